@@ -1,0 +1,16 @@
+#pragma once
+// PNG files and in-memory PNG data to and from PixelBitmap (libpng). Used for the embedded
+// reference images, test fixtures and diagnostic screenshots.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "imaging/PixelBitmap.h"
+
+// Decodes PNG bytes of any colour type; alpha is dropped. Empty result on malformed data.
+std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size);
+std::optional<PixelBitmap> ReadPngFile(const std::string& path);
+// Writes an 8-bit RGB PNG of the exact pixel bytes.
+bool WritePngFile(const std::string& path, const PixelBitmap& bitmap);

@@ -1,0 +1,23 @@
+#pragma once
+// The pixel tests recognition is built on: template search with a per-channel tolerance and a
+// mismatch allowance, colour counts and colour clusters.
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/PixelBitmap.h"
+
+// First candidate, row by row, whose mismatching pixels (any channel differing by more than
+// `tolerance`) stay within `allowancePercent` of the template's pixels. On success writes the
+// match's centre (x + w / 2, y + h / 2); `centre` is untouched otherwise.
+bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t tolerance,
+                  std::int32_t allowancePercent, Point& centre);
+
+// Pixels whose three channels each lie within `tolerance` of `key`.
+std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tolerance);
+
+// Bounding boxes of the clusters of key-coloured pixels that hold at least `minimumPixels`, in
+// creation order. A pixel joins the first cluster whose seed lies within `proximity` on both axes.
+// Returns false and leaves `clusters` untouched when no cluster is kept.
+bool FindColourClusters(const PixelBitmap& image, Colour key, std::int32_t tolerance, std::int32_t proximity,
+                        std::int32_t minimumPixels, std::vector<Region>& clusters);

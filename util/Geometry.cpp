@@ -1,0 +1,44 @@
+#include "util/Geometry.h"
+
+#include <cmath>
+
+Point RegionCentre(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return {left + (right - left + 1) / 2, top + (bottom - top + 1) / 2};
+}
+
+Point RegionCentre(const Region& region) {
+    return RegionCentre(region.left, region.top, region.right, region.bottom);
+}
+
+float PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    // Unsigned arithmetic wraps like the 32-bit integer sum it stands for, without undefined behaviour.
+    const auto dx = static_cast<std::uint32_t>(x2) - static_cast<std::uint32_t>(x1);
+    const auto dy = static_cast<std::uint32_t>(y2) - static_cast<std::uint32_t>(y1);
+    const auto sum = static_cast<std::int32_t>(dx * dx + dy * dy);
+    return static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(sum))));
+}
+
+bool SamePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    return x1 == x2 && y1 == y2;
+}
+
+bool PointInRegion(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                   std::int32_t x, std::int32_t y) {
+    return left <= x && x <= right && top <= y && y <= bottom;
+}
+
+bool PointInRegion(const Region& region, Point point) {
+    return PointInRegion(region.left, region.top, region.right, region.bottom, point.x, point.y);
+}
+
+Region ShiftRegionX(const Region& region, std::int32_t d) {
+    return {region.left + d, region.top, region.right + d, region.bottom};
+}
+
+Region ShiftRegionY(const Region& region, std::int32_t d) {
+    return {region.left, region.top + d, region.right, region.bottom + d};
+}
+
+Region RegionToOrigin(const Region& region) {
+    return {0, 0, region.right - region.left, region.bottom - region.top};
+}
