@@ -1,0 +1,63 @@
+#pragma once
+// One tile as read off the screen, the board as an ordered sequence of tiles,
+// and the rules by which two tiles of a board can be taken together.
+
+#include <cstdint>
+#include <vector>
+
+#include "util/Geometry.h"
+
+// Everything the board reading and the tile identification learn about one tile.
+// Two tiles denote the same tile exactly when their x and y are equal.
+class Tile {
+public:
+    Tile() = default;
+    Tile(const Tile&) = default;
+    Tile(Tile&&) = default;
+    Tile& operator=(const Tile&) = default;
+    Tile& operator=(Tile&&) = default;
+    virtual ~Tile() = default;
+
+    bool matchable = false;       // another free tile with the same face exists
+    bool highlightMatch = false;  // matches the tile the game shows highlighted
+    bool highlighted = false;     // the game shows this tile highlighted
+    bool covered = false;         // another tile lies on top of it
+    bool season = false;          // belongs to the season group
+    bool flower = false;          // belongs to the flower group
+    bool held = false;            // sits in a holding slot below the board
+    bool blockedRight = false;    // a tile on the same layer touches its right side
+    bool blockedLeft = false;     // a tile on the same layer touches its left side
+    bool free = true;             // may be clicked
+    bool present = true;          // still in play
+    std::int32_t layer = 0;       // stacking level, 0 = bottom
+    std::int32_t x = -1;          // reference point in capture pixels; (-1, -1) = no position
+    std::int32_t y = -1;
+    char face = '.';              // face code; '.' = no face known
+
+    Point position() const { return {x, y}; }
+};
+
+// Held tiles first, then the board in reading order; the solver's tie-breaks depend on the order.
+using Board = std::vector<Tile>;
+
+// Position identity: equal x and equal y, nothing else.
+bool sameTile(const Tile& a, const Tile& b);
+
+// Replaces destination's tiles by copies of source's, in source's order.
+void copyBoard(Board& destination, const Board& source);
+
+// Same size and, index by index, equal face and equal y.
+bool sameBoard(const Board& a, const Board& b);
+
+// Number of held tiles.
+std::int32_t heldCount(const Board& board);
+
+// Same layer, same row, and 39 <= distance <= 43 apart (distance in single precision).
+bool isNeighbour(const Tile& a, const Tile& b);
+
+// Whether the ordered pair (first, second) can be taken with freeSlots free holding slots.
+bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots);
+
+// The clicks that take a takeable pair: one click on the non-held tile when either is held,
+// otherwise first's position then second's. A held tile is never clicked.
+std::vector<Point> pairClicks(const Tile& first, const Tile& second);
