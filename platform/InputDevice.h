@@ -1,0 +1,24 @@
+#pragma once
+// Synthetic input and the mouse's state. Each call injects exactly one event.
+
+#include "platform/PlatformTypes.h"
+#include "util/Geometry.h"
+
+class InputDevice {
+public:
+    virtual ~InputDevice() = default;
+
+    // The cursor's position in screen pixels.
+    virtual Point cursorPosition() const = 0;
+    // One absolute cursor move to a screen pixel (a back end that wants the 0..65535 scale
+    // converts with NormaliseAbsoluteMove).
+    virtual void injectMouseMove(Point screen) = 0;
+    // One press or release of a physical button at the cursor's current position.
+    virtual void injectMouseButton(MouseButton button, bool down) = 0;
+    virtual void injectKey(VirtualKey key, bool down) = 0;
+
+    // Physical button state right now (the user's hand, plus injected presses not yet released).
+    virtual bool isPhysicalButtonDown(MouseButton button) const = 0;
+    // True when the user has swapped the primary and secondary buttons.
+    virtual bool buttonsSwapped() const = 0;
+};

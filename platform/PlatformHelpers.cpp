@@ -1,0 +1,43 @@
+#include "platform/PlatformHelpers.h"
+
+void PumpMessages(EventPump& pump) { pump.pumpPending(); }
+
+std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseconds) {
+    const std::uint32_t start = clock.tickCount();
+    std::uint32_t passed = 0;
+    while (passed < milliseconds) {
+        PumpMessages(pump);
+        clock.sleep(1);
+        passed = clock.tickCount() - start;
+    }
+    return passed;
+}
+
+bool IsMouseButtonDown(const InputDevice& input, bool secondary) {
+    // The platform reports physical buttons; with swapped buttons the primary one is on the right.
+    const bool swapped = input.buttonsSwapped();
+    const MouseButton physical = (secondary != swapped) ? MouseButton::Right : MouseButton::Left;
+    return input.isPhysicalButtonDown(physical);
+}
+
+WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {
+    if (window == kNoWindow || !windows.isWindow(window)) return kNoWindow;
+    const WindowHandle desktop = windows.desktopWindow();
+    if (window == desktop) return desktop;
+    WindowHandle current = window;
+    // A depth bound guards against a cycle reported by a broken window tree.
+    for (int depth = 0; depth < 1000; ++depth) {
+        const WindowHandle parent = windows.parentWindow(current);
+        if (parent == kNoWindow || parent == desktop) return current;
+        current = parent;
+    }
+    return current;
+}
+
+Point WindowToScreen(const WindowSystem& windows, WindowHandle window, std::int32_t x, std::int32_t y, bool* ok) {
+    ScreenRect outer;
+    const bool found = windows.windowRect(window, outer);
+    if (ok) *ok = found;
+    if (!found) return {x, y};
+    return {x + outer.left, y + outer.top};
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Waiting with event pumping, the logical mouse-button test and two window helpers.
+
+#include <cstdint>
+
+#include "platform/Clock.h"
+#include "platform/EventPump.h"
+#include "platform/InputDevice.h"
+#include "platform/WindowSystem.h"
+
+// Handles every pending GUI event and returns; never blocks. User-interface thread only.
+void PumpMessages(EventPump& pump);
+
+// Pumps events and sleeps 1 ms at a time until `milliseconds` have passed on the tick counter
+// (unsigned difference, so a wrap is harmless). Returns the milliseconds that actually passed.
+// 0 returns at once without pumping. User-interface thread only.
+std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseconds);
+
+// True while the logical primary (secondary false) or secondary (true) button is held down;
+// with swapped buttons the primary is the physical right button.
+bool IsMouseButtonDown(const InputDevice& input, bool secondary);
+
+// The last window up the parent chain before the chain ends or reaches the desktop window;
+// kNoWindow for a window that does not exist.
+WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window);
+
+// Snapshot coordinates to screen coordinates: (x + left, y + top) of the window's outer rectangle.
+// A window that does not exist gives (x, y) and false in `ok` when given.
+Point WindowToScreen(const WindowSystem& windows, WindowHandle window, std::int32_t x, std::int32_t y,
+                     bool* ok = nullptr);

@@ -1,0 +1,46 @@
+#pragma once
+// The window manager as the recognition sees it: top-level windows front to back, their classes,
+// titles and outer rectangles, the window tree, the foreground window, and screen copies
+// (inherited from ScreenSource). Every query on a window that does not exist (any more) fails
+// quietly: false, an empty string, an empty list or kNoWindow.
+
+#include <string>
+#include <vector>
+
+#include "imaging/ScreenSource.h"
+#include "platform/PlatformTypes.h"
+#include "platform/WindowHandle.h"
+#include "util/Geometry.h"
+
+class WindowSystem : public ScreenSource {
+public:
+    ~WindowSystem() override = default;
+
+    // Every top-level window once, frontmost first.
+    virtual std::vector<WindowHandle> topLevelWindows() const = 0;
+    // Every descendant of `parent` (children, their children, ...), each parent before its children.
+    virtual std::vector<WindowHandle> descendantWindows(WindowHandle parent) const = 0;
+
+    virtual bool isWindow(WindowHandle window) const = 0;
+    // A minimised window still counts as visible, as on Windows; test isMinimised as well.
+    virtual bool isVisible(WindowHandle window) const = 0;
+    virtual bool isMinimised(WindowHandle window) const = 0;
+
+    virtual std::string className(WindowHandle window) const = 0;
+    virtual std::string windowTitle(WindowHandle window) const = 0;
+
+    // The parent window; the desktop window for a top-level window; kNoWindow for the desktop
+    // window itself and for a window that does not exist.
+    virtual WindowHandle parentWindow(WindowHandle window) const = 0;
+    // The deepest visible window under a screen point; the desktop window where no window is.
+    virtual WindowHandle windowFromPoint(Point screen) const = 0;
+
+    virtual WindowHandle foregroundWindow() const = 0;
+    // Asks for `window` to become the foreground window; false when the request failed.
+    virtual bool setForegroundWindow(WindowHandle window) = 0;
+    // Resizes the outer rectangle to width x height, keeping position and stacking order.
+    virtual bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) = 0;
+
+    // Size of the primary screen in pixels.
+    virtual ScreenSize screenSize() const = 0;
+};

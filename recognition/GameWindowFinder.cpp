@@ -1,0 +1,192 @@
+#include "recognition/GameWindowFinder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/PlatformHelpers.h"
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                          [&](char a, char b) { return lower(a) == lower(b); });
+    return it != text.end() || part.empty();
+}
+
+std::string Truncated(std::string text, std::size_t limit) {
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+// Windows class names first, then the WM_CLASS class parts of browsers on X11.
+constexpr std::string_view kChromiumClasses[] = {"Chrome_WidgetWin_1", "Chromium", "Google-chrome",
+                                                 "Brave-browser",      "Microsoft-edge", "Vivaldi-stable",
+                                                 "Opera"};
+constexpr std::string_view kOtherBrowserClasses[] = {"IEFrame", "MozillaWindowClass", "firefox", "Firefox"};
+
+}  // namespace
+
+const std::vector<std::string_view>& SkippedWindowClasses() {
+    static const std::vector<std::string_view> classes = {
+        "ThumbnailClass",       "Button",
+        "Shell_TrayWnd",        "Progman",
+        "SysListView32",        "SHELLDLL_DefView",
+        "SysHeader",            "CabinetWClass",
+        "Desktop User Picture", "DV2ControlHost",
+        "SideBar",              "tooltips_class",
+        "WorkerW",              "Internet Explorer_Hidden",
+        "ComboLBox",            "ThumbnailStackClass",
+        "#32770",               "libBRDlg",
+        "TCallMonitorForm",     "HwndWrapper",
+        "WindowsForms",         "ACMON",
+        "YahooWendrelMain",     "ROCKETDOCK",
+        "wndclass NumLock OSD", "BasicWindow",
+        "TStarForm",            "RfFloatingBar",
+        "TForm1",               "Afx:0000000000400000:0",
+        "CompatWindowDesktop",  "StartMenuSearchPane",
+        "MagnifierWindow",      "SymHTMLDialog",
+        "Windows.UI.Core.CoreWindow", "PokkiSimpleAppClass",
+        "OSKMainClass",         "CisMainWizard",
+        "OtakuSoftware",        "Qt5QWindow",
+    };
+    return classes;
+}
+
+bool IsChromiumWindowClass(std::string_view className) {
+    return std::any_of(std::begin(kChromiumClasses), std::end(kChromiumClasses),
+                       [&](std::string_view c) { return Contains(className, c); });
+}
+
+bool IsBrowserWindowClass(std::string_view className) {
+    return IsChromiumWindowClass(className) ||
+           std::any_of(std::begin(kOtherBrowserClasses), std::end(kOtherBrowserClasses),
+                       [&](std::string_view c) { return Contains(className, c); });
+}
+
+GameWindowFinder::GameWindowFinder(WindowSystem& windows, InputDevice& input, Clock& clock)
+    : windows_(windows), input_(input), clock_(clock) {}
+
+bool GameWindowFinder::isCandidate(WindowHandle window) const {
+    if (!windows_.isVisible(window) || windows_.isMinimised(window)) return false;
+    const std::string title = Truncated(windows_.windowTitle(window), kTitleChars);
+    if (title.empty()) return false;
+    const std::string className = Truncated(windows_.className(window), kClassChars);
+    for (std::string_view skipped : SkippedWindowClasses()) {
+        if (Contains(className, skipped)) return false;
+    }
+    if (Contains(title, kSkippedTitle)) return false;
+    ScreenRect outer;
+    if (!windows_.windowRect(window, outer)) return false;
+    return outer.right - outer.left > kMinWidthExclusive && outer.bottom - outer.top > kMinHeightExclusive;
+}
+
+std::vector<WindowHandle> GameWindowFinder::listCandidateWindows() const {
+    std::vector<WindowHandle> candidates;
+    for (WindowHandle window : windows_.topLevelWindows()) {
+        if (isCandidate(window)) candidates.push_back(window);
+    }
+    return candidates;
+}
+
+bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
+    gameWindow_ = kNoWindow;
+    const WindowHandle desktop = windows_.desktopWindow();
+    const WindowHandle remembered = rememberedGameWindow_;
+    if (remembered != kNoWindow && windows_.isWindow(remembered) && windows_.isVisible(remembered) &&
+        !windows_.isMinimised(remembered) && remembered != desktop) {
+        gameWindow_ = remembered;
+        return true;
+    }
+
+    const bool originKnown = gameAreaOrigin.x != 0 || gameAreaOrigin.y != 0;
+    for (WindowHandle candidate : listCandidateWindows()) {
+        if (gameWindow_ != kNoWindow) break;
+        if (candidate == ownMainWindow_ || candidate == desktop) continue;
+        gameWindow_ = candidate;
+        if (originKnown && rememberedGameWindow_ == kNoWindow) {
+            bool ok = false;
+            const Point screen = WindowToScreen(windows_, candidate, gameAreaOrigin.x, gameAreaOrigin.y, &ok);
+            if (ok && TopLevelWindow(windows_, windows_.windowFromPoint(screen)) == candidate) {
+                rememberedGameWindow_ = candidate;
+            }
+        }
+        if (originKnown && rememberedGameWindow_ != candidate) {
+            rememberedGameWindow_ = kNoWindow;
+            gameWindow_ = kNoWindow;
+            return false;
+        }
+    }
+    return gameWindow_ != kNoWindow;
+}
+
+void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool& areaLocked) {
+    // A. Change of window.
+    if (gameWindow_ != lastGameWindow_) {
+        fittedBrowserWindow_ = kNoWindow;
+        sideIconSeen = false;
+        areaLocked = false;
+        if (gameWindow_ != kNoWindow) {
+            zoomResetPending_ = true;
+            lastChangeTime_ = clock_.tickCount();
+        }
+    }
+
+    // B. Zoom reset, once per newly chosen window, after it has been in front for a while.
+    const bool zoomReset = zoomResetPending_ && gameWindow_ != kNoWindow && windows_.foregroundWindow() == gameWindow_ &&
+                           clock_.tickCount() - lastChangeTime_ >= kZoomResetDelayMs && !autoPlay;
+    if (zoomReset) {
+        zoomResetPending_ = false;
+        const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
+        if (IsBrowserWindowClass(className)) {
+            input_.injectKey(VirtualKey::Control, true);
+            input_.injectKey(VirtualKey::Digit0, true);
+            input_.injectKey(VirtualKey::Digit0, false);
+            input_.injectKey(VirtualKey::Control, false);
+        }
+    } else if (sideIconSeen && gameWindow_ != kNoWindow && windows_.isWindow(gameWindow_) && !autoPlay) {
+        // C. Page-area fitting of a Chromium-based browser.
+        fitPageArea();
+    }
+
+    // D.
+    lastGameWindow_ = gameWindow_;
+}
+
+void GameWindowFinder::fitPageArea() {
+    const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
+    if (!IsChromiumWindowClass(className)) return;
+    const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
+    if (page == kNoWindow) return;
+    fittedBrowserWindow_ = gameWindow_;
+    ScreenRect p;
+    ScreenRect w;
+    if (!windows_.windowRect(page, p) || !windows_.windowRect(gameWindow_, w)) return;
+    const std::int32_t pageWidth = p.right - p.left;
+    const std::int32_t pageHeight = p.bottom - p.top;
+    const std::int32_t windowWidth = w.right - w.left;
+    const std::int32_t windowHeight = w.bottom - w.top;
+    const std::int32_t target = windowWidth - pageWidth + kPageWidth;
+    // A shrink stops 5 pixels short and a grow is exact, so repeated ticks settle at 848.
+    if (pageHeight != kPageHeight) {
+        windows_.resizeWindow(gameWindow_, target - 5, windowHeight - pageHeight + kPageHeight);
+    } else if (pageWidth > kPageWidth) {
+        windows_.resizeWindow(gameWindow_, target - 5, windowHeight);
+    } else if (pageWidth < kPageWidth) {
+        windows_.resizeWindow(gameWindow_, target, windowHeight);
+    }
+}
+
+WindowHandle GameWindowFinder::findChildWindowByClass(WindowHandle parent, std::string_view substring,
+                                                      bool caseSensitive) const {
+    for (WindowHandle child : windows_.descendantWindows(parent)) {
+        const std::string className = Truncated(windows_.className(child), kClassChars);
+        if (className.empty()) continue;
+        if (caseSensitive ? Contains(className, substring) : ContainsIgnoringCase(className, substring)) return child;
+    }
+    return kNoWindow;
+}
+
+bool GameWindowFinder::bringGameToFront() { return windows_.setForegroundWindow(gameWindow_); }

@@ -1,0 +1,83 @@
+#pragma once
+// Which top-level window shows the game: the candidate list with its skip list, the choice of
+// the frontmost eligible window, the window confirmed under the game area origin, and the
+// preparation of a newly chosen browser window (zoom reset, page-area fitting).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/InputDevice.h"
+#include "platform/WindowSystem.h"
+#include "util/Geometry.h"
+
+// Class substrings of windows that are never taken for the game, in the order they are tested.
+const std::vector<std::string_view>& SkippedWindowClasses();
+// A window whose title contains this is never taken either.
+inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
+
+// Browser main windows: the Windows class names and the X11 class names of common browsers.
+bool IsBrowserWindowClass(std::string_view className);
+// Chromium-based browser main windows, whose page area can be fitted.
+bool IsChromiumWindowClass(std::string_view className);
+// The page area of a Chromium-based browser (matched case-insensitively).
+inline constexpr std::string_view kChromiumPageAreaClass = "Chrome_RenderWidgetHostHWND";
+
+class GameWindowFinder {
+public:
+    static constexpr std::int32_t kMinWidthExclusive = 450;
+    static constexpr std::int32_t kMinHeightExclusive = 400;
+    static constexpr std::size_t kTitleChars = 250;
+    static constexpr std::size_t kClassChars = 100;
+    static constexpr std::uint32_t kZoomResetDelayMs = 3000;
+    static constexpr std::int32_t kPageWidth = 848;
+    static constexpr std::int32_t kPageHeight = 600;
+
+    GameWindowFinder(WindowSystem& windows, InputDevice& input, Clock& clock);
+
+    // The system's own main window, never taken for the game.
+    void setOwnMainWindow(WindowHandle window) { ownMainWindow_ = window; }
+    WindowHandle ownMainWindow() const { return ownMainWindow_; }
+
+    // Eligible top-level windows, front to back.
+    std::vector<WindowHandle> listCandidateWindows() const;
+    // Chooses the game window for this tick. `gameAreaOrigin` is the origin of the latest
+    // location in snapshot coordinates, (0, 0) when none is known.
+    bool findGameWindow(Point gameAreaOrigin);
+    // Run after each successful findGameWindow. `sideIconSeen` and `areaLocked` are the game area
+    // location's flags, cleared here when the game window changes; `autoPlay` is the control
+    // cycle's automatic-play state.
+    void prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool& areaLocked);
+    // The first descendant of `parent` whose class contains `substring`, or kNoWindow.
+    WindowHandle findChildWindowByClass(WindowHandle parent, std::string_view substring, bool caseSensitive) const;
+    // Asks the platform to make the game window the foreground window.
+    bool bringGameToFront();
+    bool hasGameWindow() const { return gameWindow_ != kNoWindow; }
+
+    WindowHandle gameWindow() const { return gameWindow_; }
+    WindowHandle rememberedGameWindow() const { return rememberedGameWindow_; }
+    WindowHandle lastGameWindow() const { return lastGameWindow_; }
+    std::uint32_t lastChangeTime() const { return lastChangeTime_; }
+    bool zoomResetPending() const { return zoomResetPending_; }
+    WindowHandle fittedBrowserWindow() const { return fittedBrowserWindow_; }
+    // The game area location clears it when discovery fails.
+    void clearFittedBrowserWindow() { fittedBrowserWindow_ = kNoWindow; }
+
+private:
+    bool isCandidate(WindowHandle window) const;
+    void fitPageArea();
+
+    WindowSystem& windows_;
+    InputDevice& input_;
+    Clock& clock_;
+
+    WindowHandle gameWindow_ = kNoWindow;
+    WindowHandle rememberedGameWindow_ = kNoWindow;
+    WindowHandle ownMainWindow_ = kNoWindow;
+    WindowHandle lastGameWindow_ = kNoWindow;
+    std::uint32_t lastChangeTime_ = 0;
+    bool zoomResetPending_ = false;
+    WindowHandle fittedBrowserWindow_ = kNoWindow;
+};
