@@ -45,8 +45,8 @@ bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots) {
     return first.face == second.face;
 }
 
-std::vector<Point> pairClicks(const Tile& first, const Tile& second) {
-    if (first.held) return {second.position()};
-    if (second.held) return {first.position()};
+PairClicks pairClicks(const Tile& first, const Tile& second) {
+    if (first.held) return {second.position(), {-1, -1}};
+    if (second.held) return {first.position(), {-1, -1}};
     return {first.position(), second.position()};
 }

@@ -58,6 +58,12 @@ bool isNeighbour(const Tile& a, const Tile& b);
 // Whether the ordered pair (first, second) can be taken with freeSlots free holding slots.
 bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots);
 
-// The clicks that take a takeable pair: one click on the non-held tile when either is held,
-// otherwise first's position then second's. A held tile is never clicked.
-std::vector<Point> pairClicks(const Tile& first, const Tile& second);
+// The clicks that take a pair. second is (-1, -1) when one click suffices.
+struct PairClicks {
+    Point first{-1, -1};
+    Point second{-1, -1};
+};
+
+// One click on the other tile when either tile is held (a held tile is never clicked),
+// otherwise first's position, then second's.
+PairClicks pairClicks(const Tile& first, const Tile& second);

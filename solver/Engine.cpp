@@ -1,0 +1,166 @@
+#include "solver/Engine.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+std::uint64_t pack(Point p) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
+           static_cast<std::uint32_t>(p.y);
+}
+
+Point unpack(std::uint64_t v) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(v >> 32)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(v))};
+}
+
+// True when the state holds 'X' at position; a string too short for it is a programming error.
+bool seen(const std::string& state, std::size_t position) {
+    if (position >= state.size()) {
+        throw std::invalid_argument("screen state has " + std::to_string(state.size()) +
+                                    " characters, position " + std::to_string(position) +
+                                    " was read");
+    }
+    return state[position] == 'X';
+}
+
+}  // namespace
+
+Engine::~Engine() {
+    // The search thread reads searchBoard_ and the flags of this object; let it finish first.
+    waitForSearch();
+}
+
+void Engine::waitForSearch() {
+    if (solver_.joinable()) solver_.join();
+}
+
+Point Engine::moveFirst() const {
+    return unpack(moveFirst_.load(std::memory_order_acquire));
+}
+
+Point Engine::moveSecond() const {
+    return unpack(moveSecond_.load(std::memory_order_acquire));
+}
+
+void Engine::publishFirst(Point p) {
+    moveFirst_.store(pack(p), std::memory_order_release);
+}
+
+void Engine::publishSecond(Point p) {
+    moveSecond_.store(pack(p), std::memory_order_release);
+}
+
+void Engine::findMove(const Board& board, Point& first) {
+    const std::int32_t freeSlots = slotCount_ - heldCount(board);
+    bool found = false;
+    std::int64_t bestHeight = 0;
+    for (const Tile& a : board) {
+        for (const Tile& b : board) {
+            if (!canTake(a, b, freeSlots)) continue;
+            const std::int64_t height = static_cast<std::int64_t>(a.layer) + b.layer;
+            if (!found || height > bestHeight) {
+                found = true;
+                bestHeight = height;
+                const PairClicks clicks = pairClicks(a, b);
+                first = clicks.first;
+                publishSecond(clicks.second);
+            }
+        }
+    }
+}
+
+void Engine::runSearch() {
+    if (searchStartHook_) searchStartHook_();
+    Point first = kNoPoint;
+    findMove(searchBoard_, first);
+    if (first == kNoPoint || repeatedMove_.load()) first = kNoMove;
+    publishFirst(first);
+    // Last touch of this object by the solver thread: after this the UI thread may write
+    // the search board and the slot count again.
+    solverBusy_.store(false, std::memory_order_release);
+}
+
+std::vector<std::int32_t> Engine::decide(std::string state) {
+    // 1. Take the new state and slot count unless a search is running on the old ones.
+    if (!solverBusy()) {
+        const std::int32_t slots = seen(state, 36) ? 3 : seen(state, 35) ? 2 : 1;
+        currentState_ = state;
+        slotCount_ = slots;
+    }
+
+    // 2. Has the screen or the board changed since the latest search started?
+    const bool changed =
+        !(currentState_ == lastSearchState_ && sameBoard(readBoard_, searchBoard_));
+    if (changed) {
+        repeatedMove_.store(false);
+        repeatedNoMove_.store(false);
+        showMoveRequested_.store(false);
+    }
+
+    // 3. A dialog button: the lowest position seen wins.
+    for (std::int32_t position = kActionDialogFirst; position <= kActionDialogLast; ++position) {
+        if (seen(state, static_cast<std::size_t>(position))) {
+            repeatedMove_.store(false);
+            repeatedNoMove_.store(false);
+            lastSearchState_.clear();
+            return {position};
+        }
+    }
+
+    // 4. The chosen season is shown: start a new game to end this one in it.
+    if (seen(state, 24) &&
+        (seen(state, 31) || seen(state, 33) || seen(state, 30) || seen(state, 32))) {
+        return {kActionNewGame};
+    }
+
+    // 5. The game marks a pair of its own: play it without searching.
+    if (!hintPoints_.empty()) {
+        publishSecond(hintPoints_.size() > 1 ? hintPoints_[1] : kNoPoint);
+        publishFirst(hintPoints_[0]);
+        return {kActionPlayMove};
+    }
+
+    // 6. Start a search on a copy of the read board.
+    if (!solverBusy() && changed) {
+        // The previous search has ended (solverBusy is down); join its thread before the
+        // search board it read is replaced.
+        waitForSearch();
+        lastSearchState_ = currentState_;
+        copyBoard(searchBoard_, readBoard_);
+        publishFirst(kNoPoint);
+        solverBusy_.store(true, std::memory_order_release);
+        try {
+            solver_ = std::thread(&Engine::runSearch, this);
+        } catch (const std::system_error&) {
+            solverBusy_.store(false, std::memory_order_release);
+        }
+    }
+
+    // 7. A published move, not known to fail.
+    const Point first = moveFirst();
+    if (first.x > -1 && first.y > -1 && !repeatedMove_.load() && !repeatedNoMove_.load()) {
+        return {kActionPlayMove};
+    }
+
+    // 8. The board offers no move: ask for the game's hint, else a new game.
+    if ((!solverBusy() && moveFirst() == kNoMove) || repeatedMove_.load()) {
+        if (repeatedNoMove_.load()) {
+            if (seen(currentState_, 24)) return {kActionNewGame};
+            return {};
+        }
+        if (seen(currentState_, 23)) return {kActionHint};
+        if (seen(currentState_, 24)) return {kActionNewGame};
+        return {};
+    }
+
+    // 9. The hint button did not help: a new game.
+    if (repeatedNoMove_.load()) {
+        if (seen(currentState_, 24)) return {kActionNewGame};
+        return {};
+    }
+
+    // 10. A search is still running, or there is nothing to do.
+    return {};
+}

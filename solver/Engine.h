@@ -1,0 +1,103 @@
+#pragma once
+// The decision engine: turns a screen-state string and the read board into the next action,
+// and searches the board for the highest takeable pair on a thread of its own.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "solver/Tile.h"
+#include "util/Geometry.h"
+
+// Action codes of the list that decide returns.
+inline constexpr std::int32_t kActionDialogFirst = 12;  // 12..22: press that dialog button
+inline constexpr std::int32_t kActionDialogLast = 22;
+inline constexpr std::int32_t kActionHint = 23;         // press the game's hint button
+inline constexpr std::int32_t kActionNewGame = 24;      // press the game's new-game button
+inline constexpr std::int32_t kActionPlayMove = 28;     // play moveFirst, then moveSecond
+
+// Published move values.
+inline constexpr Point kNoPoint{-1, -1};  // no move published yet, or a single-click move's second
+inline constexpr Point kNoMove{-7, -7};   // the board offers no move
+
+class Engine {
+public:
+    Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    // Joins a running search: the solver thread reads this object's search board.
+    virtual ~Engine();
+
+    // One decision for the screen-state string of the current scan. Returns an empty list or
+    // exactly one action code. Starts a search when the screen or the board has changed.
+    // UI thread only. Throws std::invalid_argument when state is too short for a position read.
+    std::vector<std::int32_t> decide(std::string state);
+
+    // Searches all ordered pairs of board for the highest takeable one (first met wins ties).
+    // Writes the first click to first (left as preset when nothing is found) and the second
+    // click to moveSecond. Uses the current slot count.
+    void findMove(const Board& board, Point& first);
+
+    // Blocks until a running search has finished and its thread is joined.
+    void waitForSearch();
+
+    bool solverBusy() const { return solverBusy_.load(std::memory_order_acquire); }
+    Point moveFirst() const;
+    Point moveSecond() const;
+
+    // Set by the action player when the same first click keeps being played to no effect.
+    void setRepeatedMove(bool value) { repeatedMove_.store(value); }
+    bool repeatedMove() const { return repeatedMove_.load(); }
+    // Set by the action player when the hint button keeps being pressed to no effect.
+    void setRepeatedNoMove(bool value) { repeatedNoMove_.store(value); }
+    bool repeatedNoMove() const { return repeatedNoMove_.load(); }
+
+    // The board display's request to draw the move; decide clears it when anything changed.
+    bool showMoveRequested() const { return showMoveRequested_.load(); }
+    void setShowMoveRequested(bool value) { showMoveRequested_.store(value); }
+
+    // The board of the latest reading; written by the board reading on the UI thread.
+    Board& readBoard() { return readBoard_; }
+    // The copy of the read board that the latest search worked on.
+    const Board& searchBoard() const { return searchBoard_; }
+    // The game's own hint marks found by the board reading; played instead of searching.
+    std::vector<Point>& hintPoints() { return hintPoints_; }
+
+    // Test seam: called on the solver thread before each search begins, so that tests can
+    // hold a search open. Set it only while no search runs.
+    void setSearchStartHook(std::function<void()> hook) { searchStartHook_ = std::move(hook); }
+
+    std::int32_t slotCount() const { return slotCount_; }
+    const std::string& currentState() const { return currentState_; }
+    const std::string& lastSearchState() const { return lastSearchState_; }
+
+private:
+    void runSearch();
+    void publishFirst(Point p);
+    void publishSecond(Point p);
+
+    // Written by the UI thread only while no search runs; the solver thread reads the slot
+    // count and the search board. solverBusy's release/acquire orders the hand-over.
+    std::int32_t slotCount_ = 1;
+    std::string currentState_;
+    std::string lastSearchState_;
+    Board readBoard_;
+    Board searchBoard_;
+    std::vector<Point> hintPoints_;
+    std::function<void()> searchStartHook_;
+
+    std::atomic<bool> solverBusy_{false};
+    // Points packed into 64 bits (x high, y low). moveSecond is stored before moveFirst is
+    // published with release, so a reader that sees the new moveFirst also sees its moveSecond.
+    std::atomic<std::uint64_t> moveFirst_{0xFFFFFFFFFFFFFFFFull};
+    std::atomic<std::uint64_t> moveSecond_{0xFFFFFFFFFFFFFFFFull};
+    std::atomic<bool> repeatedMove_{false};
+    std::atomic<bool> repeatedNoMove_{false};
+    std::atomic<bool> showMoveRequested_{false};
+
+    std::thread solver_;
+};

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "solver/Engine.h"
+#include "tests/solver/SolverFixtures.h"
+
+namespace {
+
+using Actions = std::vector<std::int32_t>;
+
+// Polls solverBusy the way the control cycle does, without joining the thread.
+bool waitUntilIdle(const Engine& engine) {
+    for (int i = 0; i < 20000; ++i) {
+        if (!engine.solverBusy()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// n free tiles on layer 0 in rows of 40, faces repeating every 90 tiles.
+Board largeBoard(int n) {
+    Board board;
+    for (int i = 0; i < n; ++i) {
+        board.push_back(tileAt(50 * (i % 40), 60 * (i / 40), static_cast<char>(33 + i % 90)));
+    }
+    return board;
+}
+
+// Holds the next search open until release() is called.
+class SearchGate {
+public:
+    explicit SearchGate(Engine& engine) {
+        engine.setSearchStartHook([f = released_.get_future().share()] { f.wait(); });
+    }
+    void release() { released_.set_value(); }
+
+private:
+    std::promise<void> released_;
+};
+
+// ---- findMove ----
+
+class FindMove : public ::testing::Test {
+protected:
+    // Sets the slot count the way the screen does, through a search on an empty board.
+    void useSlots(int slots) {
+        std::string state(40, '.');
+        if (slots == 2) state[35] = 'X';
+        if (slots == 3) state[36] = 'X';
+        engine.decide(state);
+        engine.waitForSearch();
+        ASSERT_EQ(engine.slotCount(), slots);
+    }
+    Point run(const Board& board, Point preset = {-1, -1}) {
+        Point first = preset;
+        engine.findMove(board, first);
+        return first;
+    }
+    Engine engine;
+};
+
+TEST_F(FindMove, EmptyOrPairlessBoardLeavesFirstAsPreset) {
+    EXPECT_EQ(run({}), (Point{-1, -1}));
+    EXPECT_EQ(run({tileAt(10, 10, 'A'), tileAt(100, 10, 'B')}, {3, 4}), (Point{3, 4}));
+}
+
+TEST_F(FindMove, EqualHeightFirstOpeningTileWins) {
+    // Pairs (A, A) and (B, B) on layer 0; whichever opening tile comes first is played.
+    Board board{tileAt(100, 10, 'B'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A'),
+                tileAt(400, 10, 'B')};
+    EXPECT_EQ(run(board), (Point{100, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{400, 10}));
+
+    std::swap(board[0], board[1]);  // now the A at x 200 opens first
+    EXPECT_EQ(run(board), (Point{200, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{300, 10}));
+}
+
+TEST_F(FindMove, EqualHeightFirstSecondTileWins) {
+    // Three A tiles: the pair (0, 1) is met before (0, 2).
+    const Board board{tileAt(100, 10, 'A'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A')};
+    EXPECT_EQ(run(board), (Point{100, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+}
+
+TEST_F(FindMove, HighestLayerSumWinsOnlyWhenStrictlyHigher) {
+    const Board board{
+        tileAt(100, 10, 'A', 0), tileAt(200, 10, 'A', 0),  // height 0, met first
+        tileAt(100, 90, 'B', 1), tileAt(200, 90, 'B', 2),  // height 3
+        tileAt(100, 170, 'C', 3), tileAt(200, 170, 'C', 0),  // height 3, met later
+    };
+    EXPECT_EQ(run(board), (Point{100, 90}));
+    EXPECT_EQ(engine.moveSecond(), (Point{200, 90}));
+
+    // The lone layer-0 pair is recorded when it is the only one.
+    const Board flat{tileAt(100, 10, 'A', 0), tileAt(200, 10, 'A', 0)};
+    EXPECT_EQ(run(flat), (Point{100, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+}
+
+TEST_F(FindMove, HigherPairLaterInBoardReplacesAndResetsSecond) {
+    // Two slots, one held 'B': the two-click A pair is met first, the single click for B
+    // (height 5) replaces it, so moveSecond must fall back to (-1, -1).
+    useSlots(2);
+    const Board board{heldTile(900, 900, 'B'), tileAt(100, 10, 'A'), tileAt(200, 10, 'A'),
+                      tileAt(300, 10, 'B', 5)};
+    EXPECT_EQ(run(board), (Point{300, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+}
+
+TEST_F(FindMove, NoFreeSlotOnlyHeldTilesOpen) {
+    // One slot holding 'A': the board's A/B pairs cannot be opened, the held tile's partner
+    // lies before it in board order and is one click.
+    const Board board{tileAt(100, 10, 'B', 4), tileAt(200, 10, 'B', 4), tileAt(300, 10, 'A'),
+                      heldTile(900, 900, 'A')};
+    EXPECT_EQ(run(board), (Point{300, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+}
+
+TEST_F(FindMove, NeighbourBlockedPartnerCounts) {
+    const Board board{tileAt(100, 10, 'A'),
+                      makeTile({.x = 140, .y = 10, .face = 'A', .free = false})};
+    EXPECT_EQ(run(board), (Point{100, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{140, 10}));
+}
+
+// ---- decide ----
+
+class Decide : public ::testing::Test {
+protected:
+    // Runs a search for state to its end; returns the engine's answer afterwards.
+    Actions settle(const std::string& state) {
+        engine.decide(state);
+        engine.waitForSearch();
+        return engine.decide(state);
+    }
+    Engine engine;
+};
+
+TEST_F(Decide, DialogButtonLowestPositionWinsAndNoSearchStarts) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    engine.hintPoints() = {{5, 5}, {6, 6}};
+    engine.setRepeatedMove(true);
+    engine.setRepeatedNoMove(true);
+    EXPECT_EQ(engine.decide(stateWith({15, 20, 24, 32})), Actions{15});
+    EXPECT_FALSE(engine.solverBusy());
+    EXPECT_TRUE(engine.searchBoard().empty());
+    EXPECT_EQ(engine.moveFirst(), (Point{-1, -1}));
+    EXPECT_FALSE(engine.repeatedMove());
+    EXPECT_FALSE(engine.repeatedNoMove());
+
+    for (int position = 12; position <= 22; ++position) {
+        EXPECT_EQ(engine.decide(stateWith({position, 22})), Actions{position}) << position;
+    }
+}
+
+TEST_F(Decide, DialogButtonForgetsLastSearchState) {
+    const std::string board = stateWith({23});
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    EXPECT_EQ(settle(board), Actions{kActionPlayMove});
+    EXPECT_EQ(engine.lastSearchState(), board);
+
+    EXPECT_EQ(engine.decide(stateWith({13})), Actions{13});
+    EXPECT_TRUE(engine.lastSearchState().empty());
+
+    // Back on the same board: the forgotten state counts as a change and a new search runs,
+    // which the moved (but otherwise equal) read board reveals in the search board.
+    engine.readBoard()[0].x = 111;
+    engine.decide(board);
+    engine.waitForSearch();
+    EXPECT_EQ(engine.searchBoard()[0].x, 111);
+}
+
+TEST_F(Decide, SeasonEndsGameOnlyWithNewGameButton) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    engine.hintPoints() = {{5, 5}, {6, 6}};
+    for (int season : {30, 31, 32, 33}) {
+        EXPECT_EQ(engine.decide(stateWith({24, season})), Actions{kActionNewGame}) << season;
+    }
+    EXPECT_FALSE(engine.solverBusy());
+    EXPECT_TRUE(engine.searchBoard().empty());
+    EXPECT_EQ(engine.moveFirst(), (Point{-1, -1}));
+
+    // Without the new-game button the season picture alone does nothing; the hint points play.
+    EXPECT_EQ(engine.decide(stateWith({32})), Actions{kActionPlayMove});
+}
+
+TEST_F(Decide, HintPointsPlayWithoutSearching) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    engine.hintPoints() = {{150, 60}, {250, 70}};
+    EXPECT_EQ(engine.decide(stateWith({23, 24})), Actions{kActionPlayMove});
+    EXPECT_EQ(engine.moveFirst(), (Point{150, 60}));
+    EXPECT_EQ(engine.moveSecond(), (Point{250, 70}));
+    EXPECT_FALSE(engine.solverBusy());
+    EXPECT_TRUE(engine.searchBoard().empty());
+
+    engine.hintPoints() = {{150, 60}};
+    EXPECT_EQ(engine.decide(stateWith({23, 24})), Actions{kActionPlayMove});
+    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+}
+
+TEST_F(Decide, SearchPublishesMoveAndIsNotRepeatedWhileNothingChanges) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'B', 1), tileAt(300, 10, 'B', 1)};
+    const std::string state = stateWith({23, 24});
+    const Actions first = engine.decide(state);
+    // The search may or may not have ended before the answer was formed.
+    EXPECT_TRUE(first.empty() || first == Actions{kActionPlayMove});
+    ASSERT_TRUE(waitUntilIdle(engine));
+    EXPECT_EQ(engine.moveFirst(), (Point{200, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{300, 10}));
+    EXPECT_EQ(engine.lastSearchState(), state);
+    ASSERT_EQ(engine.searchBoard().size(), 3u);
+
+    // Same state, a board equal by face and row: no new search (the x change stays unseen).
+    engine.readBoard()[0].x = 101;
+    EXPECT_EQ(engine.decide(state), Actions{kActionPlayMove});
+    EXPECT_FALSE(engine.solverBusy());
+    EXPECT_EQ(engine.searchBoard()[0].x, 100);
+
+    // A changed face is a new board: a new search.
+    engine.readBoard()[1].face = 'C';
+    engine.readBoard()[2].face = 'C';
+    engine.decide(state);
+    engine.waitForSearch();
+    EXPECT_EQ(engine.searchBoard()[0].x, 101);
+    EXPECT_EQ(engine.searchBoard()[1].face, 'C');
+}
+
+TEST_F(Decide, SlotCountFromPositions35And36) {
+    const struct {
+        std::string state;
+        std::int32_t slots;
+    } cases[] = {
+        {stateWith({}), 1}, {stateWith({35}), 2}, {stateWith({36}), 3}, {stateWith({35, 36}), 3}};
+    for (const auto& c : cases) {
+        engine.decide(c.state);
+        engine.waitForSearch();
+        EXPECT_EQ(engine.slotCount(), c.slots) << c.state;
+        EXPECT_EQ(engine.currentState(), c.state);
+    }
+}
+
+TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    const std::string searched = stateWith({23, 35});
+    SearchGate gate(engine);
+    EXPECT_EQ(engine.decide(searched), Actions{});
+    ASSERT_TRUE(engine.solverBusy());
+    EXPECT_EQ(engine.moveFirst(), (Point{-1, -1}));
+
+    const std::string later = stateWith({24, 36});
+    EXPECT_EQ(engine.decide(later), Actions{});
+    EXPECT_EQ(engine.currentState(), searched);
+    EXPECT_EQ(engine.slotCount(), 2);
+
+    // Steps 8 and 9 read the saved state: it has the hint button (23), not the new-game button.
+    engine.setRepeatedMove(true);
+    EXPECT_EQ(engine.decide(later), Actions{kActionHint});
+    engine.setRepeatedMove(false);
+    engine.setRepeatedNoMove(true);
+    EXPECT_EQ(engine.decide(later), Actions{});
+    engine.setRepeatedNoMove(false);
+
+    EXPECT_EQ(engine.decide(stateWith({24, 30})), Actions{kActionNewGame});
+    engine.hintPoints() = {{7, 8}};
+    EXPECT_EQ(engine.decide(later), Actions{kActionPlayMove});
+    engine.hintPoints().clear();
+    EXPECT_EQ(engine.decide(stateWith({17})), Actions{17});
+    EXPECT_TRUE(engine.solverBusy());
+
+    gate.release();
+    ASSERT_TRUE(waitUntilIdle(engine));
+    // The search's own result overwrites the hint-point move.
+    EXPECT_EQ(engine.moveFirst(), (Point{100, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+}
+
+TEST_F(Decide, NoMoveAsksForHintThenNewGame) {
+    // An empty read board: the search finds nothing.
+    const struct {
+        std::string state;
+        bool repeatedNoMove;
+        Actions expected;
+    } cases[] = {
+        {stateWith({23, 24}), false, {kActionHint}},
+        {stateWith({24}), false, {kActionNewGame}},
+        {stateWith({}), false, {}},
+        {stateWith({23, 24}), true, {kActionNewGame}},
+        {stateWith({23}), true, {}},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        e.decide(c.state);
+        e.waitForSearch();
+        EXPECT_EQ(e.moveFirst(), kNoMove);
+        e.setRepeatedNoMove(c.repeatedNoMove);
+        EXPECT_EQ(e.decide(c.state), c.expected) << c.state << " " << c.repeatedNoMove;
+    }
+}
+
+TEST_F(Decide, RepeatedFlagsOverrideAPublishedMove) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    const std::string state = stateWith({23, 24});
+    EXPECT_EQ(settle(state), Actions{kActionPlayMove});
+
+    engine.setRepeatedMove(true);  // the move keeps failing: treated as no move
+    EXPECT_EQ(engine.decide(state), Actions{kActionHint});
+    engine.setRepeatedNoMove(true);
+    EXPECT_EQ(engine.decide(state), Actions{kActionNewGame});
+    engine.setRepeatedMove(false);  // step 9: hint presses did not help
+    EXPECT_EQ(engine.decide(state), Actions{kActionNewGame});
+    EXPECT_TRUE(engine.repeatedNoMove());
+    EXPECT_FALSE(engine.solverBusy());
+}
+
+TEST_F(Decide, RepeatedMoveDuringSearchPublishesNoMove) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    SearchGate gate(engine);
+    engine.decide(stateWith({24}));
+    engine.setRepeatedMove(true);
+    gate.release();
+    engine.waitForSearch();
+    EXPECT_EQ(engine.moveFirst(), kNoMove);
+}
+
+TEST_F(Decide, ChangeClearsFlagsAndShowMoveRequest) {
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    const std::string state = stateWith({23});
+    settle(state);
+    auto setAll = [&] {
+        engine.setRepeatedMove(true);
+        engine.setRepeatedNoMove(true);
+        engine.setShowMoveRequested(true);
+    };
+
+    setAll();
+    engine.decide(state);  // nothing changed: everything stays
+    EXPECT_TRUE(engine.repeatedMove());
+    EXPECT_TRUE(engine.repeatedNoMove());
+    EXPECT_TRUE(engine.showMoveRequested());
+
+    engine.decide(stateWith({23, 24}));  // new state
+    EXPECT_FALSE(engine.repeatedMove());
+    EXPECT_FALSE(engine.repeatedNoMove());
+    EXPECT_FALSE(engine.showMoveRequested());
+    engine.waitForSearch();
+
+    setAll();
+    engine.readBoard().pop_back();  // new board, same state
+    engine.decide(stateWith({23, 24}));
+    EXPECT_FALSE(engine.repeatedMove());
+    EXPECT_FALSE(engine.repeatedNoMove());
+    EXPECT_FALSE(engine.showMoveRequested());
+}
+
+TEST_F(Decide, ShortStateIsAProgrammingError) {
+    EXPECT_THROW(engine.decide(""), std::invalid_argument);
+    EXPECT_THROW(engine.decide(std::string(36, '.')), std::invalid_argument);  // 36 missing
+    EXPECT_TRUE(engine.currentState().empty());
+    EXPECT_EQ(engine.slotCount(), 1);
+    // Positions above 36 are never read.
+    EXPECT_NO_THROW(engine.decide(std::string(37, '.')));
+}
+
+// ---- the solver thread ----
+
+TEST(SolverThread, SearchFinishesAndPublishes) {
+    Engine engine;
+    engine.readBoard() = largeBoard(144);
+    engine.readBoard().push_back(tileAt(3000, 10, '~', 2));
+    engine.readBoard().push_back(tileAt(3100, 10, '~', 1));
+    engine.decide(stateWith({}));
+    ASSERT_TRUE(waitUntilIdle(engine));
+    EXPECT_EQ(engine.moveFirst(), (Point{3000, 10}));
+    EXPECT_EQ(engine.moveSecond(), (Point{3100, 10}));
+    EXPECT_EQ(engine.decide(stateWith({})), Actions{kActionPlayMove});
+}
+
+TEST(SolverThread, NewSearchAfterAFinishedOneJoinsIt) {
+    Engine engine;
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    for (int round = 0; round < 20; ++round) {
+        engine.decide(stateWith({round % 2 == 0 ? 23 : 24}));
+        ASSERT_TRUE(waitUntilIdle(engine));  // idle, but its thread is not joined yet
+        EXPECT_EQ(engine.moveFirst(), (Point{100, 10}));
+    }
+}
+
+TEST(SolverThread, DestroyingEngineWithRunningSearchIsClean) {
+    auto engine = std::make_unique<Engine>();
+    engine->readBoard() = largeBoard(1200);
+    SearchGate gate(*engine);
+    engine->decide(stateWith({}));
+    ASSERT_TRUE(engine->solverBusy());
+    gate.release();
+    engine.reset();  // joins the search, which reads the engine's search board
+    SUCCEED();
+}
+
+}  // namespace
