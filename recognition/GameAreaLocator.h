@@ -1,0 +1,93 @@
+#pragma once
+// Finds where in the game window the game is drawn: the game area origin and the variant that
+// tells which screen family is showing. The help button (three looks) fixes the origin; the
+// site's home icon stands in for it on pages that cover the game.
+
+#include <cstdint>
+#include <functional>
+
+#include "imaging/ScreenSource.h"
+#include "recognition/ScreenSearch.h"
+
+// What location needs of window discovery and the platform.
+class LocatorEnvironment {
+public:
+    virtual ~LocatorEnvironment() = default;
+
+    virtual bool primaryButtonDown() = 0;
+    // Window discovery; on success gameWindow() is the chosen window.
+    virtual bool findGameWindow() = 0;
+    virtual WindowHandle gameWindow() const = 0;
+    virtual bool windowRect(WindowHandle window, ScreenRect& outer) = 0;
+    // Zoom reset and page-area fitting of the chosen window. A change of window must call
+    // GameAreaLocator::onGameWindowChanged; fitting reads GameAreaLocator::sideIconSeen.
+    virtual void prepareGameWindow() = 0;
+    // The browser window whose page area was fitted is still a valid window.
+    virtual bool fittedBrowserWindowValid() = 0;
+    virtual void clearFittedBrowserWindow() = 0;
+};
+
+namespace area {
+inline constexpr int kVariantDimmed = 1;
+inline constexpr int kVariantBoard = 3;
+inline constexpr int kVariantPageIcon = 7;
+inline constexpr int kVariantPageCovered = 8;
+
+inline constexpr int kHelpNormal = 157;
+inline constexpr int kHelpHighlighted = 193;
+inline constexpr int kHelpDimmed = 215;
+inline constexpr int kHomeIcon = 988;
+
+// Origin relative to the help button's centre.
+inline constexpr std::int32_t kOriginFromAnchorX = -745;
+inline constexpr std::int32_t kOriginFromAnchorY = 110;
+// Half the side of the tracking box around the last anchor centre (51 x 51).
+inline constexpr std::int32_t kTrackingHalfBox = 25;
+// Ticks of the region counter; the quarter search runs when it reaches kQuarterTick.
+inline constexpr std::int32_t kCounterWrap = 7;
+inline constexpr std::int32_t kQuarterTick = 4;
+inline constexpr std::int32_t kCounterTracking = 7;
+}  // namespace area
+
+class GameAreaLocator {
+public:
+    // `rebuildHotSpots` runs after every successful location with the new origin.
+    GameAreaLocator(LocatorEnvironment& environment, ScreenSearch& search,
+                    std::function<void(Point origin)> rebuildHotSpots);
+
+    // True when a game area origin is known after the call.
+    bool locateGameArea();
+
+    Point origin() const { return origin_; }
+    void clearOrigin() { origin_ = {}; }
+    std::int32_t variant() const { return variant_; }
+    bool areaLocked() const { return areaLocked_; }
+    bool sideIconSeen() const { return sideIconSeen_; }
+    Point anchorCentre() const { return anchorCentre_; }
+    Point sideIconCentre() const { return sideIconCentre_; }
+    std::int32_t regionCounter() const { return regionCounter_; }
+
+    // Window discovery chose another window: its icon and lock no longer apply.
+    void onGameWindowChanged() {
+        sideIconSeen_ = false;
+        areaLocked_ = false;
+    }
+
+private:
+    bool notFound();
+    bool searchAnchor(WindowHandle window, int resourceId, std::int32_t tolerance, std::int32_t allowance,
+                      const Region& region, int variant);
+
+    LocatorEnvironment& environment_;
+    ScreenSearch& search_;
+    std::function<void(Point)> rebuildHotSpots_;
+
+    Point origin_{};
+    Point anchorCentre_{};
+    Point sideIconCentre_{};
+    bool sideIconSeen_ = false;
+    std::int32_t variant_ = 0;
+    bool areaLocked_ = false;
+    std::int32_t regionCounter_ = 0;
+    ScreenRect previousWindowRect_{};
+};

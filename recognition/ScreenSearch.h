@@ -1,0 +1,23 @@
+#pragma once
+// The screen reads that location and state detection make: one snapshot of the game window,
+// then reference-image searches and region cuts on it under the shared colour tolerance.
+// An interface so that the decision logic can be exercised without a screen.
+
+#include <cstdint>
+
+#include "imaging/PixelBitmap.h"
+#include "platform/WindowHandle.h"
+#include "util/Geometry.h"
+
+class ScreenSearch {
+public:
+    virtual ~ScreenSearch() = default;
+
+    virtual bool takeSnapshot(WindowHandle window) = 0;
+    // Tolerance used by the next searches; callers put it back to 0 after searching.
+    virtual void setColourTolerance(std::int32_t tolerance) = 0;
+    // Centre of the first match in `region` (snapshot coordinates); `centre` untouched on failure.
+    virtual bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region,
+                                      std::int32_t allowancePercent, Point& centre) = 0;
+    virtual bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) = 0;
+};

@@ -1,0 +1,254 @@
+#include "recognition/GameAreaLocator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/recognition/FakeScreenSearch.h"
+
+namespace {
+
+class FakeLocatorEnvironment : public LocatorEnvironment {
+public:
+    bool primaryButtonDown() override { return buttonDown; }
+    bool findGameWindow() override {
+        ++discoveries;
+        return windowFound;
+    }
+    WindowHandle gameWindow() const override { return windowFound ? 0x200 : kNoWindow; }
+    bool windowRect(WindowHandle, ScreenRect& outer) override {
+        outer = rect;
+        return rectReadable;
+    }
+    void prepareGameWindow() override {
+        ++preparations;
+        if (onPrepare) onPrepare();
+    }
+    bool fittedBrowserWindowValid() override { return fitted; }
+    void clearFittedBrowserWindow() override {
+        fitted = false;
+        ++fittedClears;
+    }
+
+    bool buttonDown = false;
+    bool windowFound = true;
+    bool rectReadable = true;
+    bool fitted = false;
+    ScreenRect rect{100, 50, 1380, 1050};  // 1280 x 1000
+    int discoveries = 0;
+    int preparations = 0;
+    int fittedClears = 0;
+    std::function<void()> onPrepare;
+};
+
+class GameAreaLocatorTest : public ::testing::Test {
+protected:
+    GameAreaLocatorTest()
+        : locator(env, search, [this](Point origin) { rebuilt.push_back(origin); }) {}
+
+    // Runs locations until the region counter has just reached `value` (not tracking).
+    void tickTo(int value) {
+        while (locator.regionCounter() != value - 1) locator.locateGameArea();
+        locator.locateGameArea();
+    }
+
+    FakeLocatorEnvironment env;
+    FakeScreenSearch search;
+    std::vector<Point> rebuilt;
+    GameAreaLocator locator;
+};
+
+TEST_F(GameAreaLocatorTest, QuarterSearchOnTheFourthTickFindsTheHelpButton) {
+    search.show(area::kHelpNormal, {900, 640});
+    for (int tick = 1; tick <= 3; ++tick) {
+        EXPECT_FALSE(locator.locateGameArea()) << "tick " << tick;
+        EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    }
+    ASSERT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.origin(), (Point{155, 750}));
+    EXPECT_EQ(locator.variant(), 3);
+    EXPECT_TRUE(locator.areaLocked());
+    EXPECT_EQ(locator.anchorCentre(), (Point{900, 640}));
+    ASSERT_EQ(rebuilt.size(), 1u);
+    EXPECT_EQ(rebuilt[0], (Point{155, 750}));
+    EXPECT_EQ(search.tolerance(), 0);
+}
+
+TEST_F(GameAreaLocatorTest, SearchesUseTheirImagesTolerancesAllowancesAndRegionsInOrder) {
+    tickTo(4);
+    ASSERT_EQ(search.calls.size(), 7u);  // three ticks with the icon only, then the full search
+    const Region quarter{640, 500, 1280, 1000};
+    const Region strip{1220, 70, 1280, 375};
+    const std::vector<SearchCall> expected = {
+        {area::kHomeIcon, strip, 45, 15},
+        {area::kHelpDimmed, quarter, 25, 5},
+        {area::kHelpNormal, quarter, 35, 10},
+        {area::kHelpHighlighted, quarter, 35, 10},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const SearchCall& call = search.calls[3 + i];
+        EXPECT_EQ(call.resourceId, expected[i].resourceId) << i;
+        EXPECT_EQ(call.region, expected[i].region) << i;
+        EXPECT_EQ(call.tolerance, expected[i].tolerance) << i;
+        EXPECT_EQ(call.allowance, expected[i].allowance) << i;
+    }
+    EXPECT_EQ(search.tolerance(), 0);
+}
+
+TEST_F(GameAreaLocatorTest, OnlyTheHomeIconIsSearchedOnTicksOtherThanFour) {
+    search.show(area::kHelpNormal, {900, 640});
+    for (int tick : {1, 2, 3}) {
+        search.calls.clear();
+        EXPECT_FALSE(locator.locateGameArea());
+        EXPECT_EQ(locator.regionCounter(), tick);
+        EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+    }
+    EXPECT_EQ(search.snapshots, 3);
+}
+
+TEST_F(GameAreaLocatorTest, CounterWrapsAfterSixWithoutAnchor) {
+    std::vector<int> counters;
+    for (int i = 0; i < 8; ++i) {
+        locator.locateGameArea();
+        counters.push_back(locator.regionCounter());
+    }
+    EXPECT_EQ(counters, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 2}));
+}
+
+TEST_F(GameAreaLocatorTest, DimmedButtonWinsOverNormal) {
+    search.show(area::kHelpNormal, {900, 640});
+    search.show(area::kHelpDimmed, {900, 640});
+    tickTo(4);
+    EXPECT_EQ(locator.variant(), 1);
+    EXPECT_EQ(search.searchedIds().back(), area::kHelpDimmed);
+}
+
+TEST_F(GameAreaLocatorTest, HighlightedButtonIsTriedLast) {
+    search.show(area::kHelpHighlighted, {900, 640});
+    tickTo(4);
+    EXPECT_EQ(locator.variant(), 3);
+    EXPECT_EQ(locator.origin(), (Point{155, 750}));
+}
+
+TEST_F(GameAreaLocatorTest, ButtonInTheTopLeftQuarterIsNeverFound) {
+    search.show(area::kHelpNormal, {300, 200});
+    for (int i = 0; i < 12; ++i) EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_FALSE(locator.areaLocked());
+}
+
+TEST_F(GameAreaLocatorTest, LockTracksInTheBoxAcrossVariantsOnEveryTick) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    for (int i = 0; i < 3; ++i) {
+        search.calls.clear();
+        ASSERT_TRUE(locator.locateGameArea());
+        EXPECT_EQ(locator.regionCounter(), 7);
+        EXPECT_EQ(search.calls[1].region, (Region{875, 615, 925, 665}));
+    }
+    // A dialog dims the game: the same place, the dimmed look, still tracked.
+    search.hideAll();
+    search.show(area::kHelpDimmed, {900, 640});
+    ASSERT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.variant(), 1);
+    EXPECT_EQ(locator.regionCounter(), 7);
+}
+
+TEST_F(GameAreaLocatorTest, MovedButtonEndsTheLockAndIsFoundAgainFourTicksLater) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    ASSERT_TRUE(locator.locateGameArea());  // tracking, counter 7
+    search.hideAll();
+    search.show(area::kHelpNormal, {930, 640});
+    EXPECT_FALSE(locator.locateGameArea());  // not in the box, no fitted browser window
+    EXPECT_FALSE(locator.areaLocked());
+    EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    EXPECT_EQ(locator.regionCounter(), 7);
+    std::vector<bool> results;
+    for (int i = 0; i < 4; ++i) results.push_back(locator.locateGameArea());
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(locator.origin(), (Point{185, 750}));
+}
+
+TEST_F(GameAreaLocatorTest, ResizeByOnePixelEndsTracking) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    env.rect.right += 1;
+    search.calls.clear();
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+    EXPECT_EQ(locator.regionCounter(), 5);
+}
+
+TEST_F(GameAreaLocatorTest, WindowChangeDuringPreparationEndsTracking) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    env.onPrepare = [this] { locator.onGameWindowChanged(); };
+    search.calls.clear();
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+}
+
+TEST_F(GameAreaLocatorTest, HeldButtonFreezesEverything) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    const int snapshots = search.snapshots;
+    env.buttonDown = true;
+    search.hideAll();
+    EXPECT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(search.snapshots, snapshots);
+    EXPECT_EQ(env.discoveries, 4);
+    EXPECT_EQ(locator.origin(), (Point{155, 750}));
+}
+
+TEST_F(GameAreaLocatorTest, FailedDiscoveryClearsOriginLockAndFittedWindow) {
+    search.show(area::kHelpNormal, {900, 640});
+    env.fitted = true;
+    tickTo(4);
+    env.windowFound = false;
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    EXPECT_FALSE(locator.areaLocked());
+    EXPECT_FALSE(locator.sideIconSeen());
+    EXPECT_EQ(env.fittedClears, 1);
+    EXPECT_EQ(search.tolerance(), 0);
+}
+
+TEST_F(GameAreaLocatorTest, FallbackNeedsAFittedBrowserWindowAndUsesTheHomeIcon) {
+    env.fitted = true;
+    search.show(area::kHomeIcon, {1250, 200});
+    ASSERT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.variant(), 7);
+    EXPECT_EQ(locator.origin(), (Point{1250, 200}));
+    EXPECT_TRUE(locator.areaLocked());
+    // The icon disappears: the last known centre stands, variant 8; no tracking box is used.
+    search.hideAll();
+    search.calls.clear();
+    ASSERT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.variant(), 8);
+    EXPECT_EQ(locator.origin(), (Point{1250, 200}));
+    EXPECT_EQ(locator.regionCounter(), 2);
+    EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+    EXPECT_EQ(rebuilt.size(), 2u);
+    // Without the fitted window nothing is found.
+    env.fitted = false;
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    EXPECT_FALSE(locator.areaLocked());
+}
+
+TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
+    search.show(area::kHelpNormal, {900, 640});
+    tickTo(4);
+    env.rectReadable = false;
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    env.rectReadable = true;
+    tickTo(4);
+    ASSERT_TRUE(locator.areaLocked());
+    search.snapshotWorks = false;
+    EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_FALSE(locator.areaLocked());
+    EXPECT_EQ(search.tolerance(), 0);
+}
+
+}  // namespace
