@@ -1,0 +1,130 @@
+#include "recognition/GameScreen.h"
+
+#include "platform/PlatformHelpers.h"
+
+// The screen searches on the snapshot held by the imaging object.
+class GameScreen::Search final : public ScreenSearch {
+public:
+    explicit Search(ScreenImaging& imaging) : imaging_(imaging) {}
+    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
+    bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region, std::int32_t allowance,
+                              Point& centre) override {
+        return imaging_.FindResourceInRegion(source, resourceId, region, allowance, centre);
+    }
+    bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) override {
+        return imaging_.CaptureRegion(source, region, out);
+    }
+
+private:
+    ScreenImaging& imaging_;
+};
+
+// Location's view of window discovery and the mouse.
+class GameScreen::LocatorLink final : public LocatorEnvironment {
+public:
+    explicit LocatorLink(GameScreen& screen) : s_(screen) {}
+    bool primaryButtonDown() override { return IsMouseButtonDown(s_.input_, false); }
+    bool findGameWindow() override { return s_.finder_.findGameWindow(s_.locator_.origin()); }
+    WindowHandle gameWindow() const override { return s_.finder_.gameWindow(); }
+    bool windowRect(WindowHandle window, ScreenRect& outer) override { return s_.windows_.windowRect(window, outer); }
+    void prepareGameWindow() override {
+        bool sideIconSeen = s_.locator_.sideIconSeen();
+        bool areaLocked = s_.locator_.areaLocked();
+        s_.finder_.prepareGameWindow(s_.autoPlayOn(), sideIconSeen, areaLocked);
+        if (sideIconSeen != s_.locator_.sideIconSeen() || areaLocked != s_.locator_.areaLocked()) {
+            s_.locator_.onGameWindowChanged();
+        }
+    }
+    bool fittedBrowserWindowValid() override {
+        const WindowHandle fitted = s_.finder_.fittedBrowserWindow();
+        return fitted != kNoWindow && s_.windows_.isWindow(fitted);
+    }
+    void clearFittedBrowserWindow() override { s_.finder_.clearFittedBrowserWindow(); }
+
+private:
+    GameScreen& s_;
+};
+
+// The scan's view of the read board.
+class GameScreen::BoardLink final : public BoardAccess {
+public:
+    explicit BoardLink(GameScreen& screen) : s_(screen) {}
+    void clearReadBoard() override { s_.engine_.readBoard().clear(); }
+    void readBoard(const std::string& state) override { s_.boardReader_.readBoard(s_.locator_.origin(), state); }
+
+private:
+    GameScreen& s_;
+};
+
+// The action player's view of the game, the solver, the options and the mouse.
+class GameScreen::ActionLink final : public ActionContext {
+public:
+    explicit ActionLink(GameScreen& screen) : s_(screen) {}
+    bool hasGameArea() override { return s_.hasGameArea(); }
+    bool isGameForeground() override { return s_.isGameForeground(); }
+    bool primaryButtonDown() override { return IsMouseButtonDown(s_.input_, false); }
+    bool autoPlayOn() override { return s_.autoPlayOn(); }
+    bool singleMove() override { return s_.singleMove(); }
+    std::int32_t playSpeed() override { return s_.settings_.playSpeed; }
+    bool alwaysPlayAgain() override { return s_.settings_.alwaysPlayAgain; }
+    Point moveFirst() override { return s_.engine_.moveFirst(); }
+    Point moveSecond() override { return s_.engine_.moveSecond(); }
+    void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
+    void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }
+    bool clickInRect(const Region& rect, std::int32_t preDelay) override {
+        return s_.mouse_.clickInRect(s_.finder_.gameWindow(), rect, MouseInput::kCallButton,
+                                     MouseInput::kCallRestoreCursor, MouseInput::kCallDoubleClick,
+                                     MouseInput::kCallRestoreDelay, static_cast<std::uint32_t>(preDelay),
+                                     MouseInput::kCallHoldBase);
+    }
+    void waitPumping(std::uint32_t ms) override { WaitPumping(s_.pump_, s_.clock_, ms); }
+    bool gameWindowSize(std::int32_t& width, std::int32_t& height) override {
+        ScreenRect outer;
+        if (!s_.windows_.windowRect(s_.finder_.gameWindow(), outer)) return false;
+        width = outer.right - outer.left;
+        height = outer.bottom - outer.top;
+        return true;
+    }
+
+private:
+    GameScreen& s_;
+};
+
+GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings& settings)
+    : windows_(platform.windows),
+      input_(platform.input),
+      clock_(platform.clock),
+      pump_(platform.pump),
+      engine_(engine),
+      settings_(settings),
+      imaging_(platform.windows),
+      finder_(platform.windows, platform.input, platform.clock),
+      mouse_(platform.windows, platform.input, platform.clock, platform.random),
+      search_(std::make_unique<Search>(imaging_)),
+      locatorLink_(std::make_unique<LocatorLink>(*this)),
+      boardLink_(std::make_unique<BoardLink>(*this)),
+      actionLink_(std::make_unique<ActionLink>(*this)),
+      locator_(*locatorLink_, *search_, [this](Point origin) { detector_.rebuildHotSpots(origin); }),
+      boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {}
+
+GameScreen::~GameScreen() = default;
+
+bool GameScreen::hasGameArea() const {
+    const Point origin = locator_.origin();
+    return finder_.hasGameWindow() && origin.x != 0 && origin.y != 0;
+}
+
+bool GameScreen::isGameForeground() const {
+    return hasGameArea() && windows_.foregroundWindow() == finder_.gameWindow();
+}
+
+std::string GameScreen::scanScreen() {
+    if (!locator_.locateGameArea()) return ScreenStateDetector::templateState();
+    if (IsMouseButtonDown(input_, false)) return detector_.keptState();
+    return detector_.scan(locator_.variant(), settings_.endOnSeason, finder_.gameWindow(), *search_, *boardLink_);
+}
+
+bool GameScreen::performActions(const std::vector<std::int32_t>& actions) {
+    return player_.performActions(actions, detector_.hotSpots(), locator_.origin(), *actionLink_);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The recognition object: it owns the game window discovery, the game area location, the
+// screen-state detection with its board reading, and the action player, and wires them to the
+// platform, the solver and the user's options.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/ScreenImaging.h"
+#include "input/MouseInput.h"
+#include "platform/Clock.h"
+#include "platform/EventPump.h"
+#include "platform/InputDevice.h"
+#include "platform/WindowSystem.h"
+#include "recognition/ActionPlayer.h"
+#include "recognition/BoardReader.h"
+#include "recognition/GameAreaLocator.h"
+#include "recognition/GameWindowFinder.h"
+#include "recognition/ScreenSearch.h"
+#include "recognition/ScreenStateDetector.h"
+#include "settings/Settings.h"
+#include "solver/Engine.h"
+#include "util/Random.h"
+
+// The control cycle's automatic-play state, as the recognition reads it.
+class AutoPlayState {
+public:
+    virtual ~AutoPlayState() = default;
+    virtual bool autoPlayOn() const = 0;
+    // The current run plays one action list only (Play Hint).
+    virtual bool singleMove() const = 0;
+};
+
+class GameScreen {
+public:
+    struct Platform {
+        WindowSystem& windows;
+        InputDevice& input;
+        Clock& clock;
+        EventPump& pump;
+        RandomSource& random;
+    };
+
+    // `settings` supplies "PlaySpeed", "Always play again" and "End game in a season" as they
+    // stand at each call; `engine` receives the read board and hint points and supplies the move.
+    GameScreen(const Platform& platform, Engine& engine, const Settings& settings);
+    GameScreen(const GameScreen&) = delete;
+    GameScreen& operator=(const GameScreen&) = delete;
+    virtual ~GameScreen();
+
+    // Set by the control cycle once it exists; without one automatic play counts as off.
+    void setAutoPlayState(const AutoPlayState* state) { autoPlay_ = state; }
+
+    // ---- window and game area ----
+    bool findGameWindow() { return finder_.findGameWindow(locator_.origin()); }
+    bool hasGameWindow() const { return finder_.hasGameWindow(); }
+    bool bringGameToFront() { return finder_.bringGameToFront(); }
+    bool zoomResetPending() const { return finder_.zoomResetPending(); }
+    bool locateGameArea() { return locator_.locateGameArea(); }
+    bool hasGameArea() const;
+    bool isGameForeground() const;
+    Point gameAreaOrigin() const { return locator_.origin(); }
+    std::int32_t gameAreaVariant() const { return locator_.variant(); }
+
+    // ---- game state ----
+    // Locates the game area and returns the 40-character screen-state string of this step.
+    std::string scanScreen();
+    void rebuildHotSpots() { detector_.rebuildHotSpots(locator_.origin()); }
+    const std::string& screenState() const { return detector_.keptState(); }
+    const HotSpotTable& hotSpots() const { return detector_.hotSpots(); }
+    const std::array<PixelBitmap, kHotSpotCount>& hotSpotPictures() const { return detector_.pictures(); }
+
+    // ---- action player ----
+    // Clicks the action list (hot spots, or 28 = the published move) into the game window.
+    bool performActions(const std::vector<std::int32_t>& actions);
+
+    // ---- parts, for the display, tests and benchmarks ----
+    GameWindowFinder& windowFinder() { return finder_; }
+    GameAreaLocator& locator() { return locator_; }
+    ScreenStateDetector& detector() { return detector_; }
+    BoardReader& boardReader() { return boardReader_; }
+    ActionPlayer& actionPlayer() { return player_; }
+    ScreenImaging& imaging() { return imaging_; }
+    WindowHandle gameWindow() const { return finder_.gameWindow(); }
+
+private:
+    class Search;
+    class LocatorLink;
+    class BoardLink;
+    class ActionLink;
+
+    bool autoPlayOn() const { return autoPlay_ != nullptr && autoPlay_->autoPlayOn(); }
+    bool singleMove() const { return autoPlay_ != nullptr && autoPlay_->singleMove(); }
+
+    WindowSystem& windows_;
+    InputDevice& input_;
+    Clock& clock_;
+    EventPump& pump_;
+    Engine& engine_;
+    const Settings& settings_;
+    const AutoPlayState* autoPlay_ = nullptr;
+
+    ScreenImaging imaging_;
+    GameWindowFinder finder_;
+    MouseInput mouse_;
+    std::unique_ptr<Search> search_;
+    std::unique_ptr<LocatorLink> locatorLink_;
+    std::unique_ptr<BoardLink> boardLink_;
+    std::unique_ptr<ActionLink> actionLink_;
+    GameAreaLocator locator_;
+    ScreenStateDetector detector_;
+    BoardReader boardReader_;
+    ActionPlayer player_;
+};
