@@ -1,0 +1,223 @@
+#include "recognition/BoardReader.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "imaging/SubImageSearch.h"
+#include "recognition/SnapshotPixels.h"
+
+namespace {
+
+// Edge face colour (230, 229, 207), compared channel by channel within 5.
+constexpr std::uint8_t kEdgeBlue = 207, kEdgeGreen = 229, kEdgeRed = 230;
+constexpr std::uint8_t kEdgeTolerance = 5;
+
+constexpr ColourKey kSide = ColourKey::From(0xA17B81, 8);
+constexpr ColourKey kNeighbourFace = ColourKey::From(0xBCDAE6, 18);
+constexpr ColourKey kFaceBody = ColourKey::From(0xCDE2E6, 7);
+constexpr Colour kHintColour = 0x47C384;
+constexpr std::int32_t kHintTolerance = 5;
+constexpr std::int32_t kHintProximity = 65;
+constexpr std::int32_t kHintMinimumPixels = 5;
+
+constexpr std::int32_t kMinimumEdgeRun = 20;
+
+// Branch-free test of one BGR pixel against the edge face colour.
+inline std::uint8_t IsEdgeFace(const std::uint8_t* p) {
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[0] - (kEdgeBlue - kEdgeTolerance)) <= 2 * kEdgeTolerance) &
+           static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[1] - (kEdgeGreen - kEdgeTolerance)) <= 2 * kEdgeTolerance) &
+           static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[2] - (kEdgeRed - kEdgeTolerance)) <= 2 * kEdgeTolerance);
+}
+
+constexpr std::int32_t kLayerTableSize = 420;
+
+constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {
+    std::array<std::int8_t, kLayerTableSize> table{};
+    constexpr std::int32_t layer1[] = {17,  39,  61,  83,  106, 128, 150, 172, 195, 217,
+                                       239, 261, 283, 306, 328, 350, 372, 395, 417};
+    constexpr std::int32_t layer2[] = {8,   30,  52,  75,  97,  119, 141, 163, 186, 208,
+                                       230, 252, 275, 297, 319, 341, 363, 386, 408};
+    constexpr std::int32_t layer3[] = {21,  43,  57,  66,  88,  110, 132, 155, 177,
+                                       199, 221, 243, 266, 288, 310, 332, 355, 377};
+    constexpr std::int32_t layer4[] = {123, 168, 301};
+    for (std::int32_t d : layer1) table[d] = 1;
+    for (std::int32_t d : layer2) table[d] = 2;
+    for (std::int32_t d : layer3) table[d] = 3;
+    for (std::int32_t d : layer4) table[d] = 4;
+    table[115] = 5;
+    return table;
+}
+
+constexpr std::array<std::int8_t, kLayerTableSize> kLayerTable = BuildLayerTable();
+
+char StateAt(std::string_view state, std::size_t position) {
+    return position < state.size() ? state[position] : '.';
+}
+
+}  // namespace
+
+BoardReader::BoardReader(ScreenImaging& imaging, Board& board, std::vector<Point>& hintPoints)
+    : imaging_(imaging), board_(board), hintPoints_(hintPoints), identifier_(imaging) {}
+
+Region BoardReader::boardRegion(Point origin) {
+    return {origin.x - 13, origin.y - 566, origin.x + 762, origin.y - 94};
+}
+
+std::vector<Region> BoardReader::holdingSlots(Point origin, std::string_view screenState) {
+    const std::int32_t x = origin.x;
+    const std::int32_t y = origin.y;
+    std::vector<Region> slots;
+    if (StateAt(screenState, 36) == 'X') {
+        for (std::int32_t k = 0; k < 3; ++k) slots.push_back({x + 275 + 65 * k, y - 87, x + 332 + 65 * k, y - 68});
+    } else if (StateAt(screenState, 35) == 'X') {
+        for (std::int32_t k = 0; k < 2; ++k) slots.push_back({x + 308 + 65 * k, y - 87, x + 367 + 65 * k, y - 65});
+    } else if (StateAt(screenState, 29) == 'X') {
+        slots.push_back({x + 335, y - 87, x + 396, y - 62});
+    }
+    return slots;
+}
+
+std::int32_t BoardReader::layerForOffset(std::int32_t d) {
+    if (d < 0 || d >= kLayerTableSize) return 0;
+    return kLayerTable[static_cast<std::size_t>(d)];
+}
+
+void BoardReader::readBoard(Point origin, std::string_view screenState) {
+    board_.clear();
+    hintPoints_.clear();
+    if (screenState.size() < 36) throw std::invalid_argument("screen-state string shorter than 36 characters");
+
+    const PixelBitmap& snapshot = imaging_.snapshot();
+
+    for (const Region& slot : holdingSlots(origin, screenState)) {
+        const std::size_t before = board_.size();
+        CopyRegionClipped(snapshot, slot, slotCapture_);
+        scanTileEdges(slotCapture_, slot.left, slot.top);
+        if (board_.size() > before) {
+            board_.back().held = true;
+            board_.back().free = true;
+        }
+    }
+
+    // The display copy doubles as the board capture that the hint search and the edge scan read.
+    displayRegion_ = boardRegion(origin);
+    CopyRegionClipped(snapshot, displayRegion_, displayCopy_);
+
+    clusters_.clear();
+    if (FindColourClusters(displayCopy_, kHintColour, kHintTolerance, kHintProximity, kHintMinimumPixels,
+                           clusters_)) {
+        for (const Region& box : clusters_) {
+            hintPoints_.push_back({displayRegion_.left + box.left + (box.right - box.left + 1) / 2,
+                                   displayRegion_.top + box.top + (box.bottom - box.top + 1) / 2});
+        }
+    }
+
+    scanTileEdges(displayCopy_, displayRegion_.left, displayRegion_.top);
+    classifyTiles();
+    identifier_.identifyFaces(board_, 'A');
+    markMatchable();
+}
+
+void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
+    const std::int32_t width = capture.width();
+    const std::int32_t height = capture.height();
+    if (width < 3 || height < 2) return;
+
+    const std::size_t w = static_cast<std::size_t>(width);
+    edgeRows_.resize(2 * w);
+    std::uint8_t* above = edgeRows_.data();
+    std::uint8_t* current = above + w;
+    auto classifyRow = [&](std::int32_t r, std::uint8_t* flags) {
+        const std::uint8_t* p = capture.row(r);
+        for (std::size_t i = 0; i < w; ++i, p += 3) flags[i] = IsEdgeFace(p);
+    };
+
+    classifyRow(0, above);
+    for (std::int32_t r = 1; r < height; ++r) {
+        classifyRow(r, current);
+        std::int32_t run = 0;
+        for (std::int32_t p = 2; p < width; ++p) {
+            if (current[p]) {
+                if (!above[p]) ++run;
+                continue;
+            }
+            if (run >= kMinimumEdgeRun) {
+                Tile tile;
+                tile.x = left + p - 5;
+                tile.y = top + r + 5;
+                tile.layer = layerForOffset(r + 5);
+                board_.push_back(tile);
+            }
+            run = 0;
+        }
+        std::swap(above, current);
+    }
+}
+
+bool BoardReader::hasSideLine(const Region& region) const {
+    const PixelBitmap& snapshot = imaging_.snapshot();
+    auto side = [&](std::int32_t x, std::int32_t y) {
+        return snapshot.contains(x, y) && kSide.matches(snapshot.row(y) + static_cast<std::size_t>(x) * 3);
+    };
+    std::int32_t counter = 0;
+    for (std::int32_t y = region.top; y <= region.bottom; ++y) {
+        if (y < 0 || y >= snapshot.height()) continue;
+        for (std::int32_t x = region.left + 1; x < region.right; ++x) {
+            if (!side(x, y)) continue;
+            if (side(x - 1, y) || side(x + 1, y)) {
+                counter = 0;
+            } else if (++counter >= 5) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void BoardReader::classifyTiles() {
+    const PixelBitmap& snapshot = imaging_.snapshot();
+    for (Tile& t : board_) {
+        const std::int32_t tx = t.x;
+        const std::int32_t ty = t.y;
+        for (const Tile& u : board_) {
+            if (u.x == tx && u.y == ty) continue;
+            if (u.layer == t.layer) {
+                if (PointInRegion(tx - 42, ty - 32, tx - 37, ty + 36, u.x, u.y)) t.blockedLeft = true;
+                if (PointInRegion(tx + 37, ty - 32, tx + 42, ty + 36, u.x, u.y)) t.blockedRight = true;
+            }
+            const std::int32_t dx = u.x - tx;
+            const std::int32_t dy = u.y - ty;
+            if (dx >= 10 && dx <= 14 && dy >= 11 && dy <= 17) t.covered = true;
+        }
+
+        if (!t.blockedRight) {
+            const Region rightEdge{tx + 6, ty - 3, tx + 14, ty + 35};
+            t.blockedRight = hasSideLine(rightEdge) || CountKeyInRegion(snapshot, kSide, rightEdge, 1) == 0 ||
+                             CountKeyInRegion(snapshot, kNeighbourFace, {tx + 10, ty, tx + 14, ty + 28}, 3) >= 3;
+        }
+        if (!t.blockedLeft) {
+            t.blockedLeft = hasSideLine({tx - 35, ty - 4, tx - 26, ty + 35});
+        }
+        if ((!t.blockedLeft || !t.blockedRight) && !t.covered) {
+            t.covered = CountKeyInRegion(snapshot, kSide, {tx - 26, ty - 3, tx + 7, ty + 33}, 3) > 2;
+        }
+    }
+
+    for (Tile& t : board_) {
+        const bool noFace = CountKeyInRegion(snapshot, kFaceBody, {t.x - 20, t.y, t.x, t.y + 10}, 1) == 0;
+        if (noFace || (t.blockedLeft && t.blockedRight) || t.covered) t.free = false;
+    }
+}
+
+void BoardReader::markMatchable() {
+    for (Tile& p : board_) {
+        if (!p.free || p.face == '.') continue;
+        for (Tile& q : board_) {
+            if (!q.free || (q.x == p.x && q.y == p.y)) continue;
+            if (q.face == p.face || (p.flower && q.flower) || (p.season && q.season)) {
+                p.matchable = true;
+                q.matchable = true;
+            }
+        }
+    }
+}

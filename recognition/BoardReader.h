@@ -1,0 +1,58 @@
+#pragma once
+// Reads the game board from the screen snapshot: the tiles by the top edges of their faces,
+// their layers from the edge rows, which of them are free, the tiles in the holding slots, the
+// game's green hint marks, and a copy of the board picture for the board display.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "imaging/PixelBitmap.h"
+#include "imaging/ScreenImaging.h"
+#include "recognition/TileIdentifier.h"
+#include "solver/Tile.h"
+#include "util/Geometry.h"
+
+class BoardReader {
+public:
+    // `board` and `hintPoints` are the read board and the hint points that every reading
+    // replaces; the pixels come from the imaging object's current snapshot of the game window.
+    BoardReader(ScreenImaging& imaging, Board& board, std::vector<Point>& hintPoints);
+
+    // One complete reading with the game area origin and the screen-state string of this scan.
+    // Throws std::invalid_argument when the string is shorter than 36 characters.
+    void readBoard(Point origin, std::string_view screenState);
+
+    // Appends one default tile per top edge found in `capture`, whose top-left pixel lies at
+    // (left, top) in snapshot coordinates.
+    void scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top);
+    // Layer of an edge whose reference row lies d rows below the top of the scanned capture.
+    static std::int32_t layerForOffset(std::int32_t d);
+    // Sets blockedLeft, blockedRight, covered and free on the read board.
+    void classifyTiles();
+    // True when the region of the snapshot shows a thin vertical side edge.
+    bool hasSideLine(const Region& region) const;
+    // Sets matchable on every free tile with a face that another free tile shares.
+    void markMatchable();
+
+    // The board display copy: the board region and its pixels at the latest reading.
+    const Region& displayRegion() const { return displayRegion_; }
+    const PixelBitmap& displayCopy() const { return displayCopy_; }
+
+    static Region boardRegion(Point origin);
+    // The holding slots that the screen state shows, in slot order (none, 1, 2 or 3 regions).
+    static std::vector<Region> holdingSlots(Point origin, std::string_view screenState);
+
+    TileIdentifier& identifier() { return identifier_; }
+
+private:
+    ScreenImaging& imaging_;
+    Board& board_;
+    std::vector<Point>& hintPoints_;
+    TileIdentifier identifier_;
+    Region displayRegion_{};
+    PixelBitmap displayCopy_;
+    PixelBitmap slotCapture_;
+    std::vector<std::uint8_t> edgeRows_;  // edge-face flags of two rows, reused by the scan
+    std::vector<Region> clusters_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Pixel tests that the board reading runs straight on the screen snapshot, without cutting a
+// bitmap per probe. Regions are in snapshot coordinates with inclusive edges; the parts of a
+// region outside the snapshot read as black, as a capture of them would, and black is far from
+// every key colour, so those pixels simply never match.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "imaging/PixelBitmap.h"
+#include "util/Geometry.h"
+
+// A key colour with a per-channel tolerance, compared byte by byte on BGR pixels.
+struct ColourKey {
+    std::uint8_t blue;
+    std::uint8_t green;
+    std::uint8_t red;
+    std::int32_t tolerance;
+
+    static constexpr ColourKey From(Colour colour, std::int32_t tolerance) {
+        return {BlueOf(colour), GreenOf(colour), RedOf(colour), tolerance};
+    }
+    // `p` points at the pixel's blue byte.
+    bool matches(const std::uint8_t* p) const {
+        return std::abs(p[0] - blue) <= tolerance && std::abs(p[1] - green) <= tolerance &&
+               std::abs(p[2] - red) <= tolerance;
+    }
+};
+
+// The region cut down to the bitmap; false when nothing of it lies inside.
+inline bool ClipToBitmap(const PixelBitmap& bitmap, const Region& region, Region& clipped) {
+    clipped.left = region.left < 0 ? 0 : region.left;
+    clipped.top = region.top < 0 ? 0 : region.top;
+    clipped.right = region.right >= bitmap.width() ? bitmap.width() - 1 : region.right;
+    clipped.bottom = region.bottom >= bitmap.height() ? bitmap.height() - 1 : region.bottom;
+    return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
+}
+
+// Number of key-coloured pixels in the region, counting stops once `limit` is reached.
+inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey& key, const Region& region,
+                                     std::int32_t limit) {
+    Region c;
+    if (limit <= 0 || !ClipToBitmap(bitmap, region, c)) return 0;
+    std::int32_t count = 0;
+    for (std::int32_t y = c.top; y <= c.bottom; ++y) {
+        const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
+        for (std::int32_t x = c.left; x <= c.right; ++x, p += 3) {
+            if (key.matches(p) && ++count >= limit) return count;
+        }
+    }
+    return count;
+}
+
+// Copies the region out of the bitmap into `out` (resized only when its size differs); pixels
+// outside the bitmap become black. An empty or inverted region gives an empty bitmap.
+inline void CopyRegionClipped(const PixelBitmap& bitmap, const Region& region, PixelBitmap& out) {
+    if (region.width() < 1 || region.height() < 1) {
+        out = PixelBitmap();
+        return;
+    }
+    if (out.width() != region.width() || out.height() != region.height()) {
+        out = PixelBitmap(region.width(), region.height());
+    }
+    Region c;
+    const bool inside = ClipToBitmap(bitmap, region, c);
+    const bool whole = inside && c == region;
+    if (!whole) std::fill(out.bytes().begin(), out.bytes().end(), std::uint8_t{0});
+    if (!inside) return;
+    const std::size_t bytes = static_cast<std::size_t>(c.width()) * 3;
+    for (std::int32_t y = c.top; y <= c.bottom; ++y) {
+        const std::uint8_t* from = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
+        std::uint8_t* to = out.row(y - region.top) + static_cast<std::size_t>(c.left - region.left) * 3;
+        std::copy(from, from + bytes, to);
+    }
+}

@@ -1,0 +1,50 @@
+#include "recognition/TileIdentifier.h"
+
+#include "imaging/BitmapOps.h"
+#include "recognition/SnapshotPixels.h"
+
+namespace {
+
+constexpr std::int32_t kLastCode = 255;
+
+bool Uncoded(const Tile& tile) { return tile.free && tile.face == '.'; }
+
+}  // namespace
+
+TileIdentifier::TileIdentifier(ScreenImaging& imaging) : imaging_(imaging) {}
+
+std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode) {
+    const PixelBitmap& snapshot = imaging_.snapshot();
+    if (faces_.size() < board.size()) faces_.resize(board.size());
+
+    // Only free tiles are ever compared, so only theirs are cut and hashed.
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        const Tile& tile = board[i];
+        if (!tile.free) continue;
+        FaceImages& images = faces_[i];
+        CopyRegionClipped(snapshot, outerFaceRegion(tile.x, tile.y), images.outer);
+        CopyRegionClipped(snapshot, innerFaceRegion(tile.x, tile.y), images.inner);
+        images.hash = 0;
+        HashBitmap(images.outer, images.hash);
+    }
+
+    std::int32_t code = firstCode;
+    imaging_.setColourTolerance(kLooseTolerance);
+    for (std::size_t i = 0; i < board.size() && code <= kLastCode; ++i) {
+        if (!Uncoded(board[i])) continue;
+        bool grouped = false;
+        for (std::size_t j = 0; j < board.size(); ++j) {
+            if (j == i || !Uncoded(board[j])) continue;
+            Point found;
+            const bool alike = faces_[i].hash == faces_[j].hash ||
+                               imaging_.FindSubImage(faces_[i].outer, faces_[j].inner, kLooseAllowancePercent, found);
+            if (!alike) continue;
+            if (board[i].face == '.') board[i].face = static_cast<char>(code);
+            if (board[j].face == '.') board[j].face = static_cast<char>(code);
+            grouped = true;
+        }
+        if (grouped) ++code;
+    }
+    imaging_.setColourTolerance(0);
+    return code;
+}
