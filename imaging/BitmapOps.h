@@ -12,13 +12,23 @@ struct BitmapDimensions {
     std::int32_t height = 0;
 };
 
+// Largest bitmap a capture or crop makes; larger regions are refused rather than allocated.
+inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
+
+// True when the region is at least 1 x 1 and no larger than kMaxBitmapPixels.
+bool IsBitmapRegion(const Region& region);
+
 BitmapDimensions BitmapSize(const PixelBitmap& bitmap);
+// Black for a position outside the bitmap.
 Bgr PixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y);
 
-// A new bitmap of the region's size holding the source pixels from (left, top).
+// A new bitmap of the region's size holding the source pixels from (left, top). Pixels of the
+// region that lie outside the source are black. A region that is not IsBitmapRegion gives an
+// empty bitmap.
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region);
 
-// CRC-32 variant over the pixel bytes: inversion after every byte, no final inversion.
+// CRC-32 variant over the pixel bytes: inversion after every byte, no final inversion. False,
+// with the hash 0xFFFFFFFF, for an empty bitmap.
 bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash);
 
 // The embedded reference image with that number; empty when the executable has none.

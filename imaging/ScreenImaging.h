@@ -4,17 +4,24 @@
 
 #include <cstdint>
 
+#include "imaging/EmbeddedResources.h"
 #include "imaging/PixelBitmap.h"
 #include "imaging/ScreenSource.h"
 
 class ScreenImaging {
 public:
     explicit ScreenImaging(ScreenSource& screen);
+    // Reference images come from `resources` instead of the program's own table (tests).
+    ScreenImaging(ScreenSource& screen, ResourceTable resources);
 
     // The desktop window copies `region` (screen coordinates) from the live screen; any other
     // window cuts it (snapshot coordinates) from the latest snapshot and always succeeds.
+    // Pixels of the region outside the screen or the snapshot are black; before the first
+    // snapshot the whole cut is black. A region smaller than 1 x 1 or larger than
+    // kMaxBitmapPixels gives an empty bitmap and false.
     bool CaptureRegion(WindowHandle source, const Region& region, PixelBitmap& out);
     // Replaces the snapshot with the window's outer rectangle plus one column and one row.
+    // When the window no longer exists the snapshot is emptied and the result is false.
     bool TakeSnapshot(WindowHandle window);
     const PixelBitmap& snapshot() const { return snapshot_; }
 
@@ -25,14 +32,17 @@ public:
     bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t allowancePercent,
                       Point& centre) const;
     // Centre in source coordinates (the region's left and top added); `centre` untouched on failure.
+    // A failed capture, or an unknown resource number, finds nothing.
     bool FindSubImageInRegion(WindowHandle source, const PixelBitmap& templ, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
     bool FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
+    // 0 when the capture fails.
     std::int32_t CountColourInRegion(WindowHandle source, Colour key, const Region& region, std::int32_t tolerance);
 
 private:
     ScreenSource& screen_;
+    ResourceTable resources_;
     PixelBitmap snapshot_;
     std::int32_t colourTolerance_ = 0;
 };

@@ -7,9 +7,14 @@
 
 #include "imaging/PixelBitmap.h"
 
+// The number of mismatching pixels a candidate may have: trunc(p / 100 * (w * h)) in single
+// precision (p = 8 on 18 x 23 gives 33). Kept within -1 (nothing passes) and w * h.
+std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height);
+
 // First candidate, row by row, whose mismatching pixels (any channel differing by more than
 // `tolerance`) stay within `allowancePercent` of the template's pixels. On success writes the
-// match's centre (x + w / 2, y + h / 2); `centre` is untouched otherwise.
+// match's centre (x + w / 2, y + h / 2); `centre` is untouched otherwise. An empty image or
+// template, or a template larger than the image in either direction, is never found.
 bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t tolerance,
                   std::int32_t allowancePercent, Point& centre);
 

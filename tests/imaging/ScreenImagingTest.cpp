@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+
+#include "imaging/BitmapOps.h"
+#include "imaging/ScreenImaging.h"
+
+ResourceTable ImagingTestResources();
+
+namespace {
+
+constexpr WindowHandle kDesktop = 1;
+constexpr WindowHandle kGame = 42;
+constexpr WindowHandle kGone = 77;
+
+Bgr ScreenPixel(std::int32_t x, std::int32_t y) {
+    return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y + 1)};
+}
+
+// A screen of fixed pixels; off-screen parts of a copy are left as the caller prepared them.
+class FakeScreen : public ScreenSource {
+public:
+    FakeScreen(std::int32_t width, std::int32_t height) : framebuffer(width, height) {
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x) framebuffer.set(x, y, ScreenPixel(x, y));
+    }
+
+    WindowHandle desktopWindow() const override { return kDesktop; }
+    bool windowRect(WindowHandle window, ScreenRect& outer) const override {
+        const auto it = windows.find(window);
+        if (it == windows.end()) return false;
+        outer = it->second;
+        return true;
+    }
+    bool copyScreen(const Region& region, PixelBitmap& out) override {
+        ++copies;
+        lastCopy = region;
+        if (resizeOutput) out = PixelBitmap(1, 1);
+        for (std::int32_t y = 0; y < out.height(); ++y)
+            for (std::int32_t x = 0; x < out.width(); ++x)
+                if (framebuffer.contains(region.left + x, region.top + y))
+                    out.set(x, y, framebuffer.at(region.left + x, region.top + y));
+        return !failCopies;
+    }
+
+    PixelBitmap framebuffer;
+    std::map<WindowHandle, ScreenRect> windows;
+    int copies = 0;
+    Region lastCopy{};
+    bool failCopies = false;
+    bool resizeOutput = false;
+};
+
+// True when `bitmap` shows the screen from (left, top), with black wherever the screen ends.
+::testing::AssertionResult ShowsScreenFrom(const PixelBitmap& bitmap, const FakeScreen& screen, std::int32_t left,
+                                           std::int32_t top) {
+    for (std::int32_t y = 0; y < bitmap.height(); ++y) {
+        for (std::int32_t x = 0; x < bitmap.width(); ++x) {
+            const std::int32_t sx = left + x, sy = top + y;
+            const Bgr expected = screen.framebuffer.contains(sx, sy) ? ScreenPixel(sx, sy) : Bgr{};
+            if (bitmap.at(x, y) != expected)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ScreenImaging, SnapshotCoversTheWindowPlusOneColumnAndOneRow) {
+    FakeScreen screen(120, 90);
+    screen.windows[kGame] = {10, 5, 30, 17};  // right and bottom one pixel beyond the window
+    ScreenImaging imaging(screen, ImagingTestResources());
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    EXPECT_EQ(screen.lastCopy, (Region{10, 5, 30, 17}));
+    ASSERT_EQ(imaging.snapshot().width(), 21);
+    ASSERT_EQ(imaging.snapshot().height(), 13);
+    EXPECT_EQ(imaging.snapshot().at(0, 0), ScreenPixel(10, 5));
+    EXPECT_EQ(imaging.snapshot().at(20, 12), ScreenPixel(30, 17));  // the extra column and row
+    EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, 10, 5));
+}
+
+TEST(ScreenImaging, SnapshotOfAWindowPastTheScreenEdgeKeepsItsSize) {
+    FakeScreen screen(120, 90);
+    screen.windows[kGame] = {100, -4, 130, 95};
+    ScreenImaging imaging(screen, ImagingTestResources());
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    ASSERT_EQ(imaging.snapshot().width(), 31);
+    ASSERT_EQ(imaging.snapshot().height(), 100);
+    EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, 100, -4));
+}
+
+TEST(ScreenImaging, VanishedWindowEmptiesTheSnapshot) {
+    FakeScreen screen(60, 40);
+    screen.windows[kGame] = {0, 0, 20, 20};
+    ScreenImaging imaging(screen, ImagingTestResources());
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    EXPECT_FALSE(imaging.TakeSnapshot(kGone));
+    EXPECT_TRUE(imaging.snapshot().empty());
+    PixelBitmap cut;
+    ASSERT_TRUE(imaging.CaptureRegion(kGame, Region{0, 0, 3, 2}, cut));
+    EXPECT_EQ(cut, PixelBitmap(4, 3));  // nothing left to cut from: black
+}
+
+TEST(ScreenImaging, CaptureFromAnotherWindowReadsOnlyTheSnapshot) {
+    FakeScreen screen(100, 80);
+    screen.windows[kGame] = {20, 10, 60, 50};
+    ScreenImaging imaging(screen, ImagingTestResources());
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    const int copiesAfterSnapshot = screen.copies;
+    screen.framebuffer = PixelBitmap(100, 80, Bgr{9, 9, 9});  // the screen changes
+
+    PixelBitmap cut;
+    ASSERT_TRUE(imaging.CaptureRegion(kGame, Region{3, 4, 12, 9}, cut));
+    ASSERT_EQ(cut.width(), 10);
+    ASSERT_EQ(cut.height(), 6);
+    for (std::int32_t y = 0; y < 6; ++y)
+        for (std::int32_t x = 0; x < 10; ++x) ASSERT_EQ(cut.at(x, y), ScreenPixel(23 + x, 14 + y));
+    // Snapshot coordinates apply whatever non-desktop window is passed.
+    PixelBitmap other;
+    ASSERT_TRUE(imaging.CaptureRegion(kGone, Region{3, 4, 12, 9}, other));
+    EXPECT_EQ(other, cut);
+    // Partly outside the snapshot (41 x 41): in-range pixels unchanged, the rest black.
+    PixelBitmap edge;
+    ASSERT_TRUE(imaging.CaptureRegion(kGame, Region{38, -2, 43, 1}, edge));
+    ASSERT_EQ(edge.width(), 6);
+    ASSERT_EQ(edge.height(), 4);
+    EXPECT_EQ(edge.at(0, 2), ScreenPixel(58, 10));
+    EXPECT_EQ(edge.at(2, 3), ScreenPixel(60, 11));
+    EXPECT_EQ(edge.at(3, 3), Bgr{});
+    EXPECT_EQ(edge.at(0, 1), Bgr{});
+    EXPECT_EQ(screen.copies, copiesAfterSnapshot);
+}
+
+TEST(ScreenImaging, DesktopCaptureReadsTheLiveScreen) {
+    FakeScreen screen(50, 40);
+    ScreenImaging imaging(screen, ImagingTestResources());
+    PixelBitmap pixel;
+    ASSERT_TRUE(imaging.CaptureRegion(kDesktop, Region{7, 9, 7, 9}, pixel));
+    ASSERT_EQ(pixel.width(), 1);
+    ASSERT_EQ(pixel.height(), 1);
+    EXPECT_EQ(pixel.at(0, 0), ScreenPixel(7, 9));
+
+    PixelBitmap corner;
+    ASSERT_TRUE(imaging.CaptureRegion(kDesktop, Region{45, 35, 54, 44}, corner));
+    EXPECT_TRUE(ShowsScreenFrom(corner, screen, 45, 35));  // off-screen part black
+}
+
+TEST(ScreenImaging, FailedOrMisbehavingCopiesStillGiveTheRequestedSize) {
+    FakeScreen screen(50, 40);
+    ScreenImaging imaging(screen, ImagingTestResources());
+    PixelBitmap out;
+    screen.failCopies = true;
+    EXPECT_FALSE(imaging.CaptureRegion(kDesktop, Region{0, 0, 9, 4}, out));
+    EXPECT_EQ(out.width(), 10);
+    EXPECT_EQ(out.height(), 5);
+    screen.failCopies = false;
+    screen.resizeOutput = true;
+    EXPECT_FALSE(imaging.CaptureRegion(kDesktop, Region{0, 0, 9, 4}, out));
+    EXPECT_EQ(out, PixelBitmap(10, 5));
+
+    // Unusable regions: empty bitmap and failure, for both sources.
+    for (const WindowHandle source : {kDesktop, kGame}) {
+        EXPECT_FALSE(imaging.CaptureRegion(source, Region{5, 0, 4, 0}, out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(imaging.CaptureRegion(source, Region{0, 0, 100000, 100000}, out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+// A 300 x 400 game window with a 4 x 3 marker drawn at snapshot (103, 206).
+class RegionSearch : public ::testing::Test {
+protected:
+    RegionSearch() : screen(400, 500), imaging(screen, ImagingTestResources()) {
+        screen.framebuffer = PixelBitmap(400, 500, Bgr{30, 30, 30});
+        marker = *LoadTableBitmap(ImagingTestResources(), 300);
+        for (std::int32_t y = 0; y < marker.height(); ++y)
+            for (std::int32_t x = 0; x < marker.width(); ++x)
+                screen.framebuffer.set(50 + 103 + x, 20 + 206 + y, marker.at(x, y));
+        screen.windows[kGame] = {50, 20, 350, 420};
+        EXPECT_TRUE(imaging.TakeSnapshot(kGame));
+    }
+    FakeScreen screen;
+    ScreenImaging imaging;
+    PixelBitmap marker;
+};
+
+TEST_F(RegionSearch, CentreIsInSourceCoordinates) {
+    Point centre{-1, -1};
+    ASSERT_TRUE(imaging.FindSubImageInRegion(kGame, marker, Region{100, 200, 199, 299}, 0, centre));
+    EXPECT_EQ(centre, (Point{105, 207}));  // (5, 7) in the capture
+    centre = {-1, -1};
+    ASSERT_TRUE(imaging.FindResourceInRegion(kGame, 300, Region{100, 200, 199, 299}, 0, centre));
+    EXPECT_EQ(centre, (Point{105, 207}));
+    // The same picture on the live screen, through the desktop window.
+    ASSERT_TRUE(imaging.FindResourceInRegion(kDesktop, 300, Region{150, 220, 180, 240}, 0, centre));
+    EXPECT_EQ(centre, (Point{155, 227}));
+}
+
+TEST_F(RegionSearch, FailuresLeaveTheCallersPointAlone) {
+    Point centre{-5, -5};
+    EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 301, Region{0, 0, 299, 399}, 100, centre));   // unknown
+    EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 12, Region{0, 0, 299, 399}, 100, centre));    // unreadable
+    EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 300, Region{0, 0, 105, 399}, 0, centre));     // cut off
+    EXPECT_FALSE(imaging.FindSubImageInRegion(kGame, marker, Region{9, 9, 8, 9}, 100, centre));    // bad region
+    screen.failCopies = true;
+    EXPECT_FALSE(imaging.FindResourceInRegion(kDesktop, 300, Region{150, 220, 180, 240}, 0, centre));
+    EXPECT_EQ(centre, (Point{-5, -5}));
+}
+
+TEST_F(RegionSearch, SearchesUseTheToleranceSetLast) {
+    PixelBitmap dimmed = marker;
+    for (std::uint8_t& b : dimmed.bytes()) b = static_cast<std::uint8_t>(b > 20 ? b - 20 : b + 20);
+    Point centre{-1, -1};
+    EXPECT_FALSE(imaging.FindSubImageInRegion(kGame, dimmed, Region{0, 0, 299, 399}, 0, centre));
+    imaging.setColourTolerance(20);
+    ASSERT_TRUE(imaging.FindSubImageInRegion(kGame, dimmed, Region{0, 0, 299, 399}, 0, centre));
+    EXPECT_EQ(centre, (Point{105, 207}));
+    ASSERT_TRUE(imaging.FindSubImage(imaging.snapshot(), dimmed, 0, centre));
+    imaging.setColourTolerance(19);
+    EXPECT_FALSE(imaging.FindSubImage(imaging.snapshot(), dimmed, 0, centre));
+    // Another instance keeps its own tolerance.
+    ScreenImaging fresh(screen, ImagingTestResources());
+    EXPECT_EQ(fresh.colourTolerance(), 0);
+}
+
+TEST_F(RegionSearch, CountColourInRegionCountsTheCapture) {
+    const Colour swapped = MakeColour(0, 0, 200);  // the frame colour with red and blue swapped
+    EXPECT_EQ(imaging.CountColourInRegion(kGame, swapped, Region{0, 0, 299, 399}, 0), 0);
+    const Colour frame = ToColour(marker.at(0, 0));
+    EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{0, 0, 299, 399}, 0), 10);
+    EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{103, 206, 104, 208}, 0), 5);
+    EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{5, 5, 4, 5}, 255), 0);
+}
+
+}  // namespace
