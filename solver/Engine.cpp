@@ -56,6 +56,7 @@ void Engine::findMove(const Board& board, Point& first) {
     const std::int32_t freeSlots = slotCount_ - heldCount(board);
     bool found = false;
     std::int64_t bestHeight = 0;
+    PairClicks best;
     for (const Tile& a : board) {
         for (const Tile& b : board) {
             if (!canTake(a, b, freeSlots)) continue;
@@ -63,11 +64,15 @@ void Engine::findMove(const Board& board, Point& first) {
             if (!found || height > bestHeight) {
                 found = true;
                 bestHeight = height;
-                const PairClicks clicks = pairClicks(a, b);
-                first = clicks.first;
-                publishSecond(clicks.second);
+                best = pairClicks(a, b);
             }
         }
+    }
+    // moveSecond is written once, after the search, so that a hint-point move published
+    // meanwhile is not paired with a half-searched second click.
+    if (found) {
+        first = best.first;
+        publishSecond(best.second);
     }
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Searches all ordered pairs of board for the highest takeable one (first met wins ties).
     // Writes the first click to first (left as preset when nothing is found) and the second
-    // click to moveSecond. Uses the current slot count.
+    // click to moveSecond (both only when a pair is found). Uses the current slot count.
     void findMove(const Board& board, Point& first);
 
     // Blocks until a running search has finished and its thread is joined.

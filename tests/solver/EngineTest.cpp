@@ -258,7 +258,7 @@ TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
     EXPECT_EQ(engine.currentState(), searched);
     EXPECT_EQ(engine.slotCount(), 2);
 
-    // Steps 8 and 9 read the saved state: it has the hint button (23), not the new-game button.
+    // The no-move answers read the saved state: it has the hint button (23), not new game (24).
     engine.setRepeatedMove(true);
     EXPECT_EQ(engine.decide(later), Actions{kActionHint});
     engine.setRepeatedMove(false);
@@ -312,7 +312,7 @@ TEST_F(Decide, RepeatedFlagsOverrideAPublishedMove) {
     EXPECT_EQ(engine.decide(state), Actions{kActionHint});
     engine.setRepeatedNoMove(true);
     EXPECT_EQ(engine.decide(state), Actions{kActionNewGame});
-    engine.setRepeatedMove(false);  // step 9: hint presses did not help
+    engine.setRepeatedMove(false);  // hint presses did not help: new game
     EXPECT_EQ(engine.decide(state), Actions{kActionNewGame});
     EXPECT_TRUE(engine.repeatedNoMove());
     EXPECT_FALSE(engine.solverBusy());

@@ -7,7 +7,7 @@
 
 #include "solver/Tile.h"
 
-struct TileSpec {
+struct TileFields {
     std::int32_t x = -1;
     std::int32_t y = -1;
     char face = '.';
@@ -17,15 +17,15 @@ struct TileSpec {
     bool covered = false;
 };
 
-inline Tile makeTile(const TileSpec& spec) {
+inline Tile makeTile(const TileFields& fields) {
     Tile t;
-    t.x = spec.x;
-    t.y = spec.y;
-    t.face = spec.face;
-    t.layer = spec.layer;
-    t.free = spec.free;
-    t.held = spec.held;
-    t.covered = spec.covered;
+    t.x = fields.x;
+    t.y = fields.y;
+    t.face = fields.face;
+    t.layer = fields.layer;
+    t.free = fields.free;
+    t.held = fields.held;
+    t.covered = fields.covered;
     return t;
 }
 

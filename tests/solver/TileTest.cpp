@@ -138,8 +138,8 @@ TEST(Board, IsNeighbourBounds) {
 
 struct TakeCase {
     const char* name;
-    TileSpec first;
-    TileSpec second;
+    TileFields first;
+    TileFields second;
     std::int32_t freeSlots;
     bool expected;
     bool firstAbsent = false;
@@ -147,9 +147,9 @@ struct TakeCase {
 };
 
 TEST(Board, CanTakeChecks) {
-    const TileSpec a{.x = 100, .y = 50, .face = 'A'};
-    const TileSpec farA{.x = 300, .y = 150, .face = 'A'};
-    auto with = [](TileSpec s, auto change) {
+    const TileFields a{.x = 100, .y = 50, .face = 'A'};
+    const TileFields farA{.x = 300, .y = 150, .face = 'A'};
+    auto with = [](TileFields s, auto change) {
         change(s);
         return s;
     };
@@ -157,21 +157,21 @@ TEST(Board, CanTakeChecks) {
         {"two free tiles of one face", a, farA, 1, true},
         {"no free slot, first on the board", a, farA, 0, false},
         {"fewer slots than held tiles", a, farA, -1, false},
-        {"no free slot, first held", with(a, [](TileSpec& s) { s.held = true; }), farA, 0, true},
-        {"first held, negative free slots", with(a, [](TileSpec& s) { s.held = true; }), farA, -1,
+        {"no free slot, first held", with(a, [](TileFields& s) { s.held = true; }), farA, 0, true},
+        {"first held, negative free slots", with(a, [](TileFields& s) { s.held = true; }), farA, -1,
          true},
-        {"first without face", with(a, [](TileSpec& s) { s.face = '.'; }), farA, 1, false},
-        {"neither has a face", with(a, [](TileSpec& s) { s.face = '.'; }),
-         with(farA, [](TileSpec& s) { s.face = '.'; }), 1, false},
-        {"second without face", a, with(farA, [](TileSpec& s) { s.face = '.'; }), 1, false},
-        {"both held", with(a, [](TileSpec& s) { s.held = true; }),
-         with(farA, [](TileSpec& s) { s.held = true; }), 2, false},
-        {"second held", a, with(farA, [](TileSpec& s) { s.held = true; }), 1, true},
-        {"same position", a, with(a, [](TileSpec& s) { s.layer = 1; }), 1, false},
+        {"first without face", with(a, [](TileFields& s) { s.face = '.'; }), farA, 1, false},
+        {"neither has a face", with(a, [](TileFields& s) { s.face = '.'; }),
+         with(farA, [](TileFields& s) { s.face = '.'; }), 1, false},
+        {"second without face", a, with(farA, [](TileFields& s) { s.face = '.'; }), 1, false},
+        {"both held", with(a, [](TileFields& s) { s.held = true; }),
+         with(farA, [](TileFields& s) { s.held = true; }), 2, false},
+        {"second held", a, with(farA, [](TileFields& s) { s.held = true; }), 1, true},
+        {"same position", a, with(a, [](TileFields& s) { s.layer = 1; }), 1, false},
         {"first not present", a, farA, 1, false, true, false},
         {"second not present", a, farA, 1, false, false, true},
-        {"first not free", with(a, [](TileSpec& s) { s.free = false; }), farA, 1, false},
-        {"second not free, far away", a, with(farA, [](TileSpec& s) { s.free = false; }), 1,
+        {"first not free", with(a, [](TileFields& s) { s.free = false; }), farA, 1, false},
+        {"second not free, far away", a, with(farA, [](TileFields& s) { s.free = false; }), 1,
          false},
         {"second blocked only by first, 40 apart", a,
          {.x = 140, .y = 50, .face = 'A', .free = false}, 1, true},
@@ -181,7 +181,7 @@ TEST(Board, CanTakeChecks) {
          {.x = 140, .y = 50, .face = 'A', .free = false, .covered = true}, 1, false},
         {"second blocked on another layer", a,
          {.x = 140, .y = 50, .face = 'A', .layer = 1, .free = false}, 1, false},
-        {"different faces", a, with(farA, [](TileSpec& s) { s.face = 'B'; }), 1, false},
+        {"different faces", a, with(farA, [](TileFields& s) { s.face = 'B'; }), 1, false},
     };
     for (const auto& c : cases) {
         Tile first = makeTile(c.first);
