@@ -1,0 +1,256 @@
+#include "app/ControlCycle.h"
+
+namespace {
+
+constexpr std::uint32_t kMainTickMs = 500;
+constexpr std::uint32_t kPlayClockEnableMs = 60000;
+constexpr std::uint32_t kFirstStepMs = 500;
+constexpr std::uint32_t kPollMs = 20;
+constexpr std::uint32_t kPlayClockMs = 1000;
+constexpr std::uint32_t kForegroundCheckMs = 500;
+constexpr std::uint32_t kForegroundGraceMs = 3000;
+constexpr std::uint32_t kStepMsPerSpeed = 301;
+constexpr std::uint32_t kHoldToStopMs = 3000;
+constexpr float kHoldMoveTolerance = 15.0f;
+constexpr std::int32_t kCursorLiftOnStart = 25;
+constexpr std::int32_t kNeverStop = 6;
+
+}  // namespace
+
+ControlCycle::ControlCycle(const Ports& ports)
+    : timers_(ports.timers),
+      game_(ports.game),
+      solver_(ports.solver),
+      view_(ports.view),
+      desktop_(ports.desktop),
+      clock_(ports.clock),
+      settings_(ports.settings),
+      statistics_(ports.view, ports.game, ports.clock) {}
+
+void ControlCycle::start() {
+    statistics_.showGames();
+    timers_.setTimer(kMainTickTimer, kMainTickMs);
+    timers_.setTimer(kPlayClockEnableTimer, kPlayClockEnableMs);
+}
+
+bool ControlCycle::onTimer(int id) {
+    switch (id) {
+        case kMainTickTimer: mainTick(); return true;
+        case kStepTimer: stepTimer(); return true;
+        case kPlayLimitTimer: playTimeLimitReached(); return true;
+        case kPlayClockTimer: statistics_.playClockTick(); return true;
+        case kPlayClockEnableTimer:
+            timers_.killTimer(kPlayClockEnableTimer);
+            statistics_.enablePlayClock();
+            return true;
+        case kForegroundTimer: foregroundKeeper(); return true;
+        case kHintPollTimer: hintCompletionPoll(); return true;
+        case kStepPollTimer: stepCompletionPoll(); return true;
+        default: return false;
+    }
+}
+
+std::uint32_t ControlCycle::stepPeriod() const {
+    return static_cast<std::uint32_t>(settings_.playSpeed()) * kStepMsPerSpeed;
+}
+
+void ControlCycle::setStatus(const char* text) { view_.setText(kStatusSlot, text); }
+
+bool ControlCycle::moveFound() const {
+    Point first = solver_.moveFirst();
+    return first.x >= 0 && first.y >= 0;
+}
+
+void ControlCycle::mainTick() {
+    timers_.killTimer(kMainTickTimer);
+    // While the user writes a bug report nothing is scanned and the status stays as it is.
+    if (!desktop_.bugReportWindowOpen()) {
+        if (game_.hasGameArea() || game_.locateGameArea()) {
+            monitorStep();
+        } else if (!game_.hasGameWindow()) {
+            setStatus(kGameNotFound);
+        } else if (!game_.hasGameArea()) {
+            setStatus(game_.zoomResetPending() ? kSearchingForAreaZoomPending : kSearchingForArea);
+        }
+    }
+    timers_.setTimer(kMainTickTimer, kMainTickMs);
+}
+
+void ControlCycle::monitorStep() {
+    if (!autoPlayOn_) {
+        std::string state = game_.scanScreen();
+        statistics_.updateStatistics(state);
+        view_.setScreenState(state);
+        // The solver is asked only when something is to be shown from its answer.
+        if (settings_.alwaysHint() || solver_.showMoveRequested() ||
+            settings_.showHighlightedMatches() || settings_.showAllMatches()) {
+            ActionList actions = solver_.decide(state);
+            view_.setActions(actions);
+        }
+    }
+    if (solver_.solverBusy()) {
+        setStatus(kThinking);
+    } else if (autoPlayOn_) {
+        setStatus(kPlaying);
+    } else {
+        setStatus(kMonitoring);
+    }
+}
+
+void ControlCycle::stepTimer() {
+    timers_.killTimer(kStepTimer);
+    if (readyForStep_) autoplayStep();
+    // A vanished game window ends AutoPlay. Only a running AutoPlay is toggled here: toggling
+    // while off would start AutoPlay again if a new game window happened to be found.
+    if (!game_.hasGameWindow() && autoPlayOn_) toggleAutoPlay();
+    holdToStopWatchdog();
+    if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
+}
+
+void ControlCycle::autoplayStep() {
+    std::string state = game_.scanScreen();
+    statistics_.updateStatistics(state);
+    view_.setScreenState(state);
+    if (!settings_.alwaysPlayAgain() && ScreenStateAt(state, kEndOfGamePosition) == 'X') {
+        toggleAutoPlay();
+        return;
+    }
+    readyForStep_ = false;
+    ActionList actions = solver_.decide(state);
+    if (solver_.solverBusy()) {
+        // The step finishes in the completion poll once the search is done.
+        timers_.setTimer(kStepPollTimer, kPollMs);
+        return;
+    }
+    game_.performActions(actions);
+    readyForStep_ = true;
+    if (singleMove_ && !actions.empty()) toggleAutoPlay();
+}
+
+void ControlCycle::holdToStopWatchdog() {
+    const std::uint32_t now = clock_.tickCount();
+    if (!holdSince_) holdSince_ = now;
+    if (desktop_.isMouseButtonDown() && autoPlayOn_) {
+        Point cursor = desktop_.cursorPos();
+        if (PointDistance(holdAnchor_.x, holdAnchor_.y, cursor.x, cursor.y) > kHoldMoveTolerance) {
+            holdAnchor_ = cursor;
+            holdSince_ = now;
+        }
+        // Unsigned difference: correct across the wrap of the tick counter.
+        if (static_cast<std::uint32_t>(now - *holdSince_) >= kHoldToStopMs) {
+            if (!view_.isAutoPlayButtonAt(desktop_.cursorPos())) toggleAutoPlay();
+        }
+    } else {
+        holdSince_ = now;
+    }
+}
+
+void ControlCycle::stepCompletionPoll() {
+    if (solver_.solverBusy()) return;
+    timers_.killTimer(kStepPollTimer);
+    game_.scanScreen();  // refreshes the recognition; the string itself is not needed
+    if (moveFound()) {
+        if (autoPlayOn_) game_.performActions({kPlayMoveActionCode});
+        if (singleMove_) toggleAutoPlay();
+    }
+    readyForStep_ = true;
+    if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
+}
+
+void ControlCycle::toggleAutoPlay() {
+    if (!autoPlayOn_ && !game_.locateGameArea()) return;
+    autoPlayOn_ = !autoPlayOn_;
+    if (autoPlayOn_ && !singleMove_) {
+        // Lift the cursor off the button that was just pressed.
+        Point cursor = desktop_.cursorPos();
+        desktop_.setCursorPos({cursor.x, cursor.y - kCursorLiftOnStart});
+    }
+    if (!autoPlayOn_) singleMove_ = false;
+
+    if (autoPlayOn_) {
+        timers_.setTimer(kStepTimer, kFirstStepMs);
+        armPlayTimeLimit();
+        statistics_.markAutoPlayStart();
+        timers_.setTimer(kPlayClockTimer, kPlayClockMs);
+    } else {
+        timers_.killTimer(kStepTimer);
+        timers_.killTimer(kPlayLimitTimer);
+        timers_.killTimer(kPlayClockTimer);
+    }
+    // With a limit chosen, every start (and stop) plays on from game to game again.
+    if (settings_.playTime() < kNeverStop) settings_.setAlwaysPlayAgain(true);
+    if (autoPlayOn_ && !game_.isGameForeground()) game_.bringGameToFront();
+    if (autoPlayOn_) {
+        timers_.setTimer(kForegroundTimer, kForegroundCheckMs);
+    } else {
+        timers_.killTimer(kForegroundTimer);
+    }
+    view_.setAutoPlayLook(autoPlayOn_);
+}
+
+void ControlCycle::armPlayTimeLimit() {
+    constexpr std::uint32_t kHourMs = 3600000;
+    switch (settings_.playTime()) {
+        case 0: timers_.setTimer(kPlayLimitTimer, 1 * kHourMs); break;
+        case 1: timers_.setTimer(kPlayLimitTimer, 2 * kHourMs); break;
+        case 2: timers_.setTimer(kPlayLimitTimer, 4 * kHourMs); break;
+        case 3: timers_.setTimer(kPlayLimitTimer, 8 * kHourMs); break;
+        case 4: timers_.setTimer(kPlayLimitTimer, 16 * kHourMs); break;
+        case 5: timers_.setTimer(kPlayLimitTimer, 24 * kHourMs); break;
+        case kNeverStop: timers_.killTimer(kPlayLimitTimer); break;
+        default: break;  // unknown values leave the timer as it is
+    }
+}
+
+void ControlCycle::playTimeLimitReached() {
+    timers_.killTimer(kPlayLimitTimer);
+    // The current game is played to its end; the next end-of-game dialog stops AutoPlay.
+    settings_.setAlwaysPlayAgain(false);
+}
+
+void ControlCycle::foregroundKeeper() {
+    timers_.killTimer(kForegroundTimer);
+    if (!game_.isGameForeground() && !desktop_.isMouseButtonDown()) {
+        if (!foregroundGrace_) {
+            foregroundGrace_ = true;
+            timers_.setTimer(kForegroundTimer, kForegroundGraceMs);
+            return;
+        }
+        game_.bringGameToFront();
+        foregroundGrace_ = false;
+    }
+    timers_.setTimer(kForegroundTimer, kForegroundCheckMs);
+}
+
+void ControlCycle::showHint() {
+    if (!game_.hasGameArea() || autoPlayOn_ || !readyForStep_) return;
+    std::string state = game_.scanScreen();
+    view_.setScreenState(state);
+    statistics_.updateStatistics(state);
+    ActionList actions = solver_.decide(state);
+    if (solver_.solverBusy()) {
+        timers_.setTimer(kHintPollTimer, kPollMs);
+    } else {
+        solver_.setShowMoveRequested(true);
+        view_.setActions(actions);
+    }
+}
+
+void ControlCycle::hintCompletionPoll() {
+    if (solver_.solverBusy()) return;
+    timers_.killTimer(kHintPollTimer);
+    std::string state = game_.scanScreen();
+    if (moveFound()) {
+        solver_.setShowMoveRequested(true);
+        view_.setScreenState(state);
+        view_.setActions({kPlayMoveActionCode});
+    }
+}
+
+void ControlCycle::playHint() {
+    if (!game_.hasGameArea() || autoPlayOn_ || !readyForStep_) return;
+    singleMove_ = true;
+    toggleAutoPlay();
+    // AutoPlay could not start: do not leave single-move mode behind for the next AutoPlay.
+    if (!autoPlayOn_) singleMove_ = false;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The control cycle of the main window: a state machine driven by window timers on the
+// user-interface thread. Every 500 ms it looks for the game and monitors it; while AutoPlay
+// runs it repeats one step of scanning the screen, letting the solver decide and playing the
+// decision, watches the user's mouse and the foreground window, and stops when asked, at the
+// end of a game (unless playing again) or after the chosen play time.
+
+#include <cstdint>
+#include <optional>
+
+#include "app/CycleInterfaces.h"
+#include "app/StatisticsLine.h"
+
+class ControlCycle {
+public:
+    struct Ports {
+        TimerService& timers;
+        GamePort& game;
+        SolverPort& solver;
+        CycleView& view;
+        DesktopPort& desktop;
+        CycleClock& clock;
+        CycleSettings& settings;
+    };
+
+    explicit ControlCycle(const Ports& ports);
+
+    // Start-up share of the cycle: slot 2 shows "Games: 0", the main tick (104, 500 ms) and
+    // the play-clock enable (108, 60 s) are armed.
+    void start();
+
+    // Dispatches a fired timer. Returns false for ids it does not handle (103, tray hide,
+    // belongs to the main window's tray code); such ids do nothing here.
+    bool onTimer(int id);
+
+    // The user's three operations (AutoPlay/Stop, Show Hint, Play Hint).
+    void toggleAutoPlay();
+    void showHint();
+    void playHint();
+
+    bool autoPlayOn() const { return autoPlayOn_; }
+    bool singleMove() const { return singleMove_; }
+    bool readyForStep() const { return readyForStep_; }
+    bool foregroundGrace() const { return foregroundGrace_; }
+    Point holdAnchor() const { return holdAnchor_; }
+    // AutoPlay step period: playSpeed x 301 ms.
+    std::uint32_t stepPeriod() const;
+
+    StatisticsLine& statistics() { return statistics_; }
+    const StatisticsLine& statistics() const { return statistics_; }
+
+    static constexpr const char* kGameNotFound = "Game Not Found";
+    static constexpr const char* kSearchingForArea = "Searching for game area";
+    static constexpr const char* kSearchingForAreaZoomPending = "searching for game area";
+    static constexpr const char* kMonitoring = "Monitoring game...";
+    static constexpr const char* kThinking = "Thinking...";
+    static constexpr const char* kPlaying = "Playing...";
+
+private:
+    void mainTick();
+    void monitorStep();
+    void stepTimer();
+    void autoplayStep();
+    void holdToStopWatchdog();
+    void stepCompletionPoll();
+    void hintCompletionPoll();
+    void armPlayTimeLimit();
+    void playTimeLimitReached();
+    void foregroundKeeper();
+    void setStatus(const char* text);
+    bool moveFound() const;
+
+    TimerService& timers_;
+    GamePort& game_;
+    SolverPort& solver_;
+    CycleView& view_;
+    DesktopPort& desktop_;
+    CycleClock& clock_;
+    CycleSettings& settings_;
+    StatisticsLine statistics_;
+
+    bool autoPlayOn_ = false;
+    bool singleMove_ = false;
+    bool readyForStep_ = true;
+    Point holdAnchor_{0, 0};
+    std::optional<std::uint32_t> holdSince_;  // the tick count at its first use
+    bool foregroundGrace_ = false;
+};

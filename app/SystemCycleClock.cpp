@@ -1,0 +1,23 @@
+#include "app/SystemCycleClock.h"
+
+#include <chrono>
+#include <ctime>
+
+std::uint32_t SystemCycleClock::tickCount() {
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
+std::int64_t SystemCycleClock::localTimeMs() {
+    auto now = std::chrono::system_clock::now();
+    std::int64_t utcMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    std::int64_t offsetMs = 0;
+    if (localtime_r(&seconds, &local) != nullptr) {
+        offsetMs = static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
+    }
+    return utcMs + offsetMs;
+}

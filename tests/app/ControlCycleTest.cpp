@@ -1,0 +1,683 @@
+// The control cycle driven through its timers on a virtual clock, with scripted fakes of the
+// game, the solver, the window and the desktop.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+#include "tests/app/CycleFakes.h"
+
+namespace {
+
+void ExpectStopped(const CycleRig& r) {
+    EXPECT_FALSE(r.cycle.autoPlayOn());
+    EXPECT_FALSE(r.cycle.singleMove());
+    for (int id : {kStepTimer, kPlayLimitTimer, kPlayClockTimer, kForegroundTimer}) {
+        EXPECT_FALSE(r.timers.armed(id)) << "timer " << id;
+    }
+    ASSERT_FALSE(r.view.looks.empty());
+    EXPECT_FALSE(r.view.looks.back());
+}
+
+// Runs the clock to each event's time, then runs the event.
+void RunEvents(CycleRig& r, std::vector<std::pair<std::uint64_t, std::function<void()>>> events) {
+    for (auto& [at, action] : events) {
+        r.timers.advanceTo(at);
+        action();
+    }
+}
+
+// --- Start-up and the main tick -------------------------------------------------------------
+
+TEST(ControlCycleMainTick, StartUpShowsGamesAndTicksEvery500Ms) {
+    CycleRig r;
+    r.cycle.start();
+    EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 0");
+    EXPECT_EQ(r.view.texts[kStatusSlot], "");
+    EXPECT_EQ(r.timers.period(kMainTickTimer), 500u);
+    EXPECT_EQ(r.timers.period(kPlayClockEnableTimer), 60000u);
+
+    r.timers.advance(499);
+    EXPECT_EQ(r.game.scans, 0);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "");
+
+    r.timers.advance(1);
+    EXPECT_EQ(r.game.scans, 1);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Monitoring game...");
+    ASSERT_EQ(r.view.screenStates.size(), 1u);
+    EXPECT_EQ(r.solver.decided.size(), 1u);  // alwaysHint is on by default
+    EXPECT_EQ(r.view.shownActions.size(), 1u);
+
+    r.timers.advance(4500);
+    EXPECT_EQ(r.game.scans, 10);
+    EXPECT_FALSE(r.cycle.autoPlayOn());
+    EXPECT_TRUE(r.game.performed.empty());
+}
+
+TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
+    struct Case {
+        const char* name;
+        bool window, area, locatable, zoomPending;
+        std::uint64_t searchMs;  // a search started by the monitoring decision
+        const char* status;
+        int scans;
+    };
+    const Case cases[] = {
+        {"no game window", false, false, false, false, 0, "Game Not Found", 0},
+        {"window without area", true, false, false, false, 0, "Searching for game area", 0},
+        {"zoom reset pending", true, false, false, true, 0, "searching for game area", 0},
+        {"area known", true, true, true, false, 0, "Monitoring game...", 1},
+        {"area found by the search", false, false, true, false, 0, "Monitoring game...", 1},
+        {"solver searching", true, true, true, false, 10000, "Thinking...", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CycleRig r;
+        r.game.window = c.window;
+        r.game.area = c.area;
+        r.game.locatable = c.locatable;
+        r.game.zoomPending = c.zoomPending;
+        if (c.searchMs) r.solver.searches.push_back({c.searchMs, {10, 10}});
+        r.cycle.start();
+        r.timers.advance(500);
+        EXPECT_EQ(r.view.texts[kStatusSlot], c.status);
+        EXPECT_EQ(r.game.scans, c.scans);
+        EXPECT_EQ(r.timers.period(kMainTickTimer), 500u);
+    }
+}
+
+TEST(ControlCycleMainTick, BugReportWindowPausesScanAndStatus) {
+    CycleRig r;
+    r.cycle.start();
+    r.timers.advance(500);
+    ASSERT_EQ(r.view.texts[kStatusSlot], "Monitoring game...");
+
+    r.desktop.bugReport = true;
+    r.game.window = false;  // would read "Game Not Found" if the tick went on
+    r.game.locatable = false;
+    r.timers.advance(5000);
+    EXPECT_EQ(r.game.scans, 1);
+    EXPECT_EQ(r.game.locates, 0);
+    EXPECT_EQ(r.view.statusHistory.size(), 1u);
+    EXPECT_TRUE(r.timers.armed(kMainTickTimer));
+
+    r.desktop.bugReport = false;
+    r.timers.advance(500);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Game Not Found");
+}
+
+TEST(ControlCycleMainTick, MonitoringAsksSolverOnlyWhenSomethingIsShown) {
+    struct Case {
+        const char* name;
+        bool alwaysHint, showMove, highlighted, allMatches;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing to show", false, false, false, false, false},
+        {"always hint", true, false, false, false, true},
+        {"show-move request", false, true, false, false, true},
+        {"highlighted matches", false, false, true, false, true},
+        {"all matches", false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CycleRig r;
+        r.settings.hint = c.alwaysHint;
+        r.solver.showMove = c.showMove;
+        r.settings.highlightedMatches = c.highlighted;
+        r.settings.allMatches = c.allMatches;
+        r.solver.answer = {28};
+        r.cycle.start();
+        r.timers.advance(1000);
+        EXPECT_EQ(r.view.screenStates.size(), 2u);  // the screen is shown either way
+        EXPECT_EQ(r.solver.decided.size(), c.asks ? 2u : 0u);
+        EXPECT_EQ(r.view.shownActions.size(), c.asks ? 2u : 0u);
+    }
+}
+
+TEST(ControlCycleMainTick, ShortScreenStateIsAProgrammingError) {
+    CycleRig r;
+    r.game.screen = std::string(22, '.');
+    r.cycle.start();
+    EXPECT_THROW(r.timers.advance(500), std::invalid_argument);
+}
+
+// --- AutoPlay on and off --------------------------------------------------------------------
+
+TEST(ControlCycleAutoPlay, StartArmsTimersLiftsCursorAndBringsGameToFront) {
+    CycleRig r;
+    r.game.foreground = false;
+    r.settings.time = 3;
+    r.settings.playAgain = false;
+    r.cycle.toggleAutoPlay();
+
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_FALSE(r.cycle.singleMove());
+    ASSERT_EQ(r.desktop.cursorMoves.size(), 1u);
+    EXPECT_EQ(r.desktop.cursorMoves[0], (Point{400, 275}));
+    EXPECT_EQ(r.timers.period(kStepTimer), 500u);
+    EXPECT_EQ(r.timers.period(kPlayLimitTimer), 28800000u);
+    EXPECT_EQ(r.timers.period(kPlayClockTimer), 1000u);
+    EXPECT_EQ(r.timers.period(kForegroundTimer), 500u);
+    EXPECT_EQ(r.game.broughtToFront, 1);
+    EXPECT_TRUE(r.settings.playAgain);  // a limit is chosen
+    EXPECT_EQ(r.view.looks, std::vector<bool>{true});
+    EXPECT_EQ(r.cycle.statistics().autoPlayStart(), r.timers.localBase);
+
+    r.timers.advance(2000);
+    r.cycle.toggleAutoPlay();
+    ExpectStopped(r);
+    EXPECT_EQ(r.desktop.cursorMoves.size(), 1u);  // stopping does not move the cursor
+    std::size_t played = r.game.performed.size();
+    r.timers.advance(10000);
+    EXPECT_EQ(r.game.performed.size(), played);
+}
+
+TEST(ControlCycleAutoPlay, CannotStartWithoutGameArea) {
+    CycleRig r;
+    r.game.window = r.game.area = r.game.locatable = false;
+    r.cycle.toggleAutoPlay();
+    EXPECT_FALSE(r.cycle.autoPlayOn());
+    EXPECT_EQ(r.game.locates, 1);
+    EXPECT_TRUE(r.desktop.cursorMoves.empty());
+    EXPECT_TRUE(r.view.looks.empty());
+    EXPECT_TRUE(r.timers.armings.empty());
+}
+
+TEST(ControlCycleAutoPlay, StepsFollowPlaySpeed) {
+    for (auto [speed, period] : {std::pair{1, 301u}, {2, 602u}, {10, 3010u}}) {
+        SCOPED_TRACE(speed);
+        CycleRig r;
+        r.settings.speed = speed;
+        r.solver.answer = {28};
+        r.cycle.toggleAutoPlay();
+        r.timers.advance(500 + 3 * period);
+        ASSERT_EQ(r.game.performedAt.size(), 4u);
+        EXPECT_EQ(r.game.performedAt[0], 500u);
+        for (std::size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(r.game.performedAt[i] - r.game.performedAt[i - 1], period);
+        }
+        EXPECT_EQ(r.game.performed[0], ActionList{28});
+        EXPECT_EQ(r.view.texts[kStatusSlot], "");  // no main tick was started
+    }
+}
+
+TEST(ControlCycleAutoPlay, PlayTimeChoosesTheLimit) {
+    struct Case {
+        std::int32_t playTime;
+        std::optional<std::uint32_t> limit;
+        bool playAgainAfterStart;  // alwaysPlayAgain was off before the start
+    };
+    const Case cases[] = {
+        {0, 3600000u, true},   {1, 7200000u, true},   {2, 14400000u, true},
+        {3, 28800000u, true},  {4, 57600000u, true},  {5, 86400000u, true},
+        {6, std::nullopt, false}, {7, std::nullopt, false}, {-1, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playTime);
+        CycleRig r;
+        r.settings.time = c.playTime;
+        r.settings.playAgain = false;
+        r.cycle.toggleAutoPlay();
+        EXPECT_EQ(r.timers.period(kPlayLimitTimer), c.limit);
+        EXPECT_EQ(r.settings.playAgain, c.playAgainAfterStart);
+    }
+}
+
+TEST(ControlCycleAutoPlay, LimitLetsTheGameEndThenStops) {
+    CycleRig r;
+    r.settings.time = 2;  // 4 hours
+    r.settings.speed = 10;
+    r.settings.hint = false;  // monitoring after the stop asks no solver
+    r.solver.answer = {28};
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+
+    r.timers.advance(4 * 3600000 - 1);
+    EXPECT_TRUE(r.settings.playAgain);
+    r.timers.advance(1);
+    EXPECT_FALSE(r.settings.playAgain);
+    EXPECT_FALSE(r.timers.armed(kPlayLimitTimer));
+    EXPECT_TRUE(r.cycle.autoPlayOn());  // the current game goes on
+
+    r.timers.advance(10000);
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    const std::size_t decisions = r.solver.decided.size();
+    const std::size_t played = r.game.performed.size();
+    r.game.screen = StateWith({22});
+    r.timers.advance(3010);
+    ExpectStopped(r);
+    EXPECT_EQ(r.solver.decided.size(), decisions);  // stopped before the solver was asked
+    EXPECT_EQ(r.game.performed.size(), played);
+    EXPECT_TRUE(r.settings.playAgain);  // a limit is chosen: stopping sets it again
+}
+
+TEST(ControlCycleAutoPlay, EndOfGameStopsWhenNotPlayingAgain) {
+    for (bool playAgain : {false, true}) {
+        SCOPED_TRACE(playAgain);
+        CycleRig r;
+        r.settings.playAgain = playAgain;
+        r.game.screen = StateWith({22});
+        r.solver.answer = {22};
+        r.cycle.toggleAutoPlay();
+        r.timers.advance(500);
+        EXPECT_EQ(r.cycle.autoPlayOn(), playAgain);
+        EXPECT_EQ(r.solver.decided.size(), playAgain ? 1u : 0u);
+        EXPECT_EQ(r.game.performed.size(), playAgain ? 1u : 0u);
+        EXPECT_TRUE(r.cycle.readyForStep());
+        EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 1");  // counted either way
+    }
+}
+
+TEST(ControlCycleAutoPlay, LostGameWindowStopsAtTheNextStep) {
+    CycleRig r;
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(1000);
+    ASSERT_TRUE(r.cycle.autoPlayOn());
+    r.game.window = r.game.area = r.game.locatable = false;
+    r.timers.advance(602);
+    ExpectStopped(r);
+    r.timers.advance(500);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Game Not Found");
+}
+
+TEST(ControlCycleAutoPlay, MainTickShowsPlayingAndThinkingWithoutScanning) {
+    CycleRig r;
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    r.solver.searches.push_back({1000, {30, 40}});
+    r.timers.advance(500);  // main tick, then the step that starts the search
+    EXPECT_EQ(r.game.scans, 1);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+    r.timers.advance(500);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Thinking...");
+    EXPECT_EQ(r.game.scans, 1);  // neither the tick nor the waiting step scanned
+    r.timers.advance(1000);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+}
+
+TEST(ControlCycleAutoPlay, StepWaitsForTheSolverThenPlaysTheMove) {
+    CycleRig r;
+    r.solver.searches.push_back({250, {30, 40}});
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(500);
+    EXPECT_FALSE(r.cycle.readyForStep());
+    EXPECT_EQ(r.timers.period(kStepPollTimer), 20u);
+    EXPECT_TRUE(r.game.performed.empty());
+    EXPECT_EQ(r.game.scans, 1);
+
+    r.timers.advance(240);
+    EXPECT_TRUE(r.game.performed.empty());
+    EXPECT_TRUE(r.timers.armed(kStepPollTimer));
+    r.timers.advance(20);  // search over at 750, seen by the poll at 760
+    ASSERT_EQ(r.game.performed.size(), 1u);
+    EXPECT_EQ(r.game.performed[0], ActionList{28});
+    EXPECT_EQ(r.game.performedAt[0], 760u);
+    EXPECT_EQ(r.game.scans, 2);  // the poll scans once more
+    EXPECT_TRUE(r.cycle.readyForStep());
+    EXPECT_FALSE(r.timers.armed(kStepPollTimer));
+    EXPECT_EQ(r.timers.period(kStepTimer), 602u);
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+}
+
+TEST(ControlCycleAutoPlay, StoppedWhileWaitingForSolverPlaysNothing) {
+    CycleRig r;
+    r.solver.searches.push_back({250, {30, 40}});
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(600);
+    r.cycle.toggleAutoPlay();
+    EXPECT_FALSE(r.cycle.readyForStep());
+
+    // Show Hint and Play Hint stay out while the step waits.
+    const int scans = r.game.scans;
+    r.cycle.showHint();
+    r.cycle.playHint();
+    EXPECT_EQ(r.game.scans, scans);
+    EXPECT_FALSE(r.cycle.autoPlayOn());
+
+    r.timers.advance(400);
+    EXPECT_TRUE(r.game.performed.empty());
+    EXPECT_TRUE(r.cycle.readyForStep());
+    EXPECT_FALSE(r.timers.armed(kStepPollTimer));
+    ExpectStopped(r);
+}
+
+TEST(ControlCycleAutoPlay, StopDuringPlayEndsTheStepCleanly) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.game.onPerform = [&r](const ActionList&) { r.cycle.toggleAutoPlay(); };
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(5000);
+    EXPECT_EQ(r.game.performed.size(), 1u);
+    EXPECT_TRUE(r.cycle.readyForStep());
+    ExpectStopped(r);
+}
+
+TEST(ControlCycleAutoPlay, TimersRunDuringPlayButStepsNeverOverlap) {
+    CycleRig r;
+    r.solver.answer = {28};
+    int depth = 0;
+    int maxDepth = 0;
+    r.game.onPerform = [&](const ActionList&) {
+        maxDepth = std::max(maxDepth, ++depth);
+        r.timers.advance(1500);  // the action player's waits dispatch timers
+        --depth;
+    };
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(10000);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_GE(r.game.performed.size(), 4u);
+    for (std::size_t i = 1; i < r.game.performedAt.size(); ++i) {
+        EXPECT_EQ(r.game.performedAt[i] - r.game.performedAt[i - 1], 1500u + 602u);
+    }
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+}
+
+// --- Hold-to-stop watchdog ------------------------------------------------------------------
+
+TEST(ControlCycleWatchdog, HoldingThePrimaryButtonStopsAutoPlay) {
+    // AutoPlay starts at 0 with steps at 500, 1102, 1704, ... (602 ms apart); the cursor rests
+    // at (400, 275) after the lift. The button goes down at 600 and is first seen at 1102.
+    struct Case {
+        const char* name;
+        std::uint32_t tickBase;
+        Point holdAt;
+        std::uint64_t moveAt;  // 0: no move while holding
+        std::int32_t moveDx;
+        std::uint64_t releaseAt, pressAgainAt;  // 0: held throughout
+        std::uint64_t stopAt;                   // 0: never stops
+    };
+    const Case cases[] = {
+        {"held 3 s", 0, {400, 275}, 0, 0, 0, 0, 4112},
+        {"tick count wraps during the hold", 0xFFFFFFFFu - 2000, {400, 275}, 0, 0, 0, 0, 4112},
+        {"small move keeps the hold", 0, {400, 275}, 2500, 10, 0, 0, 4112},
+        {"large move restarts the 3 s", 0, {400, 275}, 2500, 20, 0, 0, 5918},
+        {"release seen by a step restarts", 0, {400, 275}, 0, 0, 1800, 2400, 5316},
+        {"held on the AutoPlay button", 0, {120, 610}, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CycleRig r;
+        r.timers.tickBase = c.tickBase;
+        r.cycle.toggleAutoPlay();
+        std::vector<std::pair<std::uint64_t, std::function<void()>>> events;
+        events.push_back({600, [&] {
+                              r.desktop.cursor = c.holdAt;
+                              r.desktop.buttonDown = true;
+                          }});
+        if (c.releaseAt) {
+            events.push_back({c.releaseAt, [&] { r.desktop.buttonDown = false; }});
+            events.push_back({c.pressAgainAt, [&] { r.desktop.buttonDown = true; }});
+        }
+        if (c.moveAt) events.push_back({c.moveAt, [&] { r.desktop.cursor.x += c.moveDx; }});
+        RunEvents(r, std::move(events));
+        if (c.stopAt) {
+            r.timers.advanceTo(c.stopAt - 1);
+            EXPECT_TRUE(r.cycle.autoPlayOn());
+            r.timers.advanceTo(c.stopAt);
+            ExpectStopped(r);
+        } else {
+            r.timers.advanceTo(20000);
+            EXPECT_TRUE(r.cycle.autoPlayOn());
+        }
+    }
+}
+
+// --- Foreground keeper ----------------------------------------------------------------------
+
+TEST(ControlCycleForeground, OneGracePeriodThenTheGameIsBroughtBack) {
+    CycleRig r;
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(1200);
+    r.game.foreground = false;
+    r.timers.advanceTo(1500);
+    EXPECT_TRUE(r.cycle.foregroundGrace());
+    EXPECT_EQ(r.timers.period(kForegroundTimer), 3000u);
+    r.timers.advanceTo(4499);
+    EXPECT_EQ(r.game.broughtToFront, 0);
+    r.timers.advanceTo(4500);
+    EXPECT_EQ(r.game.broughtToFront, 1);
+    EXPECT_FALSE(r.cycle.foregroundGrace());
+    EXPECT_EQ(r.timers.period(kForegroundTimer), 500u);
+}
+
+TEST(ControlCycleForeground, GameBackWithinGraceMeansNoSecondGrace) {
+    CycleRig r;
+    r.cycle.toggleAutoPlay();
+    RunEvents(r, {{1200, [&] { r.game.foreground = false; }},
+                  {2000, [&] { r.game.foreground = true; }},  // the user brings it back
+                  {4600, [&] { r.game.foreground = false; }}});
+    EXPECT_EQ(r.game.broughtToFront, 0);
+    EXPECT_TRUE(r.cycle.foregroundGrace());
+    r.timers.advanceTo(5000);
+    EXPECT_EQ(r.game.broughtToFront, 1);
+}
+
+TEST(ControlCycleForeground, HeldButtonDefersTheKeeper) {
+    CycleRig r;
+    r.cycle.toggleAutoPlay();
+    RunEvents(r, {{1200,
+                   [&] {
+                       r.game.foreground = false;
+                       r.desktop.cursor = {120, 610};  // on the AutoPlay button: no watchdog stop
+                       r.desktop.buttonDown = true;
+                   }},
+                  {2200, [&] { r.desktop.buttonDown = false; }}});
+    EXPECT_FALSE(r.cycle.foregroundGrace());
+    r.timers.advanceTo(2500);
+    EXPECT_TRUE(r.cycle.foregroundGrace());
+    r.timers.advanceTo(5499);
+    EXPECT_EQ(r.game.broughtToFront, 0);
+    r.timers.advanceTo(5500);
+    EXPECT_EQ(r.game.broughtToFront, 1);
+}
+
+TEST(ControlCycleForeground, GraceIsNotResetByStoppingAndStarting) {
+    CycleRig r;
+    r.cycle.toggleAutoPlay();
+    RunEvents(r, {{1200, [&] { r.game.foreground = false; }},
+                  {2000, [&] { r.cycle.toggleAutoPlay(); }},
+                  {2100, [&] { r.cycle.toggleAutoPlay(); }}});
+    EXPECT_EQ(r.game.broughtToFront, 1);  // the start brought it to the front
+    EXPECT_TRUE(r.cycle.foregroundGrace());
+    r.timers.advanceTo(2300);
+    r.game.foreground = false;
+    r.timers.advanceTo(2600);
+    EXPECT_EQ(r.game.broughtToFront, 2);
+}
+
+// --- Play Hint ------------------------------------------------------------------------------
+
+TEST(ControlCyclePlayHint, PlaysOneDecisionAndStops) {
+    CycleRig r;
+    r.solver.answer = {12};
+    r.cycle.playHint();
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_TRUE(r.cycle.singleMove());
+    EXPECT_TRUE(r.desktop.cursorMoves.empty());  // no cursor lift for a single move
+    r.timers.advance(5000);
+    EXPECT_EQ(r.game.performed, std::vector<ActionList>{{12}});
+    ExpectStopped(r);
+}
+
+TEST(ControlCyclePlayHint, MoveFromSearchIsPlayedByThePoll) {
+    CycleRig r;
+    r.solver.searches.push_back({300, {50, 60}});
+    r.cycle.playHint();
+    r.timers.advance(5000);
+    EXPECT_EQ(r.game.performed, std::vector<ActionList>{{28}});
+    EXPECT_EQ(r.game.performedAt[0], 800u);
+    ExpectStopped(r);
+}
+
+TEST(ControlCyclePlayHint, WithoutMoveStaysOnUntilSomethingIsPlayed) {
+    CycleRig r;
+    r.solver.searches.push_back({300, {-7, -7}});
+    r.cycle.playHint();
+    r.timers.advance(1000);  // the poll finds no move
+    EXPECT_TRUE(r.game.performed.empty());
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_TRUE(r.cycle.singleMove());
+    EXPECT_TRUE(r.cycle.readyForStep());
+
+    r.timers.advance(602);  // next step: empty list, still on
+    EXPECT_EQ(r.game.performed, std::vector<ActionList>{{}});
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+
+    r.solver.answer = {23};
+    r.timers.advance(602);
+    EXPECT_EQ(r.game.performed.back(), ActionList{23});
+    ExpectStopped(r);
+}
+
+TEST(ControlCyclePlayHint, FailedStartLeavesNoSingleMoveBehind) {
+    CycleRig r;
+    r.game.locateFails = true;  // the area is lost while AutoPlay tries to start
+    r.cycle.playHint();
+    EXPECT_FALSE(r.cycle.autoPlayOn());
+    EXPECT_FALSE(r.cycle.singleMove());
+
+    r.game.locateFails = false;
+    r.cycle.toggleAutoPlay();
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_FALSE(r.cycle.singleMove());
+    EXPECT_EQ(r.desktop.cursorMoves.size(), 1u);
+}
+
+TEST(ControlCyclePlayHint, SingleMoveWithLostWindowDoesNotRestart) {
+    CycleRig r;
+    r.solver.answer = {28};
+    // The window vanishes during the click; a fresh search would find a new one.
+    r.game.onPerform = [&r](const ActionList&) { r.game.window = false; };
+    r.cycle.playHint();
+    r.timers.advance(5000);
+    EXPECT_EQ(r.game.performed.size(), 1u);
+    ExpectStopped(r);
+    EXPECT_EQ(r.game.locates, 1);  // only the start searched
+}
+
+// --- Show Hint ------------------------------------------------------------------------------
+
+TEST(ControlCycleShowHint, ShowsTheDecisionAtOnce) {
+    CycleRig r;
+    r.game.screen = StateWith({24});
+    r.solver.answer = {24};
+    r.cycle.showHint();
+    EXPECT_EQ(r.game.scans, 1);
+    EXPECT_EQ(r.view.screenStates, std::vector<std::string>{StateWith({24})});
+    EXPECT_EQ(r.solver.decided.size(), 1u);
+    EXPECT_TRUE(r.solver.showMove);
+    EXPECT_EQ(r.view.shownActions, std::vector<ActionList>{{24}});
+    EXPECT_FALSE(r.timers.armed(kHintPollTimer));
+}
+
+TEST(ControlCycleShowHint, WaitsForTheSearch) {
+    for (Point result : {Point{50, 60}, Point{-7, -7}}) {
+        SCOPED_TRACE(result.x);
+        const bool found = result.x >= 0;
+        CycleRig r;
+        r.solver.searches.push_back({100, result});
+        r.cycle.showHint();
+        EXPECT_EQ(r.timers.period(kHintPollTimer), 20u);
+        EXPECT_TRUE(r.view.shownActions.empty());
+        r.timers.advance(80);
+        EXPECT_TRUE(r.view.shownActions.empty());
+        EXPECT_TRUE(r.timers.armed(kHintPollTimer));
+        r.timers.advance(20);
+        EXPECT_FALSE(r.timers.armed(kHintPollTimer));
+        EXPECT_EQ(r.game.scans, 2);
+        EXPECT_EQ(r.solver.showMove, found);
+        EXPECT_EQ(r.view.shownActions.size(), found ? 1u : 0u);
+        if (found) {
+            EXPECT_EQ(r.view.shownActions[0], ActionList{28});
+        }
+        EXPECT_EQ(r.view.screenStates.size(), found ? 2u : 1u);
+        EXPECT_FALSE(r.cycle.autoPlayOn());
+        EXPECT_TRUE(r.game.performed.empty());
+    }
+}
+
+TEST(ControlCycleShowHint, UserOperationsNeedAnIdleLocatedGame) {
+    enum Setup { kNoArea, kAutoPlayRunning };
+    for (Setup setup : {kNoArea, kAutoPlayRunning}) {
+        for (int op = 0; op < 2; ++op) {
+            SCOPED_TRACE(testing::Message() << "setup " << setup << " op " << op);
+            CycleRig r;
+            if (setup == kNoArea) {
+                r.game.area = false;
+            } else {
+                r.cycle.toggleAutoPlay();
+            }
+            const int scans = r.game.scans;
+            const bool wasOn = r.cycle.autoPlayOn();
+            const std::size_t looks = r.view.looks.size();
+            if (op == 0) r.cycle.showHint(); else r.cycle.playHint();
+            EXPECT_EQ(r.game.scans, scans);
+            EXPECT_EQ(r.cycle.autoPlayOn(), wasOn);
+            EXPECT_FALSE(r.cycle.singleMove());
+            EXPECT_EQ(r.view.looks.size(), looks);
+            EXPECT_TRUE(r.solver.decided.empty());
+        }
+    }
+}
+
+// --- Statistics in the cycle ----------------------------------------------------------------
+
+TEST(ControlCycleStatistics, EveryScanningPathCountsOnce) {
+    CycleRig r;
+    r.settings.hint = false;
+    r.game.screen = StateWith({22});
+    r.cycle.start();
+    r.timers.advance(2500);  // five monitoring scans of the same dialog
+    EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 1");
+
+    r.game.screen = BlankState();
+    r.timers.advance(500);
+    r.game.screen = StateWith({22});
+    r.cycle.showHint();
+    EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 2");
+
+    r.game.screen = BlankState();
+    r.timers.advance(500);
+    r.game.screen = StateWith({22});
+    r.solver.answer = {22};
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(500);
+    EXPECT_EQ(r.cycle.statistics().gamesPlayed(), 3);
+    EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 3");
+}
+
+TEST(ControlCycleStatistics, PlayClockShowsRunTimeAfterTheFirstMinute) {
+    CycleRig r;
+    r.cycle.start();
+    r.timers.advanceTo(30000);
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(59999);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "");
+    r.timers.advanceTo(61000);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:31");
+
+    r.timers.advanceTo(65000);
+    r.cycle.toggleAutoPlay();
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:35");
+    r.timers.advanceTo(75000);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:35");  // keeps its last text
+
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(76000);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:01");
+}
+
+TEST(ControlCycleTimers, ForeignIdsAreNotHandled) {
+    CycleRig r;
+    EXPECT_FALSE(r.cycle.onTimer(kTrayHideTimer));
+    EXPECT_FALSE(r.cycle.onTimer(111));
+    EXPECT_TRUE(r.timers.armings.empty());
+    EXPECT_TRUE(r.view.statusHistory.empty());
+}
+
+}  // namespace
