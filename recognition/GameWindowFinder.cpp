@@ -73,7 +73,9 @@ bool GameWindowFinder::isCandidate(WindowHandle window) const {
     if (!windows_.isVisible(window) || windows_.isMinimised(window)) return false;
     const std::string title = Truncated(windows_.windowTitle(window), kTitleChars);
     if (title.empty()) return false;
+    // A class name that cannot be read fails the test like an empty title does.
     const std::string className = Truncated(windows_.className(window), kClassChars);
+    if (className.empty()) return false;
     for (std::string_view skipped : SkippedWindowClasses()) {
         if (Contains(className, skipped)) return false;
     }

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "platform/memory/MemoryDesktop.h"
+#include "recognition/GameWindowFinder.h"
+
+namespace {
+
+struct Finder : ::testing::Test {
+    MemoryDesktop desk;
+    GameWindowFinder finder{desk, desk, desk};
+
+    WindowHandle window(const std::string& cls, const std::string& title, std::int32_t width, std::int32_t height,
+                        std::int32_t left = 0, std::int32_t top = 0) {
+        return desk.createWindow(cls, title, {left, top, left + width, top + height});
+    }
+};
+
+TEST(SkipList, HasFortyClassesInOrder) {
+    const auto& classes = SkippedWindowClasses();
+    ASSERT_EQ(classes.size(), 40u);
+    EXPECT_EQ(classes.front(), "ThumbnailClass");
+    EXPECT_EQ(classes[16], "#32770");
+    EXPECT_EQ(classes[17], "libBRDlg");
+    EXPECT_EQ(classes[29], "Afx:0000000000400000:0");
+    EXPECT_EQ(classes.back(), "Qt5QWindow");
+}
+
+TEST_F(Finder, CandidateTestTable) {
+    struct Case {
+        const char* cls;
+        const char* title;
+        std::int32_t width;
+        std::int32_t height;
+        bool candidate;
+    };
+    const Case cases[] = {
+        {"Chrome_WidgetWin_1", "Game", 451, 401, true},
+        {"Chrome_WidgetWin_1", "Game", 450, 800, false},
+        {"Chrome_WidgetWin_1", "Game", 800, 400, false},
+        {"Chrome_WidgetWin_1", "", 1000, 800, false},
+        {"MozillaWindowClass", "", 1000, 800, false},
+        {"Chrome_WidgetWin_1", "Microsoft Store", 1000, 800, false},
+        {"Chrome_WidgetWin_1", "Get it from the Microsoft Store today", 1000, 800, false},
+        {"Chrome_WidgetWin_1", "microsoft store", 1000, 800, true},  // case-sensitive
+        {"MyButtonHost", "Tool", 1000, 800, false},                   // "Button" inside a longer name
+        {"button", "Tool", 1000, 800, true},                          // case-sensitive
+        {"#32770", "Dialog", 1000, 800, false},
+        {"libBRDlg", "Send Bug Report", 1000, 800, false},
+        {"Qt5QWindowIcon", "Qt", 1000, 800, false},
+        {"Chromium", "Mahjong - Chromium", 1000, 800, true},
+        {"", "No class", 1000, 800, false},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop local;
+        GameWindowFinder f(local, local, local);
+        const WindowHandle w = local.createWindow(c.cls, c.title, {10, 10, 10 + c.width, 10 + c.height});
+        const auto list = f.listCandidateWindows();
+        EXPECT_EQ(list == std::vector<WindowHandle>{w}, c.candidate) << c.cls << " / " << c.title;
+    }
+}
+
+TEST_F(Finder, HiddenAndMinimisedWindowsAreNoCandidatesAndOrderIsFrontToBack) {
+    const WindowHandle back = window("Chromium", "back", 800, 600);
+    const WindowHandle minimised = window("Chromium", "min", 800, 600);
+    const WindowHandle hidden = window("Chromium", "hidden", 800, 600);
+    const WindowHandle front = window("firefox", "front", 800, 600);
+    desk.setMinimised(minimised, true);
+    desk.setVisible(hidden, false);
+    EXPECT_EQ(finder.listCandidateWindows(), (std::vector<WindowHandle>{front, back}));
+}
+
+TEST_F(Finder, OwnWindowInFrontIsSkippedAndOnlyTheFrontmostEligibleIsTaken) {
+    const WindowHandle behind = window("Chromium", "game here", 1000, 800);
+    const WindowHandle browser = window("Chromium", "other page", 1000, 800);
+    const WindowHandle own = window("wendrel", "Orvane Wendrel", 600, 500);
+    finder.setOwnMainWindow(own);
+    EXPECT_TRUE(finder.findGameWindow({0, 0}));
+    EXPECT_EQ(finder.gameWindow(), browser);
+    EXPECT_TRUE(finder.hasGameWindow());
+    EXPECT_EQ(finder.rememberedGameWindow(), kNoWindow);  // taken on trust, not confirmed
+    (void)behind;
+}
+
+TEST_F(Finder, NoEligibleWindowFails) {
+    window("Shell_TrayWnd", "taskbar", 1280, 1024);
+    EXPECT_FALSE(finder.findGameWindow({0, 0}));
+    EXPECT_FALSE(finder.hasGameWindow());
+}
+
+TEST_F(Finder, KnownOriginConfirmsTheWindowUnderItAndRemembersIt) {
+    const WindowHandle browser = window("Chromium", "game", 1000, 800, 100, 50);
+    const WindowHandle page = desk.createWindow("Chrome_RenderWidgetHostHWND", "", {105, 150, 1095, 845}, browser);
+    (void)page;
+    ASSERT_TRUE(finder.findGameWindow({300, 400}));  // screen (400, 450) lies on the page area
+    EXPECT_EQ(finder.rememberedGameWindow(), browser);
+
+    // Remembered: kept even when another eligible window comes to the front.
+    const WindowHandle other = window("firefox", "other", 1000, 800);
+    ASSERT_TRUE(finder.findGameWindow({300, 400}));
+    EXPECT_EQ(finder.gameWindow(), browser);
+
+    // Minimised: not used. The remembered window is not the frontmost candidate, so this tick
+    // fails and forgets it; the next tick confirms the window that now lies under the origin.
+    desk.setMinimised(browser, true);
+    EXPECT_FALSE(finder.findGameWindow({300, 400}));
+    EXPECT_FALSE(finder.hasGameWindow());
+    EXPECT_EQ(finder.rememberedGameWindow(), kNoWindow);
+    ASSERT_TRUE(finder.findGameWindow({300, 400}));
+    EXPECT_EQ(finder.gameWindow(), other);
+    EXPECT_EQ(finder.rememberedGameWindow(), other);
+}
+
+TEST_F(Finder, ConfirmationFailsWhenAnotherWindowCoversTheOrigin) {
+    const WindowHandle browser = window("Chromium", "game", 1000, 800, 0, 0);
+    window("Popup", "", 200, 200, 250, 350);  // untitled: no candidate, but it covers the origin
+    EXPECT_FALSE(finder.findGameWindow({300, 400}));
+    EXPECT_FALSE(finder.hasGameWindow());
+    EXPECT_EQ(finder.rememberedGameWindow(), kNoWindow);
+    // Without a known origin the same window is taken on trust.
+    EXPECT_TRUE(finder.findGameWindow({0, 0}));
+    EXPECT_EQ(finder.gameWindow(), browser);
+}
+
+TEST_F(Finder, OriginOutsideTheFrontWindowFails) {
+    window("Chromium", "game behind", 1000, 800, 0, 0);
+    window("firefox", "front", 600, 500, 600, 0);
+    // Screen (1300, 600) is not on the front window; the window behind is never considered.
+    EXPECT_FALSE(finder.findGameWindow({700, 600}));
+    EXPECT_FALSE(finder.hasGameWindow());
+    EXPECT_EQ(finder.rememberedGameWindow(), kNoWindow);
+}
+
+TEST_F(Finder, ChildSearchFindsDescendantsWithOrWithoutCase) {
+    const WindowHandle browser = window("Chrome_WidgetWin_1", "b", 1000, 800);
+    const WindowHandle holder = desk.createWindow("", "", {0, 0, 500, 500}, browser);
+    const WindowHandle page = desk.createWindow("chrome_renderwidgethosthwnd", "", {0, 0, 400, 400}, holder);
+    EXPECT_EQ(finder.findChildWindowByClass(browser, "Chrome_RenderWidgetHostHWND", false), page);
+    EXPECT_EQ(finder.findChildWindowByClass(browser, "Chrome_RenderWidgetHostHWND", true), kNoWindow);
+    EXPECT_EQ(finder.findChildWindowByClass(browser, "", true), page);  // empty class names are passed over
+    EXPECT_EQ(finder.findChildWindowByClass(4242, "x", true), kNoWindow);
+}
+
+TEST_F(Finder, BringGameToFrontActivatesTheGameWindow) {
+    const WindowHandle game = window("Chromium", "game", 1000, 800);
+    window("Other", "small front", 400, 400, 700, 0);  // too small to be a candidate
+    ASSERT_TRUE(finder.findGameWindow({0, 0}));
+    EXPECT_EQ(finder.gameWindow(), game);
+    EXPECT_TRUE(finder.bringGameToFront());
+    EXPECT_EQ(desk.foregroundWindow(), game);
+    desk.setForegroundAllowed(false);
+    EXPECT_FALSE(finder.bringGameToFront());
+}
+
+// ---- preparation ----
+
+struct Prepare : Finder {
+    bool sideIconSeen = true;
+    bool areaLocked = true;
+    std::size_t keyEvents() const {
+        std::size_t n = 0;
+        for (const auto& r : desk.inputLog()) n += r.kind == InputRecord::Kind::KeyDown || r.kind == InputRecord::Kind::KeyUp;
+        return n;
+    }
+    void tick(bool autoPlay = false) {
+        ASSERT_TRUE(finder.findGameWindow({0, 0}));
+        finder.prepareGameWindow(autoPlay, sideIconSeen, areaLocked);
+    }
+};
+
+TEST_F(Prepare, ChangeOfWindowClearsFlagsAndSendsTheZoomResetOnceAfterThreeSeconds) {
+    const WindowHandle game = window("Chrome_WidgetWin_1", "game", 1000, 800);
+    desk.setForegroundDirect(game);
+    tick();
+    EXPECT_FALSE(sideIconSeen);
+    EXPECT_FALSE(areaLocked);
+    EXPECT_TRUE(finder.zoomResetPending());
+    EXPECT_EQ(finder.lastChangeTime(), desk.tickCount());
+    EXPECT_EQ(finder.lastGameWindow(), game);
+
+    desk.advance(2999);
+    tick();
+    EXPECT_EQ(keyEvents(), 0u);
+    desk.advance(1);
+    tick(/*autoPlay=*/true);  // not during automatic play
+    EXPECT_EQ(keyEvents(), 0u);
+    tick();
+    EXPECT_FALSE(finder.zoomResetPending());
+    using K = InputRecord::Kind;
+    const auto& log = desk.inputLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, K::KeyDown);
+    EXPECT_EQ(log[0].key, VirtualKey::Control);
+    EXPECT_EQ(log[1].kind, K::KeyDown);
+    EXPECT_EQ(log[1].key, VirtualKey::Digit0);
+    EXPECT_EQ(log[2].kind, K::KeyUp);
+    EXPECT_EQ(log[2].key, VirtualKey::Digit0);
+    EXPECT_EQ(log[3].kind, K::KeyUp);
+    EXPECT_EQ(log[3].key, VirtualKey::Control);
+    EXPECT_EQ(log[0].window, game);
+    desk.advance(5000);
+    tick();
+    EXPECT_EQ(keyEvents(), 4u);  // once per window
+}
+
+TEST_F(Prepare, ZoomResetWaitsForTheForegroundAndIsSpentOnNonBrowsers) {
+    const WindowHandle other = window("Xterm", "shell", 1000, 800);
+    tick();
+    desk.advance(4000);
+    tick();
+    EXPECT_TRUE(finder.zoomResetPending());  // not in front yet
+    desk.setForegroundDirect(other);
+    tick();
+    EXPECT_FALSE(finder.zoomResetPending());
+    EXPECT_EQ(keyEvents(), 0u);
+}
+
+TEST_F(Prepare, ZoomResetTimeUsesUnsignedTickDifference) {
+    desk.setTickCount(0xFFFFFF00u);
+    const WindowHandle game = window("firefox", "game", 1000, 800);
+    desk.setForegroundDirect(game);
+    tick();
+    desk.advance(3000);  // wraps past zero
+    tick();
+    EXPECT_EQ(keyEvents(), 4u);
+}
+
+struct Fitting : Prepare {
+    WindowHandle browser = kNoWindow;
+    WindowHandle page = kNoWindow;
+    void build(std::int32_t windowWidth, std::int32_t windowHeight, std::int32_t pageWidth, std::int32_t pageHeight,
+               const std::string& cls = "Chrome_WidgetWin_1") {
+        browser = desk.createWindow(cls, "game", {50, 20, 50 + windowWidth, 20 + windowHeight});
+        page = desk.createWindow("Chrome_RenderWidgetHostHWND", "", {55, 100, 55 + pageWidth, 100 + pageHeight}, browser);
+        desk.setStretchWithParent(page, true);
+        tick();  // change of window: the zoom reset is pending, nothing is fitted yet
+        desk.setForegroundDirect(kNoWindow);
+        sideIconSeen = true;
+    }
+    ScreenRect rect(WindowHandle w) {
+        ScreenRect r;
+        desk.windowRect(w, r);
+        return r;
+    }
+};
+
+TEST_F(Fitting, ResizesByThePageAreaArithmetic) {
+    struct Case {
+        std::int32_t windowWidth, windowHeight, pageWidth, pageHeight;
+        std::int32_t expectedWidth, expectedHeight;
+        bool resized;
+    };
+    const Case cases[] = {
+        {1000, 800, 990, 700, 853, 700, true},   // 1000 - 990 + 848 - 5, 800 - 700 + 600
+        {1000, 800, 990, 600, 853, 800, true},   // wider than 848: shrink stops 5 short
+        {1000, 800, 800, 600, 1048, 800, true},  // narrower: grow exact
+        {1000, 800, 848, 600, 1000, 800, false},
+        {900, 650, 848, 550, 895, 700, true},    // height wrong, width right: still 5 short
+    };
+    for (const Case& c : cases) {
+        desk.destroyWindow(browser);
+        build(c.windowWidth, c.windowHeight, c.pageWidth, c.pageHeight);
+        const std::int32_t before = desk.resizeCount();
+        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+        const ScreenRect r = rect(browser);
+        EXPECT_EQ(r.right - r.left, c.expectedWidth) << c.pageWidth << "x" << c.pageHeight;
+        EXPECT_EQ(r.bottom - r.top, c.expectedHeight) << c.pageWidth << "x" << c.pageHeight;
+        EXPECT_EQ(r.left, 50);
+        EXPECT_EQ(r.top, 20);
+        EXPECT_EQ(desk.resizeCount() - before, c.resized ? 1 : 0);
+        EXPECT_EQ(finder.fittedBrowserWindow(), browser);
+    }
+}
+
+TEST_F(Fitting, RepeatedTicksSettleThePageAreaAt848By600) {
+    build(1000, 800, 990, 700);
+    for (int i = 0; i < 4; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    const ScreenRect p = rect(page);
+    EXPECT_EQ(p.right - p.left, 848);
+    EXPECT_EQ(p.bottom - p.top, 600);
+    EXPECT_EQ(desk.resizeCount(), 2);  // shrink to 843, then grow to 848, then nothing
+}
+
+TEST_F(Fitting, NeedsTheSideIconNoAutoPlayAChromiumClassAndAPageArea) {
+    build(1000, 800, 990, 700);
+    sideIconSeen = false;
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 0);
+    sideIconSeen = true;
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 1);
+    desk.destroyWindow(browser);
+
+    build(1000, 800, 990, 700);
+    finder.prepareGameWindow(true, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 1);
+    EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
+    desk.destroyWindow(browser);
+
+    build(1000, 800, 990, 700, "MozillaWindowClass");
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 1);
+    EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
+}
+
+TEST_F(Fitting, ChangeOfWindowClearsTheFittedBrowserWindow) {
+    build(1000, 800, 848, 600);
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(finder.fittedBrowserWindow(), browser);
+    window("firefox", "other", 700, 700);
+    tick();
+    EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
+    EXPECT_FALSE(sideIconSeen);
+}
+
+}  // namespace

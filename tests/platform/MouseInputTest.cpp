@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+
+#include "input/MouseInput.h"
+#include "platform/memory/MemoryDesktop.h"
+
+namespace {
+
+// Hands out given values, then zeros.
+class ScriptedRandom : public RandomSource {
+public:
+    explicit ScriptedRandom(std::deque<std::int32_t> values) : values_(std::move(values)) {}
+    std::int32_t next() override {
+        if (values_.empty()) return 0;
+        const std::int32_t v = values_.front();
+        values_.pop_front();
+        return v;
+    }
+
+private:
+    std::deque<std::int32_t> values_;
+};
+
+TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
+    struct Case {
+        Point pixel;
+        ScreenSize screen;
+        Point expected;
+    };
+    const Case cases[] = {
+        {{1919, 1079}, {1920, 1080}, {65535, 65535}},
+        {{0, 0}, {1920, 1080}, {0, 0}},
+        {{960, 540}, {1920, 1080}, {32784, 32797}},
+        {{1, 1}, {1280, 1024}, {51, 64}},
+        {{5, 5}, {1, 1}, {0, 0}},  // degenerate screen: no division by zero
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormaliseAbsoluteMove(c.pixel.x, c.pixel.y, c.screen), c.expected) << c.pixel.x << "," << c.pixel.y;
+    }
+}
+
+struct Fixture : ::testing::Test {
+    MemoryDesktop desk;
+    WindowHandle game = desk.createWindow("Chrome_WidgetWin_1", "game", {200, 100, 1100, 800});
+};
+
+using ClickInRect = Fixture;
+
+TEST_F(ClickInRect, EveryPointLiesInsideTheRectangleAndTheCursorReturns) {
+    PseudoRandom random(12345);
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({7, 9});
+    std::set<std::int32_t> xs, ys;
+    for (int i = 0; i < 200; ++i) {
+        desk.clearInputLog();
+        ASSERT_TRUE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+        const auto clicks = desk.clicks();
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_EQ(clicks[0].window, game);
+        xs.insert(clicks[0].windowPoint.x);
+        ys.insert(clicks[0].windowPoint.y);
+        EXPECT_EQ(desk.cursorPosition(), (Point{7, 9}));
+    }
+    EXPECT_EQ(xs, (std::set<std::int32_t>{10, 11, 12}));
+    EXPECT_EQ(ys, (std::set<std::int32_t>{10, 11, 12}));
+}
+
+TEST_F(ClickInRect, InjectsTheEventsInOrderWithTheirPauses) {
+    // r1 = 32767 -> x = 10 + 32767 % 4 = 13; r2 = 5 -> y = 20 + 5 % 3 = 22; hold 8 + 13 % 8 = 13.
+    ScriptedRandom random({32767, 5, 13, 3});
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({1, 2});
+    const std::uint32_t t0 = desk.tickCount();
+    ASSERT_TRUE(mouse.clickInRect(game, {10, 20, 14, 23}, MouseButton::Left, true, true, 20, 50, 8));
+    using K = InputRecord::Kind;
+    struct Expected {
+        K kind;
+        Point screen;
+        std::uint32_t tick;
+    };
+    const Expected expected[] = {
+        {K::Move, {213, 122}, 0},       {K::ButtonDown, {213, 122}, 50}, {K::ButtonUp, {213, 122}, 63},
+        {K::ButtonDown, {213, 122}, 73}, {K::ButtonUp, {213, 122}, 84},  // second hold 8 + 3
+        {K::Move, {1, 2}, 104},
+    };
+    const auto& log = desk.inputLog();
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(log[i].screen, expected[i].screen) << i;
+        EXPECT_EQ(log[i].tick - t0, expected[i].tick) << i;
+        if (log[i].kind != K::Move) {
+            EXPECT_EQ(log[i].button, MouseButton::Left) << i;
+        }
+    }
+}
+
+TEST_F(ClickInRect, SwappedButtonsExchangeLeftAndRightButNotMiddle) {
+    desk.setButtonsSwapped(true);
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    const std::pair<MouseButton, MouseButton> cases[] = {
+        {MouseButton::Left, MouseButton::Right},
+        {MouseButton::Right, MouseButton::Left},
+        {MouseButton::Middle, MouseButton::Middle},
+    };
+    for (const auto& [asked, injected] : cases) {
+        desk.clearInputLog();
+        ASSERT_TRUE(mouse.clickInRect(game, {0, 0, 50, 50}, asked, false, false, 0, 0, 8));
+        const auto& log = desk.inputLog();
+        ASSERT_EQ(log.size(), 3u);  // move, down, up: no cursor restore
+        EXPECT_EQ(log[1].button, injected);
+        EXPECT_EQ(log[2].button, injected);
+        EXPECT_EQ(log[2].kind, InputRecord::Kind::ButtonUp);
+    }
+}
+
+TEST_F(ClickInRect, AVanishedWindowGetsNothingAndTheCursorStays) {
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    desk.destroyWindow(game);
+    const std::uint32_t t0 = desk.tickCount();
+    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_TRUE(desk.inputLog().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+    EXPECT_EQ(desk.tickCount(), t0);
+}
+
+TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
+    ScriptedRandom random({32767, 32767});
+    MouseInput mouse(desk, desk, desk, random);
+    ASSERT_TRUE(mouse.clickInRect(game, {30, 40, 30, 40}, MouseButton::Left, false, false, 0, 0, 8));
+    ASSERT_EQ(desk.clicks().size(), 1u);
+    EXPECT_EQ(desk.clicks()[0].windowPoint, (Point{30, 40}));
+}
+
+TEST_F(ClickInRect, WindowPointToScreenUsesTheOuterFrame) {
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    EXPECT_EQ(mouse.windowPointToScreen(game, {3, 4}), (Point{203, 104}));
+    mouse.moveCursorTo(640, 512);
+    EXPECT_EQ(desk.cursorPosition(), (Point{640, 512}));
+    EXPECT_EQ(desk.inputLog().size(), 1u);
+}
+
+TEST(PseudoRandom, FollowsTheClassicSequence) {
+    PseudoRandom random(1);
+    EXPECT_EQ(random.next(), 41);
+    EXPECT_EQ(random.next(), 18467);
+    EXPECT_EQ(random.next(), 6334);
+}
+
+}  // namespace
