@@ -1,0 +1,680 @@
+#include "sim/OrchalRender.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "sim/OrchalFont.h"
+
+namespace orchal {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Colours (red, green, blue). The tile colours are those that the board reading keys on; every
+// other colour keeps clear of them (and of the hint green) so nothing else reads as a tile.
+
+constexpr Bgr Rgb(int r, int g, int b) {
+    return Bgr{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)};
+}
+
+constexpr Bgr kEdgeFace = Rgb(230, 229, 207);
+constexpr Bgr kFaceBody = Rgb(230, 221, 210);
+constexpr Bgr kRim = Rgb(190, 180, 150);
+constexpr Bgr kBand = Rgb(150, 140, 175);
+constexpr Bgr kSide = Rgb(129, 123, 161);
+constexpr Bgr kHint = Rgb(132, 195, 71);
+
+// Face pictures: six 4 x 4 blocks (3 x 2) in five ink colours; any two faces differ in at least
+// 64 pixels at every offset of the loose face comparison.
+constexpr std::array<Bgr, 5> kInk = {Rgb(190, 30, 45), Rgb(20, 130, 70), Rgb(30, 60, 170), Rgb(35, 30, 40),
+                                     Rgb(235, 120, 20)};
+constexpr std::uint8_t kFaceCodes[kFaceCount][6] = {
+    {3, 4, 0, 1, 0, 1}, {4, 1, 3, 4, 2, 0}, {2, 3, 2, 4, 4, 4}, {1, 3, 3, 4, 3, 3}, {4, 2, 2, 1, 2, 1},
+    {4, 3, 3, 2, 0, 4}, {1, 0, 0, 4, 0, 2}, {0, 1, 4, 1, 3, 0}, {0, 0, 3, 3, 3, 1}, {3, 2, 2, 0, 4, 2},
+    {1, 2, 1, 3, 4, 4}, {4, 1, 1, 1, 4, 3}, {0, 4, 1, 2, 1, 0}, {3, 3, 4, 3, 2, 1}, {2, 2, 3, 1, 0, 2},
+    {2, 4, 4, 0, 1, 3}, {0, 4, 0, 4, 2, 3}, {2, 2, 0, 4, 3, 0}, {4, 4, 2, 0, 3, 0}, {0, 0, 2, 0, 2, 4},
+    {0, 4, 4, 3, 0, 2}, {2, 1, 0, 2, 4, 2}, {1, 3, 4, 0, 0, 0}, {4, 0, 4, 4, 4, 1}, {3, 0, 1, 4, 1, 4},
+    {3, 3, 2, 2, 1, 3}, {1, 4, 1, 0, 2, 2}, {2, 3, 1, 3, 0, 3}, {1, 1, 0, 3, 1, 3}, {2, 1, 2, 0, 0, 1},
+    {4, 3, 0, 0, 1, 2}, {3, 2, 4, 4, 0, 3}, {1, 4, 3, 1, 4, 0}, {1, 0, 4, 2, 2, 3}, {1, 4, 2, 4, 1, 1},
+    {3, 1, 1, 2, 3, 1}};
+
+constexpr Bgr kWindowBack = Rgb(38, 30, 46);
+constexpr Bgr kFeltTop = Rgb(20, 72, 82);
+constexpr Bgr kFeltBottom = Rgb(28, 92, 98);
+constexpr Bgr kFrame = Rgb(120, 84, 48);
+constexpr Bgr kFrameLight = Rgb(168, 124, 70);
+constexpr Bgr kBar = Rgb(16, 46, 56);
+constexpr Bgr kWell = Rgb(10, 30, 38);
+constexpr Bgr kWellEdge = Rgb(70, 120, 128);
+constexpr Bgr kPageBack = Rgb(224, 230, 238);
+constexpr Bgr kPageHeader = Rgb(30, 48, 92);
+constexpr Bgr kSiteBlue = Rgb(36, 92, 196);
+constexpr Bgr kWhite = Rgb(252, 252, 252);
+constexpr Bgr kDark = Rgb(40, 26, 16);
+
+// Layer table rows (d = reference y - board capture top) per layer.
+constexpr int kLayerRows[5][19] = {
+    {17, 39, 61, 83, 106, 128, 150, 172, 195, 217, 239, 261, 283, 306, 328, 350, 372, 395, 417},
+    {8, 30, 52, 75, 97, 119, 141, 163, 186, 208, 230, 252, 275, 297, 319, 341, 363, 386, 408},
+    {21, 43, 57, 66, 88, 110, 132, 155, 177, 199, 221, 243, 266, 288, 310, 332, 355, 377, 0},
+    {123, 168, 301, 0},
+    {115, 0},
+};
+
+bool LayerHasRow(int layer, int d) {
+    for (int v : kLayerRows[layer - 1]) {
+        if (v == 0) break;
+        if (v == d) return true;
+    }
+    return false;
+}
+
+// Row of a place: the layer-1 row, then 13 or 14 down per layer, always a row of the table.
+int PlaceRow(const TilePlace& place) {
+    const int v = std::clamp(place.v, 0, 18);
+    int d = kLayerRows[0][v];
+    for (int layer = 2; layer <= std::clamp(place.layer, 1, 5); ++layer) {
+        if (LayerHasRow(layer, d + 13)) d += 13;
+        else if (LayerHasRow(layer, d + 14)) d += 14;
+        else d += 13;
+    }
+    return d;
+}
+
+Bgr Lighten(Bgr c, int amount) {
+    auto f = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, v + amount)); };
+    return {f(c.blue), f(c.green), f(c.red)};
+}
+Bgr Mix(Bgr a, Bgr b, int num, int den) {
+    auto f = [&](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x * (den - num) + y * num) / den); };
+    return {f(a.blue, b.blue), f(a.green, b.green), f(a.red, b.red)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvas: the window bitmap plus an owner map (which tile drew each pixel) for the ground truth.
+
+constexpr int kOwnerNone = -1;
+constexpr int kOwnerOther = -2;
+
+struct Canvas {
+    PixelBitmap bitmap;
+    std::vector<int> owner;
+    bool trackOwners = false;
+
+    void put(int x, int y, Bgr c, int who = kOwnerOther) {
+        if (!bitmap.contains(x, y)) return;
+        bitmap.set(x, y, c);
+        if (trackOwners) owner[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) + static_cast<std::size_t>(x)] = who;
+    }
+    void fill(int l, int t, int r, int b, Bgr c, int who = kOwnerOther) {
+        l = std::max(l, 0);
+        t = std::max(t, 0);
+        r = std::min(r, bitmap.width() - 1);
+        b = std::min(b, bitmap.height() - 1);
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) put(x, y, c, who);
+    }
+    void fill(const Region& rc, Bgr c) { fill(rc.left, rc.top, rc.right, rc.bottom, c); }
+    void frame(const Region& rc, Bgr c, int thickness = 1) {
+        for (int i = 0; i < thickness; ++i) {
+            fill(rc.left + i, rc.top + i, rc.right - i, rc.top + i, c);
+            fill(rc.left + i, rc.bottom - i, rc.right - i, rc.bottom - i, c);
+            fill(rc.left + i, rc.top + i, rc.left + i, rc.bottom - i, c);
+            fill(rc.right - i, rc.top + i, rc.right - i, rc.bottom - i, c);
+        }
+    }
+    int ownerAt(int x, int y) const {
+        if (!trackOwners || !bitmap.contains(x, y)) return kOwnerNone;
+        return owner[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) + static_cast<std::size_t>(x)];
+    }
+};
+
+Region Offset(Point o, int l, int t, int r, int b) { return {o.x + l, o.y + t, o.x + r, o.y + b}; }
+
+// A glossy button: vertical gradient from a light top to the base colour, a darker outline,
+// rounded corners and a centred caption.
+void DrawButton(Canvas& cv, const Region& rc, Bgr base, Bgr text, const std::string& caption, int sx, int sy,
+                bool hovered) {
+    if (hovered) base = Lighten(base, 36);
+    const Bgr outline = Mix(base, Rgb(0, 0, 0), 2, 5);
+    const Bgr top = Lighten(base, 40);
+    const int h = rc.height();
+    for (int y = rc.top; y <= rc.bottom; ++y) {
+        const int row = y - rc.top;
+        const Bgr c = row < h / 2 ? Mix(top, base, row, std::max(1, h / 2)) : base;
+        cv.fill(rc.left, y, rc.right, y, c);
+    }
+    cv.frame(rc, outline, 2);
+    // Rounded corners: clear the outermost corner pixels to the outline's darker shade.
+    const Bgr corner = Mix(outline, Rgb(0, 0, 0), 1, 3);
+    for (int i = 0; i < 2; ++i) {
+        cv.put(rc.left + i, rc.top + 1 - i, corner);
+        cv.put(rc.right - i, rc.top + 1 - i, corner);
+        cv.put(rc.left + i, rc.bottom - 1 + i, corner);
+        cv.put(rc.right - i, rc.bottom - 1 + i, corner);
+    }
+    if (!caption.empty()) {
+        const int tw = TextWidth(caption, sx);
+        const int th = TextHeight(sy);
+        const Point c = RegionCentre(rc);
+        DrawText(cv.bitmap, c.x - tw / 2, c.y - th / 2, caption, sx, sy, text);
+    }
+}
+
+bool Hovered(const RenderOptions& options, const Region& rc) {
+    return options.hover && PointInRegion(rc, *options.hover);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element rectangles relative to the game area origin. Each button covers its hot-spot region.
+
+Region HintRect(Point o) { return Offset(o, 585, -76, 668, -36); }
+Region NewGameRect(Point o) { return Offset(o, 4, -25, 119, 14); }
+Region ShuffleRect(Point o) { return Offset(o, 304, -107, 469, -52); }
+Region SlotsLessRect(Point o) { return Offset(o, 274, -20, 309, 16); }
+Region SlotsMoreRect(Point o) { return Offset(o, 436, -20, 471, 18); }
+Point SeasonCentre(Point o) { return {o.x + 498, o.y - 90}; }
+Region DialogBox(Point o) { return Offset(o, 100, -440, 640, -130); }
+Region IntroButton(Point o) { return Offset(o, 431, -216, 591, -164); }
+Region ConfirmYesButton(Point o) { return Offset(o, 146, -216, 307, -166); }
+Region ConfirmNoButton(Point o) { return Offset(o, 440, -216, 592, -166); }
+Region InfoButton(Point o) { return Offset(o, 316, -210, 475, -158); }
+Region PlayAgain1(Point o) { return Offset(o, 315, -215, 477, -160); }
+Region PlayAgain2(Point o) { return Offset(o, 414, -245, 560, -197); }
+
+// Site page buttons relative to the home icon's centre.
+Point ContinueCaptionCentre(Point h) { return {h.x - 394, h.y + 400}; }
+Point ContinueGameCaptionCentre(Point h) { return {h.x - 400, h.y + 60}; }
+Region SiteButtonRect(SitePage page, Point h) {
+    const Point c = page == SitePage::Continue ? ContinueCaptionCentre(h) : ContinueGameCaptionCentre(h);
+    return {c.x - 100, c.y - 20, c.x + 100, c.y + 20};
+}
+const char* SiteCaption(SitePage page) {
+    switch (page) {
+        case SitePage::Continue: return "CONTINUE";
+        case SitePage::ContinueGame: return "CONTINUE GAME";
+        case SitePage::BackToGame: return "BACK TO GAME";
+        default: return "";
+    }
+}
+
+Region DialogYesRect(const Game& game, Point o) {
+    switch (game.dialog()) {
+        case Dialog::Intro: return IntroButton(o);
+        case Dialog::ConfirmNewGame: return ConfirmYesButton(o);
+        case Dialog::Info: return InfoButton(o);
+        case Dialog::GameOver: return game.playAgainLayout() == 2 ? PlayAgain2(o) : PlayAgain1(o);
+        case Dialog::None: break;
+    }
+    return {0, 0, -1, -1};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tiles.
+
+void DrawTileBody(Canvas& cv, Point f, int face, int who) {
+    const int x0 = f.x;
+    const int r = f.y;
+    cv.fill(x0, r - 2, x0 + 39, r - 1, kBand, who);
+    cv.fill(x0 + 36, r, x0 + 39, r + 30, kBand, who);
+    cv.fill(x0, r, x0 + 32, r, kEdgeFace, who);
+    cv.fill(x0, r + 1, x0 + 32, r + 30, kFaceBody, who);
+    cv.fill(x0 + 33, r, x0 + 35, r + 30, kRim, who);
+    cv.put(x0 + 36, r + 28, kSide, who);
+    cv.put(x0 + 37, r + 28, kSide, who);
+    const std::uint8_t* code = kFaceCodes[std::clamp(face, 0, kFaceCount - 1)];
+    for (int k = 0; k < 6; ++k) {
+        const int bx = x0 + 12 + 4 * (k % 3);
+        const int by = r + 14 + 4 * (k / 3);
+        cv.fill(bx, by, bx + 3, by + 3, kInk[code[k]], who);
+    }
+}
+
+void DrawHintMark(Canvas& cv, Point f) { cv.fill(f.x + 36, f.y + 8, f.x + 39, f.y + 20, kHint, kOwnerOther); }
+
+// ---------------------------------------------------------------------------------------------
+// Pieces of the screen.
+
+void DrawHelpButton(Canvas& cv, Point o, bool hovered) {
+    const Point c = HelpButtonCentre(o);
+    const Bgr gold = hovered ? Rgb(252, 214, 112) : Rgb(226, 174, 44);
+    const Bgr rim = hovered ? Rgb(200, 150, 60) : Rgb(150, 100, 18);
+    for (int dy = -15; dy <= 15; ++dy)
+        for (int dx = -15; dx <= 15; ++dx) {
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > 15 * 15) continue;
+            Bgr col = d2 > 13 * 13 ? rim : gold;
+            if (d2 <= 13 * 13 && dy < -4 && dx < 0) col = Lighten(col, 16);
+            cv.put(c.x + dx, c.y + dy, col);
+        }
+    DrawText(cv.bitmap, c.x - 5, c.y - 7, "?", 2, 2, Rgb(70, 42, 8));
+}
+
+void DrawSeason(Canvas& cv, Point o, Season season, bool dimmedLook) {
+    (void)dimmedLook;
+    const Point c = SeasonCentre(o);
+    cv.fill(c.x - 13, c.y - 13, c.x + 13, c.y + 13, Rgb(92, 62, 36));
+    Bgr sky;
+    switch (season) {
+        case Season::Spring: sky = Rgb(176, 214, 150); break;
+        case Season::Summer: sky = Rgb(112, 186, 232); break;
+        case Season::Autumn: sky = Rgb(196, 160, 104); break;
+        case Season::Winter: sky = Rgb(150, 168, 204); break;
+    }
+    cv.fill(c.x - 11, c.y - 11, c.x + 11, c.y + 11, sky);
+    auto blob = [&](int x, int y, Bgr petal, Bgr centre) {
+        cv.fill(c.x + x - 1, c.y + y - 2, c.x + x + 1, c.y + y + 2, petal);
+        cv.fill(c.x + x - 2, c.y + y - 1, c.x + x + 2, c.y + y + 1, petal);
+        cv.put(c.x + x, c.y + y, centre);
+    };
+    switch (season) {
+        case Season::Spring:
+            blob(-5, -4, Rgb(240, 128, 180), Rgb(250, 220, 60));
+            blob(5, -1, Rgb(236, 100, 160), Rgb(250, 220, 60));
+            blob(-2, 6, Rgb(244, 150, 196), Rgb(250, 220, 60));
+            break;
+        case Season::Summer:
+            for (int i = -8; i <= 8; ++i) cv.put(c.x + i, c.y + i / 2, Rgb(60, 100, 30));
+            blob(-5, -5, Rgb(36, 150, 48), Rgb(60, 100, 30));
+            blob(4, 3, Rgb(64, 172, 40), Rgb(60, 100, 30));
+            blob(-3, 5, Rgb(36, 150, 48), Rgb(60, 100, 30));
+            blob(6, -6, Rgb(64, 172, 40), Rgb(60, 100, 30));
+            break;
+        case Season::Autumn:
+            blob(-4, -5, Rgb(238, 116, 24), Rgb(120, 40, 10));
+            blob(5, 0, Rgb(226, 84, 20), Rgb(120, 40, 10));
+            blob(-3, 6, Rgb(246, 150, 40), Rgb(120, 40, 10));
+            break;
+        case Season::Winter:
+            for (int i = -8; i <= 8; ++i) {
+                cv.put(c.x + i, c.y, kWhite);
+                cv.put(c.x, c.y + i, kWhite);
+                cv.put(c.x + i * 3 / 4, c.y + i * 3 / 4, kWhite);
+                cv.put(c.x + i * 3 / 4, c.y - i * 3 / 4, kWhite);
+            }
+            break;
+    }
+}
+
+void DrawTriangleButton(Canvas& cv, const Region& rc, bool pointsLeft, bool hovered) {
+    const Bgr grey = hovered ? Rgb(212, 212, 212) : Rgb(176, 176, 176);
+    cv.fill(rc, grey);
+    cv.frame(rc, Rgb(104, 104, 104), 2);
+    const Point c = RegionCentre(rc);
+    for (int i = 0; i <= 7; ++i) {
+        const int x = pointsLeft ? c.x - 4 + i : c.x + 4 - i;
+        cv.fill(x, c.y - i, x, c.y + i, Rgb(12, 12, 12));
+    }
+}
+
+void DrawHomeIcon(Canvas& cv, Point h) {
+    cv.fill(h.x - 13, h.y - 13, h.x + 13, h.y + 13, Rgb(72, 72, 78));
+    const Bgr w = kWhite;
+    for (int i = 0; i <= 8; ++i) cv.fill(h.x - i, h.y - 8 + i, h.x + i, h.y - 8 + i, w);  // roof
+    cv.fill(h.x - 6, h.y + 1, h.x + 6, h.y + 8, w);                                        // walls
+    cv.fill(h.x - 1, h.y + 4, h.x + 1, h.y + 8, Rgb(72, 72, 78));                           // door
+}
+
+void DimAll(Canvas& cv) {
+    for (std::uint8_t& b : cv.bitmap.bytes()) b = static_cast<std::uint8_t>((b * 115) >> 8);
+}
+
+void DrawSlots(Canvas& cv, const Game& game, Point o) {
+    for (int k = 0; k < game.slotCount(); ++k) {
+        const TileGeometry g = SlotGeometry(game.slotCount(), k, o);
+        const Region well{g.faceTopLeft.x - 6, g.faceTopLeft.y - 7, g.faceTopLeft.x + 45, g.faceTopLeft.y + 35};
+        cv.fill(well, kWell);
+        cv.frame(well, kWellEdge, 1);
+    }
+}
+
+void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options) {
+    const Point o = options.origin;
+    // Game area: felt board in a wooden frame, the bar with slots and buttons beneath.
+    const Region area = Offset(o, -20, -575, 770, 28);
+    cv.fill(area, kBar);
+    const Region board = Offset(o, -13, -566, 762, -94);
+    for (int y = board.top; y <= board.bottom; ++y)
+        cv.fill(board.left, y, board.right, y, Mix(kFeltTop, kFeltBottom, y - board.top, board.height()));
+    cv.frame(Offset(o, -19, -572, 768, -88), kFrame, 4);
+    cv.frame(Offset(o, -15, -568, 764, -92), kFrameLight, 1);
+
+    DrawText(cv.bitmap, o.x + 560, o.y + 16, "MAHJONG ORCHAL", 1, 1, Rgb(120, 170, 176));
+    {
+        const std::string status = std::string("SEASON: ") + SeasonName(game.season()) + "   TILES: " + std::to_string(game.remaining());
+        std::string upper;
+        for (char c : status) upper.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+        DrawText(cv.bitmap, o.x + 130, o.y + 16, upper, 1, 1, Rgb(150, 190, 196));
+    }
+
+    DrawSlots(cv, game, o);
+
+    // Tiles: layers from the bottom up, then every tile's top-edge row once more, so that a
+    // stack in the row behind never hides the top edge that makes a tile readable.
+    const auto& tiles = game.tiles();
+    std::vector<int> order;
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].onBoard) order.push_back(static_cast<int>(i));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return tiles[static_cast<std::size_t>(a)].place.layer < tiles[static_cast<std::size_t>(b)].place.layer;
+    });
+    for (int i : order) DrawTileBody(cv, PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft, tiles[static_cast<std::size_t>(i)].face, i);
+    for (int i : order) {
+        const Point f = PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft;
+        cv.fill(f.x, f.y, f.x + 32, f.y, kEdgeFace, i);
+    }
+    const auto& held = game.held();
+    for (std::size_t k = 0; k < held.size(); ++k)
+        DrawTileBody(cv, SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft,
+                     tiles[static_cast<std::size_t>(held[k])].face, 100000 + static_cast<int>(k));
+    for (int t : game.hintTiles()) {
+        const auto it = std::find(held.begin(), held.end(), t);
+        if (it != held.end())
+            DrawHintMark(cv, SlotGeometry(game.slotCount(), static_cast<int>(it - held.begin()), o).faceTopLeft);
+        else
+            DrawHintMark(cv, PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, o).faceTopLeft);
+    }
+
+    const bool live = game.boardActive();
+    auto hov = [&](const Region& rc) { return live && Hovered(options, rc); };
+    DrawHelpButton(cv, o, hov(HelpButtonRect(o)));
+    DrawSeason(cv, o, game.season(), false);
+    DrawButton(cv, HintRect(o), Rgb(242, 206, 92), kDark, "HINT", 2, 2, hov(HintRect(o)));
+    DrawButton(cv, NewGameRect(o), Rgb(150, 200, 240), kDark, "NEW GAME", 2, 2, hov(NewGameRect(o)));
+    if (game.slotCount() == 3) DrawTriangleButton(cv, SlotsLessRect(o), true, hov(SlotsLessRect(o)));
+    if (game.slotCount() == 1) DrawTriangleButton(cv, SlotsMoreRect(o), false, hov(SlotsMoreRect(o)));
+    if (game.shuffleShown()) DrawButton(cv, ShuffleRect(o), Rgb(240, 132, 36), kWhite, "SHUFFLE", 2, 3, hov(ShuffleRect(o)));
+}
+
+void DrawDialog(Canvas& cv, const Game& game, const RenderOptions& options) {
+    const Point o = options.origin;
+    DimAll(cv);
+    const Region box = DialogBox(o);
+    cv.fill(box, Rgb(246, 238, 220));
+    cv.frame(box, Rgb(120, 84, 48), 4);
+    cv.fill(box.left + 4, box.top + 4, box.right - 4, box.top + 44, Rgb(120, 40, 50));
+    auto title = [&](const std::string& t) {
+        DrawText(cv.bitmap, RegionCentre(box).x - TextWidth(t, 3) / 2, box.top + 14, t, 3, 3, Rgb(250, 236, 200));
+    };
+    auto line = [&](int row, const std::string& t) {
+        DrawText(cv.bitmap, RegionCentre(box).x - TextWidth(t, 2) / 2, box.top + 76 + row * 26, t, 2, 2, Rgb(60, 44, 30));
+    };
+    auto hov = [&](const Region& rc) { return Hovered(options, rc); };
+    const Bgr yellow = Rgb(250, 206, 52);
+    switch (game.dialog()) {
+        case Dialog::Intro:
+            title("MAHJONG ORCHAL");
+            line(0, "CLICK A FREE TILE TO MOVE IT");
+            line(1, "INTO A SLOT. CLICK ITS TWIN");
+            line(2, "TO CLEAR THE PAIR.");
+            DrawButton(cv, IntroButton(o), yellow, kDark, "PLAY", 3, 3, hov(IntroButton(o)));
+            break;
+        case Dialog::ConfirmNewGame:
+            title("NEW GAME");
+            line(0, "START A NEW GAME?");
+            line(1, "THIS GAME WILL BE LOST.");
+            DrawButton(cv, ConfirmYesButton(o), yellow, kDark, "YES", 3, 3, hov(ConfirmYesButton(o)));
+            DrawButton(cv, ConfirmNoButton(o), Rgb(170, 170, 176), kDark, "NO", 3, 3, hov(ConfirmNoButton(o)));
+            break;
+        case Dialog::Info: {
+            title(game.infoFromHelp() ? "HOW TO PLAY" : "NEW SEASON");
+            std::string s = SeasonName(game.season());
+            for (char& c : s) c = static_cast<char>(c - 32);
+            if (game.infoFromHelp()) {
+                line(0, "A TILE IS FREE WHEN NOTHING");
+                line(1, "LIES ON IT AND ONE SIDE IS OPEN.");
+            } else {
+                line(0, s + " HAS COME!");
+                line(1, "KEEP CLEARING PAIRS.");
+            }
+            DrawButton(cv, InfoButton(o), Rgb(246, 150, 40), kDark, "OK", 3, 3, hov(InfoButton(o)));
+            break;
+        }
+        case Dialog::GameOver: {
+            title("GAME OVER");
+            const bool won = game.won();
+            line(0, won ? "WELL DONE! BOARD CLEARED." : "BETTER LUCK NEXT TIME.");
+            line(1, "GAMES WON: " + std::to_string(game.gamesWon()));
+            const Region rc = game.playAgainLayout() == 2 ? PlayAgain2(o) : PlayAgain1(o);
+            DrawButton(cv, rc, Rgb(226, 96, 28), kWhite, "PLAY AGAIN", 2, 2, hov(rc));
+            break;
+        }
+        case Dialog::None: break;
+    }
+}
+
+void DrawSitePage(Canvas& cv, const Game& game, const RenderOptions& options) {
+    const Point h = options.home;
+    cv.fill(0, 0, cv.bitmap.width() - 1, cv.bitmap.height() - 1, kPageBack);
+    cv.fill(0, 0, cv.bitmap.width() - 1, 40, kPageHeader);
+    DrawText(cv.bitmap, 16, 12, "LUMORA GAMES", 3, 2, kWhite);
+    const SitePage page = game.sitePage();
+    const Region rc = SiteButtonRect(page, h);
+    if (page == SitePage::Continue) {
+        const std::string msg = "THANK YOU FOR PLAYING";
+        DrawText(cv.bitmap, RegionCentre(rc).x - TextWidth(msg, 2) / 2, rc.top - 60, msg, 2, 2, Rgb(40, 50, 70));
+    } else {
+        const std::string msg = "YOUR GAME IS READY";
+        DrawText(cv.bitmap, RegionCentre(rc).x - TextWidth(msg, 2) / 2, rc.top - 50, msg, 2, 2, Rgb(40, 50, 70));
+    }
+    DrawButton(cv, rc, kSiteBlue, kWhite, SiteCaption(page), 2, 2, Hovered(options, rc));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+RenderOptions BrowserRenderOptions() {
+    RenderOptions o;
+    o.width = 1100;
+    o.height = 760;
+    o.origin = {80, 690};
+    o.sitePage = true;
+    o.home = {1070, 150};
+    return o;
+}
+
+TileGeometry PlaceGeometry(const TilePlace& place, Point origin) {
+    const int d = PlaceRow(place);
+    const int ty = origin.y - 566 + d;
+    const int x0 = origin.x + 110 + 20 * place.h + 12 * (place.layer - 1);
+    return {{x0, ty - 5}, {x0 + 28, ty}};
+}
+
+TileGeometry SlotGeometry(int slotCount, int slot, Point origin) {
+    int left = 0;
+    int inset = 0;
+    if (slotCount >= 3) {
+        left = 275 + 65 * slot;
+        inset = 9;
+    } else if (slotCount == 2) {
+        left = 308 + 65 * slot;
+        inset = 10;
+    } else {
+        left = 335;
+        inset = 11;
+    }
+    const Point f{origin.x + left + inset, origin.y - 87 + 5};
+    return {f, {f.x + 28, f.y + 5}};
+}
+
+Point HelpButtonCentre(Point origin) { return {origin.x + 745, origin.y - 110}; }
+Region HelpButtonRect(Point origin) {
+    const Point c = HelpButtonCentre(origin);
+    return {c.x - 15, c.y - 15, c.x + 15, c.y + 15};
+}
+
+Region HotSpotRegion(int position, Point o) {
+    switch (position) {
+        case 13: return Offset(o, -553, 290, -235, 511);
+        case 14: return Offset(o, 433, -216, 589, -166);
+        case 15: return Offset(o, 306, -105, 467, -54);
+        case 16: return Offset(o, 416, -243, 558, -199);
+        case 17: return Offset(o, 317, -213, 475, -162);
+        case 18: return Offset(o, -609, -60, -183, 183);
+        case 20: return Offset(o, 148, -216, 305, -168);
+        case 21: return Offset(o, 318, -208, 473, -160);
+        case 23: return Offset(o, 587, -74, 666, -38);
+        case 24: return Offset(o, 6, -23, 117, 12);
+        case 29: return Offset(o, 436, -20, 471, 18);
+        case 30: case 31: case 32: case 33: return Offset(o, 484, -104, 512, -76);
+        case 35: return Offset(o, 103, 15, 258, 21);
+        case 36: return Offset(o, 274, -20, 309, 16);
+        default: return {0, 0, 0, 0};
+    }
+}
+
+namespace {
+
+Canvas Paint(const Game& game, const RenderOptions& options, bool trackOwners) {
+    Canvas cv;
+    cv.bitmap = PixelBitmap(std::max(1, options.width), std::max(1, options.height), kWindowBack);
+    cv.trackOwners = trackOwners;
+    if (trackOwners) cv.owner.assign(static_cast<std::size_t>(cv.bitmap.width()) * static_cast<std::size_t>(cv.bitmap.height()), kOwnerNone);
+    if (game.sitePage() != SitePage::None) {
+        DrawSitePage(cv, game, options);
+        return cv;
+    }
+    if (options.sitePage) {
+        cv.fill(0, 0, cv.bitmap.width() - 1, cv.bitmap.height() - 1, kPageBack);
+        cv.fill(0, 0, cv.bitmap.width() - 1, 40, kPageHeader);
+        DrawText(cv.bitmap, 16, 12, "LUMORA GAMES", 3, 2, kWhite);
+        DrawHomeIcon(cv, options.home);
+    }
+    DrawBoardScreen(cv, game, options);
+    if (game.dialog() != Dialog::None) DrawDialog(cv, game, options);
+    return cv;
+}
+
+int SeasonPosition(Season s) {
+    switch (s) {
+        case Season::Spring: return 31;
+        case Season::Summer: return 30;
+        case Season::Autumn: return 33;
+        case Season::Winter: return 32;
+    }
+    return 31;
+}
+
+}  // namespace
+
+PixelBitmap RenderScreen(const Game& game, const RenderOptions& options) { return Paint(game, options, false).bitmap; }
+
+GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options) {
+    GroundTruth gt;
+    gt.origin = options.origin;
+    gt.helpCentre = HelpButtonCentre(options.origin);
+    gt.homeShown = options.sitePage && game.sitePage() == SitePage::None;
+    gt.homeCentre = options.home;
+    gt.screenState.assign(40, '.');
+    auto mark = [&](int p) { gt.screenState[static_cast<std::size_t>(p)] = 'X'; };
+
+    if (game.sitePage() != SitePage::None) {
+        gt.variant = 8;
+        mark(game.sitePage() == SitePage::Continue ? 13 : 18);
+        return gt;
+    }
+    if (game.dialog() != Dialog::None) {
+        gt.variant = 1;
+        switch (game.dialog()) {
+            case Dialog::Intro: mark(14); break;
+            case Dialog::ConfirmNewGame: mark(20); break;
+            case Dialog::Info: mark(21); break;
+            case Dialog::GameOver:
+                mark(22);
+                gt.playAgainLayout = game.playAgainLayout();
+                break;
+            case Dialog::None: break;
+        }
+        return gt;
+    }
+    gt.variant = 3;
+    mark(SeasonPosition(game.season()));
+    if (game.shuffleShown()) mark(15);
+    mark(23);
+    mark(24);
+    if (game.slotCount() == 3) mark(36);
+    else if (game.slotCount() == 1) mark(29);
+    else mark(35);
+
+    const Canvas cv = Paint(game, options, true);
+    const auto& tiles = game.tiles();
+    auto overdrawn = [&](Point ref, int who) {
+        int count = 0;
+        for (int y = ref.y - 2; y <= ref.y + 24; ++y)
+            for (int x = ref.x - 23; x <= ref.x - 2; ++x)
+                if (cv.ownerAt(x, y) != who) ++count;
+        return count;
+    };
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].onBoard) continue;
+        TileTruth t;
+        t.index = static_cast<int>(i);
+        t.reference = PlaceGeometry(tiles[i].place, options.origin).reference;
+        t.layer = tiles[i].place.layer;
+        t.free = game.isFree(static_cast<int>(i));
+        t.face = tiles[i].face;
+        t.faceOverdrawnPixels = overdrawn(t.reference, static_cast<int>(i));
+        gt.tiles.push_back(t);
+    }
+    std::stable_sort(gt.tiles.begin(), gt.tiles.end(), [](const TileTruth& a, const TileTruth& b) { return a.layer < b.layer; });
+    const auto& held = game.held();
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        TileTruth t;
+        t.index = held[k];
+        t.reference = SlotGeometry(game.slotCount(), static_cast<int>(k), options.origin).reference;
+        t.free = true;
+        t.held = true;
+        t.slot = static_cast<int>(k);
+        t.face = tiles[static_cast<std::size_t>(held[k])].face;
+        t.faceOverdrawnPixels = overdrawn(t.reference, 100000 + static_cast<int>(k));
+        gt.held.push_back(t);
+    }
+    for (int t : game.hintTiles()) {
+        const auto it = std::find(held.begin(), held.end(), t);
+        const Point f = it != held.end() ? SlotGeometry(game.slotCount(), static_cast<int>(it - held.begin()), options.origin).faceTopLeft
+                                         : PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, options.origin).faceTopLeft;
+        gt.hintMarks.push_back({f.x + 38, f.y + 14});
+    }
+    return gt;
+}
+
+Hit HitTest(const Game& game, const RenderOptions& options, Point p) {
+    const Point o = options.origin;
+    if (game.sitePage() != SitePage::None) {
+        if (PointInRegion(SiteButtonRect(game.sitePage(), options.home), p)) return {Target::SiteButton};
+        return {};
+    }
+    if (game.dialog() != Dialog::None) {
+        if (PointInRegion(DialogYesRect(game, o), p)) return {Target::DialogYes};
+        if (game.dialog() == Dialog::ConfirmNewGame && PointInRegion(ConfirmNoButton(o), p)) return {Target::DialogNo};
+        return {};
+    }
+    if (PointDistance(p.x, p.y, HelpButtonCentre(o).x, HelpButtonCentre(o).y) <= 15.0f) return {Target::Help};
+    if (PointInRegion(HintRect(o), p)) return {Target::Hint};
+    if (PointInRegion(NewGameRect(o), p)) return {Target::NewGame};
+    if (game.shuffleShown() && PointInRegion(ShuffleRect(o), p)) return {Target::Shuffle};
+    if (game.slotCount() == 3 && PointInRegion(SlotsLessRect(o), p)) return {Target::SlotsLess};
+    if (game.slotCount() == 1 && PointInRegion(SlotsMoreRect(o), p)) return {Target::SlotsMore};
+    const auto& held = game.held();
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const Point f = SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft;
+        if (PointInRegion({f.x, f.y - 2, f.x + 39, f.y + 30}, p)) return {Target::HeldTile, held[k], static_cast<int>(k)};
+    }
+    // Topmost tile first: higher layers are drawn later.
+    const auto& tiles = game.tiles();
+    int best = -1;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].onBoard) continue;
+        const Point f = PlaceGeometry(tiles[i].place, o).faceTopLeft;
+        if (!PointInRegion({f.x, f.y - 2, f.x + 39, f.y + 30}, p)) continue;
+        if (best < 0 || tiles[i].place.layer >= tiles[static_cast<std::size_t>(best)].place.layer) best = static_cast<int>(i);
+    }
+    if (best >= 0) return {Target::Tile, best};
+    return {};
+}
+
+}  // namespace orchal
