@@ -47,6 +47,8 @@ bool ReferenceFind(const PixelBitmap& image, const PixelBitmap& templ, int toler
     return false;
 }
 
+// 21 % of 300 and 53 % of 100 come out one lower in single precision than in exact or double
+// arithmetic (62 and 52, not 63 and 53).
 TEST(SubImageAllowance, SinglePrecisionTruncation) {
     struct Case {
         int percent, width, height;
@@ -54,7 +56,7 @@ TEST(SubImageAllowance, SinglePrecisionTruncation) {
     };
     for (const Case c : {Case{8, 18, 23, 33}, Case{8, 10, 10, 8}, Case{10, 19, 19, 36}, Case{5, 19, 19, 18},
                          Case{0, 19, 19, 0}, Case{100, 7, 3, 21}, Case{250, 7, 3, 21}, Case{-1, 10, 10, -1},
-                         Case{1, 5, 5, 0}})
+                         Case{1, 5, 5, 0}, Case{21, 20, 15, 62}, Case{53, 10, 10, 52}})
         EXPECT_EQ(SubImageAllowance(c.percent, c.width, c.height), c.allowance)
             << c.percent << "% of " << c.width << "x" << c.height;
 }
