@@ -62,10 +62,12 @@ public:
 
     // The board of the latest reading; written by the board reading on the UI thread.
     Board& readBoard() { return readBoard_; }
+    const Board& readBoard() const { return readBoard_; }
     // The copy of the read board that the latest search worked on.
     const Board& searchBoard() const { return searchBoard_; }
     // The game's own hint marks found by the board reading; played instead of searching.
     std::vector<Point>& hintPoints() { return hintPoints_; }
+    const std::vector<Point>& hintPoints() const { return hintPoints_; }
 
     // Test seam: called on the solver thread before each search begins, so that tests can
     // hold a search open. Set it only while no search runs.
