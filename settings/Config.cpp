@@ -1,0 +1,55 @@
+#include "settings/Config.h"
+
+#include <system_error>
+
+namespace {
+
+std::string cutValue(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    return std::string(text.substr(0, kMaxIniValueLength));
+}
+
+}  // namespace
+
+std::string executableDirectory() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !executable.is_absolute()) return {};
+    return executable.parent_path().string();
+}
+
+CConfig::CConfig() {
+    const std::string directory = executableDirectory();
+    if (!directory.empty()) iniPath_ = std::filesystem::path(directory) / kIniFileName;
+}
+
+CConfig::CConfig(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {}
+
+std::int32_t CConfig::getInt(std::string_view section, std::string_view key,
+                             std::int32_t defaultValue) const {
+    return parseProfileInt(getString(section, key, ""), defaultValue);
+}
+
+std::string CConfig::getString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
+    const IniFileText file = readIniFile(iniPath_);
+    if (file.state == IniFileState::Missing || file.state == IniFileState::Unreadable) {
+        return cutValue(defaultValue);
+    }
+    const std::optional<std::string> value = IniDocument(file.text).value(section, key);
+    return cutValue(value ? std::string_view(*value) : defaultValue);
+}
+
+bool CConfig::writeInt(std::string_view section, std::string_view key, std::int32_t value) {
+    return writeString(section, key, std::to_string(value));
+}
+
+bool CConfig::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    const IniEntry entry{std::string(section), std::string(key), std::string(value)};
+    return writeEntries(std::span<const IniEntry>(&entry, 1));
+}
+
+bool CConfig::writeEntries(std::span<const IniEntry> entries) {
+    if (iniPath_.empty()) return false;
+    return writeIniEntries(iniPath_, entries);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// CConfig: reads and writes single keys of the ini file "Kestavo.ini".
+// Every call reads the file afresh; every write replaces it atomically (settings/IniStore.h).
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "settings/IniStore.h"
+
+inline constexpr std::string_view kIniFileName = "Kestavo.ini";
+
+// Longest value getString returns, as a 32767-character profile buffer holds.
+inline constexpr std::size_t kMaxIniValueLength = 32766;
+
+// The directory of the running executable (from /proc/self/exe), without a trailing slash;
+// empty when it cannot be determined.
+std::string executableDirectory();
+
+class CConfig {
+public:
+    // The ini file "Kestavo.ini" in the executable's directory, whatever the current
+    // directory is. When that directory is unknown the path stays empty: reads give the
+    // defaults and writes fail.
+    CConfig();
+    explicit CConfig(std::filesystem::path iniPath);
+    virtual ~CConfig() = default;
+
+    const std::filesystem::path& iniPath() const { return iniPath_; }
+
+    // The key's value read by parseProfileInt; the default when the file, the section or
+    // the key is missing, the file is unreadable, or the value is empty.
+    std::int32_t getInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+
+    // The key's text up to its first NUL, cut to kMaxIniValueLength characters; the default
+    // (cut the same way) when the file, the section or the key is missing or unreadable.
+    std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+
+    // Writes the value in decimal ("%d").
+    bool writeInt(std::string_view section, std::string_view key, std::int32_t value);
+
+    // Writes the text as the key's value, creating the file, the section and the key as
+    // needed. False when nothing was written (see writeIniEntries).
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Writes several keys in order with a single replacement of the file: either all of them
+    // reach the file or none does.
+    bool writeEntries(std::span<const IniEntry> entries);
+
+private:
+    std::filesystem::path iniPath_;
+};

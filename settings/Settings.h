@@ -1,0 +1,55 @@
+#pragma once
+// The user's options and their ini keys.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/Config.h"
+
+inline constexpr std::string_view kDefaultSoundFile = "Kestavo.wav";
+
+// The thirteen options with their initial values (which hold until the first load).
+struct Settings {
+    std::int32_t playSpeed = 2;         // 1 (fast) to 10 (slow)
+    bool alwaysHint = true;
+    bool minimizeToTray = false;
+    bool alwaysOnTop = true;
+    bool alwaysPlayAgain = true;
+    std::int32_t playTime = 6;          // 0..5 = 1, 2, 4, 8, 16, 24 hours; 6 = never stop
+    bool playSoundOnStart = false;
+    std::string soundFile{kDefaultSoundFile};
+    std::int32_t endOnSeason = 0;       // 0 none, 1 Spring, 2 Winter, 3 Autumn, 4 Summer
+    bool matchSeasons = false;
+    bool matchFlowers = false;
+    bool showAllMatches = false;
+    bool showHighlightedMatches = false;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// Fills every field from the ini file (missing keys take their defaults), then corrects
+// playSpeed outside 1..10 to 2 and turns alwaysPlayAgain on when playTime is below 6.
+// No other value is corrected.
+void loadSettings(Settings& settings, const CConfig& config);
+void loadSettings(Settings& settings);  // the ini file beside the executable
+
+// The thirteen keys in the order they are saved: SPEED, GENERAL, AUTO-PLAY, SOUND, GAME,
+// BADGE. Booleans become 0 or 1 and integers decimal text, written as given: the options
+// dialog passes -1 for a list without a selection.
+std::vector<IniEntry> settingsEntries(const Settings& values);
+
+// Writes settingsEntries(values) with one replacement of the ini file. False when nothing
+// was written; the caller may ignore it, as a failed save changes nothing.
+bool saveSettings(const Settings& values, CConfig& config);
+bool saveSettings(const Settings& values);  // the ini file beside the executable
+
+// Full path of a file named relative to the program's directory base.
+// - Windows forms (base with a drive letter or a backslash): forward slashes of base become
+//   backslashes, a backslash is appended and runs of backslashes collapse to one; a file
+//   with a drive ("D:...") is returned unchanged, any other is appended to that base:
+//   ("C:\Games\Tool", "sounds\x.wav") gives "C:\Games\Tool\sounds\x.wav".
+// - Linux forms: an absolute file is returned unchanged, a relative one is appended to base
+//   with one '/' between them; with an empty base the file is returned unchanged.
+std::string resolveProgramPath(std::string_view base, std::string_view file);

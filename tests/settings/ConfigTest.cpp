@@ -1,0 +1,97 @@
+#include "settings/Config.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/settings/TempDir.h"
+
+namespace {
+
+TEST(CConfig, DefaultPathIsKestavoIniBesideTheExecutableWhateverTheCurrentDirectory) {
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+    TempDir elsewhere;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    const CConfig config;
+    std::filesystem::current_path(before);
+
+    EXPECT_EQ(config.iniPath(), executable.parent_path() / "Kestavo.ini");
+    EXPECT_TRUE(config.iniPath().is_absolute());
+    EXPECT_EQ(executableDirectory(), executable.parent_path().string());
+}
+
+TEST(CConfig, MissingFileSectionOrKeyGivesTheDefault) {
+    TempDir dir;
+    const CConfig missing(dir / "Kestavo.ini");
+    EXPECT_EQ(missing.getInt("SPEED", "PlaySpeed:", 2), 2);
+    EXPECT_EQ(missing.getString("SOUND", "SoundFile:", "Kestavo.wav"), "Kestavo.wav");
+
+    WriteFile(dir / "Kestavo.ini", "[SPEED]\nPlaySpeed:=4\nEmpty:=\nWord:=fast\n");
+    const CConfig config(dir / "Kestavo.ini");
+    EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 4);
+    EXPECT_EQ(config.getInt("SPEED", "Other:", 9), 9);
+    EXPECT_EQ(config.getInt("OTHER", "PlaySpeed:", 9), 9);
+    EXPECT_EQ(config.getInt("SPEED", "Empty:", 9), 9);   // empty value: default
+    EXPECT_EQ(config.getString("SPEED", "Empty:", "d"), "");  // present, so not the default
+    EXPECT_EQ(config.getInt("SPEED", "Word:", 9), 0);    // letters: 0
+
+    const CConfig noPath{std::filesystem::path{}};
+    EXPECT_EQ(noPath.getInt("SPEED", "PlaySpeed:", 5), 5);
+}
+
+TEST(CConfig, GetStringStopsAtNulAndCutsTo32766Characters) {
+    TempDir dir;
+    const std::string longValue(40000, 'a');
+    WriteFile(dir / "k.ini", "[S]\nlong=" + longValue + "\nnul=ab" + std::string(1, '\0') + "cd\n" +
+                                 "exact=" + std::string(32766, 'b') + "\n");
+    const CConfig config(dir / "k.ini");
+    EXPECT_EQ(config.getString("S", "long", ""), std::string(32766, 'a'));
+    EXPECT_EQ(config.getString("S", "exact", ""), std::string(32766, 'b'));
+    EXPECT_EQ(config.getString("S", "nul", ""), "ab");
+    EXPECT_EQ(config.getString("S", "missing", longValue), std::string(32766, 'a'));
+}
+
+TEST(CConfig, WritesCreateFileSectionAndKeyAndReadBack) {
+    TempDir dir;
+    CConfig config(dir / "Kestavo.ini");
+    EXPECT_TRUE(config.writeInt("GAME", "end_onseason", -1));
+    EXPECT_TRUE(config.writeString("SOUND", "SoundFile:", "/usr/share/sounds/a b.wav"));
+    EXPECT_TRUE(config.writeInt("game", "END_ONSEASON", 2147483647));
+    EXPECT_EQ(ReadFile(dir / "Kestavo.ini"),
+              "[GAME]\nend_onseason=2147483647\n[SOUND]\nSoundFile:=/usr/share/sounds/a b.wav\n");
+    EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 2147483647);
+
+    // A value with a line break would add keys of its own: refused, file untouched.
+    EXPECT_FALSE(config.writeString("SOUND", "SoundFile:", "x.wav\n[SPEED]\nPlaySpeed:=1"));
+    EXPECT_EQ(config.getString("SOUND", "SoundFile:", ""), "/usr/share/sounds/a b.wav");
+    EXPECT_EQ(config.getString("SPEED", "PlaySpeed:", "none"), "none");
+
+    CConfig noPath{std::filesystem::path{}};
+    EXPECT_FALSE(noPath.writeInt("A", "k", 1));
+}
+
+TEST(CConfig, WriteEntriesIsAllOrNothing) {
+    TempDir dir;
+    WriteFile(dir / "k.ini", "[A]\nk=1\n");
+    CConfig config(dir / "k.ini");
+    const IniEntry entries[] = {{"A", "k", "2"}, {"B", "bad=key", "3"}};
+    EXPECT_FALSE(config.writeEntries(entries));
+    EXPECT_EQ(ReadFile(dir / "k.ini"), "[A]\nk=1\n");
+}
+
+TEST(CConfig, UnreadableFileGivesDefaultsAndIsNotOverwritten) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    WriteFile(path, "[SPEED]\nPlaySpeed:=7\n");
+    std::filesystem::permissions(path, std::filesystem::perms(0222));  // writable, not readable
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
+    EXPECT_TRUE(RunUnprivileged([&] {
+        CConfig config(path);
+        return config.getInt("SPEED", "PlaySpeed:", 2) == 2 && !config.writeInt("SPEED", "PlaySpeed:", 3);
+    }));
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_EQ(ReadFile(path), "[SPEED]\nPlaySpeed:=7\n");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "settings/Settings.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/settings/TempDir.h"
+
+namespace {
+
+Settings LoadFrom(const std::filesystem::path& path) {
+    Settings settings;
+    // Start from values unlike every default, so that a field left unset shows.
+    settings.playSpeed = 9;
+    settings.alwaysHint = false;
+    settings.minimizeToTray = true;
+    settings.alwaysOnTop = false;
+    settings.alwaysPlayAgain = false;
+    settings.playTime = 99;
+    settings.playSoundOnStart = true;
+    settings.soundFile = "stale";
+    settings.endOnSeason = 3;
+    settings.matchSeasons = settings.matchFlowers = true;
+    settings.showAllMatches = settings.showHighlightedMatches = true;
+    loadSettings(settings, CConfig(path));
+    return settings;
+}
+
+Settings LoadText(const std::string& text) {
+    TempDir dir;
+    WriteFile(dir / "Kestavo.ini", text);
+    return LoadFrom(dir / "Kestavo.ini");
+}
+
+TEST(LoadSettings, EmptyOrMissingFileGivesTheDefaults) {
+    TempDir dir;
+    WriteFile(dir / "empty.ini", "");
+    for (const auto& path : {dir / "empty.ini", dir / "missing.ini", dir / "no-dir" / "x.ini"}) {
+        const Settings s = LoadFrom(path);
+        EXPECT_EQ(s.playSpeed, 2);
+        EXPECT_TRUE(s.alwaysHint);
+        EXPECT_FALSE(s.minimizeToTray);
+        EXPECT_TRUE(s.alwaysOnTop);
+        EXPECT_TRUE(s.alwaysPlayAgain);
+        EXPECT_EQ(s.playTime, 6);
+        EXPECT_FALSE(s.playSoundOnStart);
+        EXPECT_EQ(s.soundFile, "Kestavo.wav");
+        EXPECT_EQ(s.endOnSeason, 0);
+        EXPECT_FALSE(s.matchSeasons);
+        EXPECT_FALSE(s.matchFlowers);
+        EXPECT_FALSE(s.showAllMatches);
+        EXPECT_FALSE(s.showHighlightedMatches);
+        EXPECT_EQ(s, Settings{}) << path;  // the initial values are the defaults
+    }
+}
+
+TEST(LoadSettings, ReadsKeysAndAppliesOnlyTheTwoCorrections) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(Settings&)> expect;  // changes from the defaults
+    };
+    const Case cases[] = {
+        {"speed 0", "[SPEED]\nPlaySpeed:=0\n", [](Settings&) {}},
+        {"speed 11", "[SPEED]\nPlaySpeed:=11\n", [](Settings&) {}},
+        {"speed -5", "[SPEED]\nPlaySpeed:=-5\n", [](Settings&) {}},
+        {"speed 10", "[SPEED]\nPlaySpeed:=10\n", [](Settings& s) { s.playSpeed = 10; }},
+        {"speed 1", "[SPEED]\nPlaySpeed:=1\n", [](Settings& s) { s.playSpeed = 1; }},
+        {"key without its colon", "[SPEED]\nPlaySpeed=5\n", [](Settings&) {}},
+        {"case-insensitive", "[speed]\nplayspeed:=7\n[general]\nALWAYSONTOP:=0\n",
+         [](Settings& s) {
+             s.playSpeed = 7;
+             s.alwaysOnTop = false;
+         }},
+        {"play time chosen forces play again", "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=3\n",
+         [](Settings& s) { s.playTime = 3; }},
+        {"never stop keeps play again off", "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=6\n",
+         [](Settings& s) { s.alwaysPlayAgain = false; }},
+        {"play time -1 (no selection) is below 6", "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=-1\n",
+         [](Settings& s) { s.playTime = -1; }},
+        {"play time 40 kept", "[AUTO-PLAY]\nPlayTime:=40\n", [](Settings& s) { s.playTime = 40; }},
+        {"AlwaysHint 7 is on", "[GENERAL]\nAlwaysHint:=7\n", [](Settings&) {}},
+        {"AlwaysHint 0 is off", "[GENERAL]\nAlwaysHint:=0\n", [](Settings& s) { s.alwaysHint = false; }},
+        {"end_onseason 9 kept", "[GAME]\nend_onseason=9\n", [](Settings& s) { s.endOnSeason = 9; }},
+        {"end_onseason with a colon is another key", "[GAME]\nend_onseason:=3\n", [](Settings&) {}},
+        {"every key set",
+         "[SPEED]\nPlaySpeed:=4\n[GENERAL]\nAlwaysHint:=0\nMinimizeToTray:=1\nAlwaysOnTop:=0\n"
+         "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=6\n[SOUND]\nPlaySoundOnStart2:=1\n"
+         "SoundFile:=C:\\Music\\a.wav\n[GAME]\nend_onseason=4\n"
+         "[BADGE]\nSeasons:=1\nFlowers:=1\nAvail:=1\nhighlite:=1\n",
+         [](Settings& s) {
+             s.playSpeed = 4;
+             s.alwaysHint = false;
+             s.minimizeToTray = true;
+             s.alwaysOnTop = false;
+             s.alwaysPlayAgain = false;
+             s.playSoundOnStart = true;
+             s.soundFile = "C:\\Music\\a.wav";
+             s.endOnSeason = 4;
+             s.matchSeasons = s.matchFlowers = s.showAllMatches = s.showHighlightedMatches = true;
+         }},
+        {"empty sound file is kept empty", "[SOUND]\nSoundFile:=\n", [](Settings& s) { s.soundFile = ""; }},
+        {"keys in the wrong section are not found", "[GENERAL]\nPlaySpeed:=5\n[SPEED]\nAlwaysHint:=0\n",
+         [](Settings&) {}},
+        {"half-written file", "[SPEED]\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysHint:=0\r\n[AUTO-PL",
+         [](Settings& s) {
+             s.playSpeed = 7;
+             s.alwaysHint = false;
+         }},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[\xff]\n=\n[SPEED]\0\nPlaySpeed:=5\n", 44),
+         [](Settings& s) { s.playSpeed = 5; }},
+    };
+    for (const Case& c : cases) {
+        Settings expected;
+        c.expect(expected);
+        EXPECT_EQ(LoadText(c.text), expected) << c.name;
+    }
+}
+
+TEST(LoadSettings, HugeFileGivesDefaultsAndIsNeverRewritten) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    std::string huge(24u << 20, 'x');  // 24 MiB of one unterminated line
+    WriteFile(path, huge);
+    EXPECT_EQ(LoadFrom(path), Settings{});
+
+    // Writing back only the part that was read would lose the rest: the save is refused.
+    Settings values;
+    values.playSpeed = 5;
+    CConfig config(path);
+    EXPECT_FALSE(saveSettings(values, config));
+    EXPECT_EQ(std::filesystem::file_size(path), huge.size());
+
+    // A valid head followed by a huge tail: keys in the part that is read still count.
+    WriteFile(path, "[SPEED]\nPlaySpeed:=8\n; " + huge);
+    EXPECT_EQ(LoadFrom(path).playSpeed, 8);
+}
+
+TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
+    TempDir dir;
+    CConfig config(dir / "Kestavo.ini");
+    Settings values;
+    values.playTime = -1;     // lists without a selection are written as -1
+    values.endOnSeason = -1;
+    values.showAllMatches = true;
+    ASSERT_TRUE(saveSettings(values, config));
+    EXPECT_EQ(ReadFile(dir / "Kestavo.ini"),
+              "[SPEED]\nPlaySpeed:=2\n"
+              "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
+              "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=-1\n"
+              "[SOUND]\nPlaySoundOnStart2:=0\nSoundFile:=Kestavo.wav\n"
+              "[GAME]\nend_onseason=-1\n"
+              "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=1\nhighlite:=0\n");
+}
+
+TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    WriteFile(path,
+              "; Kestavo settings, edited by hand\r\n"
+              "\r\n"
+              "[Speed]\r\n"
+              "  PlaySpeed:   =   9   \r\n"
+              "PlaySpeed=4\r\n"
+              "\r\n"
+              "[MyOwnStuff]\r\n"
+              "AlwaysHint:=keep me\r\n"
+              "a line without an equals sign\r\n"
+              "\r\n"
+              "[general]\r\n"
+              "alwayshint:=0\r\n"
+              "# note about the next section\r\n"
+              "\r\n"
+              "[AUTO-PLAY]\r\n"
+              "PlayTime:=\t3 ; four hours\r\n"
+              "[SOUND]\r\n"
+              "SoundFile:=\"C:\\Old Sounds\\a.wav\"\r\n"
+              "[BADGE]\r\n"
+              "Flowers:=1\r\n"
+              "; trailing comment without newline");
+    Settings values;
+    values.playSpeed = 3;
+    values.alwaysHint = true;
+    values.minimizeToTray = true;
+    values.alwaysOnTop = false;
+    values.alwaysPlayAgain = false;
+    values.playTime = 6;
+    values.playSoundOnStart = true;
+    values.soundFile = "/home/me/New Sounds/b.wav";
+    values.endOnSeason = 2;
+    values.matchFlowers = false;
+    values.showHighlightedMatches = true;
+    CConfig config(path);
+    ASSERT_TRUE(saveSettings(values, config));
+    EXPECT_EQ(ReadFile(path),
+              "; Kestavo settings, edited by hand\r\n"
+              "\r\n"
+              "[Speed]\r\n"
+              "  PlaySpeed:   =   3   \r\n"
+              "PlaySpeed=4\r\n"
+              "\r\n"
+              "[MyOwnStuff]\r\n"
+              "AlwaysHint:=keep me\r\n"
+              "a line without an equals sign\r\n"
+              "\r\n"
+              "[general]\r\n"
+              "alwayshint:=1\r\n"
+              "MinimizeToTray:=1\r\n"
+              "AlwaysOnTop:=0\r\n"
+              "# note about the next section\r\n"
+              "\r\n"
+              "[AUTO-PLAY]\r\n"
+              "PlayTime:=\t6\r\n"
+              "AlwaysPlayAgain:=0\r\n"
+              "[SOUND]\r\n"
+              "SoundFile:=/home/me/New Sounds/b.wav\r\n"
+              "PlaySoundOnStart2:=1\r\n"
+              "[BADGE]\r\n"
+              "Flowers:=0\r\n"
+              "Seasons:=0\r\n"
+              "Avail:=0\r\n"
+              "highlite:=1\r\n"
+              "; trailing comment without newline\r\n"
+              "[GAME]\r\n"
+              "end_onseason=2\r\n");
+    EXPECT_EQ(LoadFrom(path), values);
+}
+
+TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    const std::string old = "[SPEED]\nPlaySpeed:=7\n";
+    WriteFile(path, old);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+    Settings values;
+    values.playSpeed = 4;
+    EXPECT_TRUE(RunUnprivileged([&] {
+        CConfig config(path);
+        Settings loaded;
+        loadSettings(loaded, config);
+        return !saveSettings(values, config) && loaded.playSpeed == 7;
+    }));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(ResolveProgramPath, WindowsAndLinuxForms) {
+    struct Case {
+        const char* base;
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:\\Games\\Tool", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
+        {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
+        {"C:\\Games\\Tool\\", "x.wav", "C:\\Games\\Tool\\x.wav"},
+        {"C:/Games//Tool/", "Kestavo.wav", "C:\\Games\\Tool\\Kestavo.wav"},
+        {"C:\\\\Games\\\\\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
+        {"C:", "x.wav", "C:\\x.wav"},
+        {"C:\\Games\\Tool", "D:\\Music\\y.wav", "D:\\Music\\y.wav"},
+        {"C:\\Games\\Tool", "d:y.wav", "d:y.wav"},
+        {"/opt/wendrel", "Kestavo.wav", "/opt/wendrel/Kestavo.wav"},
+        {"/opt/wendrel/", "sounds/x.wav", "/opt/wendrel/sounds/x.wav"},
+        {"/opt/wendrel//", "x.wav", "/opt/wendrel/x.wav"},
+        {"/", "x.wav", "/x.wav"},
+        {"/opt/wendrel", "/usr/share/sounds/x.wav", "/usr/share/sounds/x.wav"},
+        {"/opt/wendrel", "C:\\Music\\y.wav", "C:\\Music\\y.wav"},
+        {"", "x.wav", "x.wav"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolveProgramPath(c.base, c.file), c.expected) << c.base << " + " << c.file;
+    }
+}
+
+}  // namespace
