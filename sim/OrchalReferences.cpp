@@ -100,7 +100,7 @@ Game SiteGame(SitePage page) {
     GameConfig c = SmallConfig();
     c.browserMode = true;
     Game g(c);
-    if (page == SitePage::BackToGame) {
+    if (page == SitePage::ContinueGame) {
         // Page order alternates with the game number: play one game through first.
         g.press({Target::NewGame});
         g.press({Target::DialogYes});

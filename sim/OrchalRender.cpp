@@ -467,6 +467,13 @@ void DrawSitePage(Canvas& cv, const Game& game, const RenderOptions& options) {
 
 // ---------------------------------------------------------------------------------------------
 
+void DrawTile(PixelBitmap& bitmap, Point faceTopLeft, int face) {
+    Canvas cv;
+    cv.bitmap = std::move(bitmap);
+    DrawTileBody(cv, faceTopLeft, face, kOwnerOther);
+    bitmap = std::move(cv.bitmap);
+}
+
 RenderOptions BrowserRenderOptions() {
     RenderOptions o;
     o.width = 1100;

@@ -31,6 +31,9 @@ RenderOptions BrowserRenderOptions();
 
 PixelBitmap RenderScreen(const Game& game, const RenderOptions& options);
 
+// Draws one tile with its face's top-left pixel at `faceTopLeft` (as on the board).
+void DrawTile(PixelBitmap& bitmap, Point faceTopLeft, int face);
+
 // Where a tile is drawn: the top-left pixel of its face (X0, R) and the reference point that the
 // board reading derives from its top edge, (X0 + 28, R + 5).
 struct TileGeometry {

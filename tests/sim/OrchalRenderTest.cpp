@@ -1,0 +1,281 @@
+// The stand-in's drawing against the recognition constants: tile edges at the layer table's rows,
+// faces distinct under the loose comparison, hint marks, dimming, hit-testing and ground truth.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "imaging/SubImageSearch.h"
+#include "sim/OrchalGame.h"
+#include "sim/OrchalRender.h"
+
+namespace orchal {
+namespace {
+
+bool Within(Bgr p, int r, int g, int b, int t) {
+    return std::abs(p.red - r) <= t && std::abs(p.green - g) <= t && std::abs(p.blue - b) <= t;
+}
+
+PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
+    PixelBitmap out(rc.width(), rc.height());
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (src.contains(rc.left + x, rc.top + y)) out.set(x, y, src.at(rc.left + x, rc.top + y));
+    return out;
+}
+
+// The board reading's edge scan and layer table, written out from the recognition constants:
+// a run of edge-face pixels (within 5 of 230, 229, 207) with at least 20 non-edge pixels above,
+// ended by a non-edge pixel, is a tile at (end - 5, row + 5).
+int LayerForOffset(int d) {
+    static const std::vector<std::vector<int>> rows = {
+        {17, 39, 61, 83, 106, 128, 150, 172, 195, 217, 239, 261, 283, 306, 328, 350, 372, 395, 417},
+        {8, 30, 52, 75, 97, 119, 141, 163, 186, 208, 230, 252, 275, 297, 319, 341, 363, 386, 408},
+        {21, 43, 57, 66, 88, 110, 132, 155, 177, 199, 221, 243, 266, 288, 310, 332, 355, 377},
+        {123, 168, 301},
+        {115}};
+    for (std::size_t l = 0; l < rows.size(); ++l)
+        if (std::find(rows[l].begin(), rows[l].end(), d) != rows[l].end()) return static_cast<int>(l) + 1;
+    return 0;
+}
+
+std::set<std::tuple<int, int, int>> ScanEdges(const PixelBitmap& screen, const Region& rc) {
+    std::set<std::tuple<int, int, int>> found;
+    const PixelBitmap cap = Crop(screen, rc);
+    auto edge = [&](int x, int y) { return Within(cap.at(x, y), 230, 229, 207, 5); };
+    for (int r = 1; r < cap.height(); ++r) {
+        int run = 0;
+        for (int p = 2; p < cap.width(); ++p) {
+            if (edge(p, r)) {
+                if (!edge(p, r - 1)) ++run;
+            } else {
+                if (run >= 20) found.insert({rc.left + p - 5, rc.top + r + 5, LayerForOffset(r + 5)});
+                run = 0;
+            }
+        }
+    }
+    return found;
+}
+
+Region BoardRegion(Point o) { return {o.x - 13, o.y - 566, o.x + 762, o.y - 94}; }
+
+std::vector<std::pair<Game, RenderOptions>> BoardStates() {
+    std::vector<std::pair<Game, RenderOptions>> states;
+    const Point origins[] = {{25, 605}, {31, 611}, {140, 700}};
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        GameConfig c;
+        c.seed = seed;
+        c.slots = 1 + static_cast<int>(seed % 3);
+        Game g(c);
+        // Play part of the deal's solution so that stacks and gaps of every kind appear.
+        const std::size_t steps = seed * 9 % 60;
+        for (std::size_t k = 0; k < steps && k < g.solution().size(); ++k) {
+            g.clickTile(g.solution()[k].first);
+            g.clickTile(g.solution()[k].second);
+            if (g.dialog() == Dialog::Info) g.press({Target::DialogYes});
+        }
+        if (seed % 2 == 0 && g.slotCount() > 0) g.clickTile(g.solution()[steps].first);
+        RenderOptions o;
+        o.width = 960;
+        o.height = 760;
+        o.origin = origins[seed % 3];
+        states.emplace_back(g, o);
+    }
+    return states;
+}
+
+TEST(OrchalRender, EveryBoardTileHasItsTopEdgeAtItsReferencePointAndLayer) {
+    for (const auto& [game, options] : BoardStates()) {
+        const PixelBitmap screen = RenderScreen(game, options);
+        const GroundTruth gt = MakeGroundTruth(game, options);
+        ASSERT_EQ(gt.variant, 3);
+        std::set<std::tuple<int, int, int>> expected;
+        for (const TileTruth& t : gt.tiles) {
+            EXPECT_GE(t.layer, 1);
+            expected.insert({t.reference.x, t.reference.y, t.layer});
+        }
+        EXPECT_EQ(ScanEdges(screen, BoardRegion(options.origin)), expected) << "seed origin " << options.origin.x;
+        // Held tiles: exactly one edge inside each occupied slot region.
+        for (const TileTruth& h : gt.held) {
+            const Point o = options.origin;
+            Region slot;
+            if (game.slotCount() == 3) slot = {o.x + 275 + 65 * h.slot, o.y - 87, o.x + 332 + 65 * h.slot, o.y - 68};
+            else if (game.slotCount() == 2) slot = {o.x + 308 + 65 * h.slot, o.y - 87, o.x + 367 + 65 * h.slot, o.y - 65};
+            else slot = {o.x + 335, o.y - 87, o.x + 396, o.y - 62};
+            const auto edges = ScanEdges(screen, slot);
+            ASSERT_EQ(edges.size(), 1u);
+            EXPECT_EQ(std::get<0>(*edges.begin()), h.reference.x);
+            EXPECT_EQ(std::get<1>(*edges.begin()), h.reference.y);
+        }
+    }
+}
+
+TEST(OrchalRender, TheScreenMovesWithTheOrigin) {
+    GameConfig c;
+    c.seed = 12;
+    const Game g(c);
+    RenderOptions a;
+    a.width = 900;
+    a.height = 700;
+    RenderOptions b = a;
+    b.origin = {a.origin.x + 37, a.origin.y + 23};
+    const PixelBitmap sa = RenderScreen(g, a);
+    const PixelBitmap sb = RenderScreen(g, b);
+    const Region game{a.origin.x - 20, a.origin.y - 575, a.origin.x + 770, a.origin.y + 28};
+    int diff = 0;
+    for (int y = game.top; y <= game.bottom; ++y)
+        for (int x = game.left; x <= game.right; ++x) diff += sa.at(x, y) == sb.at(x + 37, y + 23) ? 0 : 1;
+    EXPECT_EQ(diff, 0);
+}
+
+// Loose comparison of the tile identification: inner image (18 x 23) of one tile inside the outer
+// image (22 x 27) of another at 25 offsets, tolerance 85; fewest mismatching pixels.
+int FewestMismatches(const PixelBitmap& outer, const PixelBitmap& inner) {
+    int best = 1 << 30;
+    for (int oy = 0; oy <= 4; ++oy)
+        for (int ox = 0; ox <= 4; ++ox) {
+            int m = 0;
+            for (int y = 0; y < inner.height(); ++y)
+                for (int x = 0; x < inner.width(); ++x) {
+                    const Bgr p = outer.at(x + ox, y + oy);
+                    const Bgr q = inner.at(x, y);
+                    if (std::abs(p.red - q.red) > 85 || std::abs(p.green - q.green) > 85 || std::abs(p.blue - q.blue) > 85) ++m;
+                }
+            best = std::min(best, m);
+        }
+    return best;
+}
+
+TEST(OrchalRender, AllFacePairsDifferUnderTheLooseComparison) {
+    // Two tiles of every face side by side on the board background; images cut at the reference.
+    std::vector<PixelBitmap> outer(kFaceCount), inner(kFaceCount);
+    for (int f = 0; f < kFaceCount; ++f) {
+        PixelBitmap bmp(80, 60, Bgr{90, 80, 30});
+        DrawTile(bmp, {10, 10}, f);
+        const Point ref{10 + 28, 10 + 5};
+        outer[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 23, ref.y - 2, ref.x - 2, ref.y + 24});
+        inner[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 21, ref.y, ref.x - 4, ref.y + 22});
+        ASSERT_EQ(inner[static_cast<std::size_t>(f)].width() * inner[static_cast<std::size_t>(f)].height(), 414);
+    }
+    int pairs = 0;
+    int fewest = 1 << 30;
+    for (int i = 0; i < kFaceCount; ++i) {
+        Point c;
+        EXPECT_TRUE(FindSubImage(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(i)], 85, 8, c));
+        for (int j = 0; j < kFaceCount; ++j) {
+            if (i == j) continue;
+            const int m = FewestMismatches(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(j)]);
+            fewest = std::min(fewest, m);
+            EXPECT_GE(m, 44) << "faces " << i << " and " << j;
+            EXPECT_FALSE(FindSubImage(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(j)], 85, 8, c))
+                << "faces " << i << " and " << j;
+            if (i < j) ++pairs;
+        }
+    }
+    EXPECT_EQ(pairs, 630);
+    EXPECT_GE(fewest, 64);
+}
+
+TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
+    GameConfig c;
+    c.seed = 17;
+    Game g(c);
+    RenderOptions o;
+    const PixelBitmap before = RenderScreen(g, o);
+    g.press({Target::Hint});
+    ASSERT_EQ(g.hintTiles().size(), 2u);
+    const PixelBitmap screen = RenderScreen(g, o);
+    const GroundTruth gt = MakeGroundTruth(g, o);
+    ASSERT_EQ(gt.hintMarks.size(), 2u);
+    int green = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) green += Within(screen.at(x, y), 132, 195, 71, 5) ? 1 : 0;
+    EXPECT_EQ(green, 2 * 4 * 13);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Point m = gt.hintMarks[k];
+        EXPECT_TRUE(Within(screen.at(m.x, m.y), 132, 195, 71, 0));
+        const Hit hit = HitTest(g, o, m);
+        EXPECT_EQ(hit.target, Target::Tile);
+        EXPECT_EQ(hit.tile, g.hintTiles()[k]);
+    }
+    // No green anywhere without a hint.
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) ASSERT_FALSE(Within(before.at(x, y), 132, 195, 71, 5));
+}
+
+TEST(OrchalRender, ClicksHitTheTopmostTileAndTheButtons) {
+    GameConfig c;
+    c.seed = 2;
+    c.slots = 3;
+    Game g(c);
+    const RenderOptions o;
+    const GroundTruth gt = MakeGroundTruth(g, o);
+    for (const TileTruth& t : gt.tiles) {
+        // Where the action player clicks: 3 to 5 pixels right of and below the reference point.
+        const Hit hit = HitTest(g, o, {t.reference.x + 4, t.reference.y + 4});
+        ASSERT_EQ(hit.target, Target::Tile);
+        // Either the tile itself or a higher tile drawn over that point.
+        EXPECT_TRUE(hit.tile == t.index || g.tiles()[static_cast<std::size_t>(hit.tile)].place.layer > t.layer);
+        if (t.free) {
+            EXPECT_EQ(hit.tile, t.index);
+        }
+    }
+    // Every button's hot-spot region is covered by the button: corners and centre hit it.
+    struct Case {
+        int position;
+        Target target;
+    };
+    for (const Case& k : {Case{23, Target::Hint}, Case{24, Target::NewGame}, Case{36, Target::SlotsLess}}) {
+        const Region rc = HotSpotRegion(k.position, o.origin);
+        for (Point p : {Point{rc.left, rc.top}, Point{rc.right, rc.bottom}, RegionCentre(rc)})
+            EXPECT_EQ(HitTest(g, o, p).target, k.target) << k.position;
+    }
+    EXPECT_EQ(HitTest(g, o, HelpButtonCentre(o.origin)).target, Target::Help);
+    EXPECT_EQ(HitTest(g, o, {2, 2}).target, Target::Nothing);
+}
+
+TEST(OrchalRender, DialogsDimTheGameAndCoverNotTheHelpButton) {
+    GameConfig c;
+    c.seed = 3;
+    Game g(c);
+    const RenderOptions o;
+    const PixelBitmap board = RenderScreen(g, o);
+    g.press({Target::Help});
+    ASSERT_EQ(g.dialog(), Dialog::Info);
+    const PixelBitmap dimmed = RenderScreen(g, o);
+    const Point h = HelpButtonCentre(o.origin);
+    for (int dy = -9; dy <= 9; ++dy)
+        for (int dx = -9; dx <= 9; ++dx) {
+            const Bgr a = board.at(h.x + dx, h.y + dy);
+            const Bgr b = dimmed.at(h.x + dx, h.y + dy);
+            EXPECT_LE(b.red, a.red / 2 + 1);
+            EXPECT_LE(b.green, a.green / 2 + 1);
+        }
+    const GroundTruth gt = MakeGroundTruth(g, o);
+    EXPECT_EQ(gt.variant, 1);
+    EXPECT_EQ(gt.screenState, std::string(21, '.') + "X" + std::string(18, '.'));
+    EXPECT_TRUE(gt.tiles.empty());
+}
+
+TEST(OrchalRender, GroundTruthScreenStateOfTheBoard) {
+    struct Case {
+        int slots;
+        int barPosition;
+    };
+    for (const Case& k : {Case{1, 29}, Case{2, 35}, Case{3, 36}}) {
+        GameConfig c;
+        c.layout = LayoutKind::Small;
+        c.slots = k.slots;
+        const Game g(c);
+        const GroundTruth gt = MakeGroundTruth(g, RenderOptions{});
+        std::string expected(40, '.');
+        for (int p : {23, 24, 31, k.barPosition}) expected[static_cast<std::size_t>(p)] = 'X';
+        EXPECT_EQ(gt.screenState, expected);
+        EXPECT_EQ(gt.tiles.size(), g.tiles().size());
+    }
+}
+
+}  // namespace
+}  // namespace orchal
