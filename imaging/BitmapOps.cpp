@@ -21,6 +21,28 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 static_assert(kCrcTable[1] == 0x77073096u);
 
+// The hash step h -> NOT(T[(h ^ b) & 0xFF] ^ (h >> 8)) is affine over GF(2): eight steps equal
+// the plain CRC-32 update of eight bytes (computed eight bytes at a time with slicing tables)
+// XOR the constant that eight steps produce from h = 0 and zero bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlicingTables() {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    tables[0] = MakeCrcTable();
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFFu];
+    return tables;
+}
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kSlicing = MakeSlicingTables();
+
+constexpr std::uint32_t HashStep(std::uint32_t h, std::uint8_t b) { return ~(kCrcTable[(h ^ b) & 0xFFu] ^ (h >> 8)); }
+
+constexpr std::uint32_t EightStepConstant() {
+    std::uint32_t h = 0;
+    for (int i = 0; i < 8; ++i) h = HashStep(h, 0);
+    return h;
+}
+constexpr std::uint32_t kEightStepConstant = EightStepConstant();
+
 }  // namespace
 
 bool IsBitmapRegion(const Region& region) {
@@ -61,8 +83,19 @@ bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash) {
         return false;
     }
     // Rows are stored top first without padding, so the bytes are already in visiting order.
+    const std::uint8_t* p = bitmap.bytes().data();
+    const std::uint8_t* const end = p + bitmap.bytes().size();
     std::uint32_t h = 0xFFFFFFFFu;
-    for (const std::uint8_t b : bitmap.bytes()) h = ~(kCrcTable[(h ^ b) & 0xFFu] ^ (h >> 8));
+    for (; end - p >= 8; p += 8) {
+        const std::uint32_t low = h ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                       std::uint32_t{p[3]} << 24);
+        const std::uint32_t high =
+            std::uint32_t{p[4]} | std::uint32_t{p[5]} << 8 | std::uint32_t{p[6]} << 16 | std::uint32_t{p[7]} << 24;
+        h = kSlicing[7][low & 0xFFu] ^ kSlicing[6][(low >> 8) & 0xFFu] ^ kSlicing[5][(low >> 16) & 0xFFu] ^
+            kSlicing[4][low >> 24] ^ kSlicing[3][high & 0xFFu] ^ kSlicing[2][(high >> 8) & 0xFFu] ^
+            kSlicing[1][(high >> 16) & 0xFFu] ^ kSlicing[0][high >> 24] ^ kEightStepConstant;
+    }
+    for (; p != end; ++p) h = HashStep(h, *p);
     hash = h;
     return true;
 }

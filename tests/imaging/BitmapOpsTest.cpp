@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "imaging/BitmapOps.h"
 #include "imaging/EmbeddedResources.h"
@@ -78,6 +80,35 @@ TEST(BitmapOps, HashMatchesHandComputedValues) {
         EXPECT_TRUE(HashBitmap(bitmap, hash));
         EXPECT_EQ(hash, c.hash) << c.width << "x" << c.height;
     }
+}
+
+// The hash step written out bit by bit, for bitmaps of many sizes.
+std::uint32_t BitwiseHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t h = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+        std::uint32_t c = (h ^ b) & 0xFFu;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        h = ~(c ^ (h >> 8));
+    }
+    return h;
+}
+
+TEST(BitmapOps, HashAgreesWithBitwiseStepOnAllSizes) {
+    std::mt19937 random(8);
+    for (std::int32_t width = 1; width <= 9; ++width) {
+        for (std::int32_t height = 1; height <= 4; ++height) {
+            PixelBitmap bitmap(width, height);
+            for (std::uint8_t& b : bitmap.bytes()) b = static_cast<std::uint8_t>(random());
+            std::uint32_t hash = 0;
+            ASSERT_TRUE(HashBitmap(bitmap, hash));
+            EXPECT_EQ(hash, BitwiseHash(bitmap.bytes())) << width << "x" << height;
+        }
+    }
+    PixelBitmap face(22, 27);
+    for (std::uint8_t& b : face.bytes()) b = static_cast<std::uint8_t>(random());
+    std::uint32_t hash = 0;
+    ASSERT_TRUE(HashBitmap(face, hash));
+    EXPECT_EQ(hash, BitwiseHash(face.bytes()));
 }
 
 TEST(BitmapOps, HashOfAnEmptyBitmapFails) {

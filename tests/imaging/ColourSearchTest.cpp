@@ -43,6 +43,30 @@ TEST(CountColour, DifferenceOfExactlyTheToleranceCounts) {
     EXPECT_EQ(CountColour(PixelBitmap(9, 39, Bgr{1, 2, 3}), kKey, 255), 9 * 39);
 }
 
+TEST(CountColour, AgreesWithPlainCount) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> size(1, 60), tolerance(0, 90), byte(0, 255), coin(0, 2);
+    for (int round = 0; round < 200; ++round) {
+        PixelBitmap image(size(random), size(random) / 4 + 1);
+        for (std::int32_t y = 0; y < image.height(); ++y)
+            for (std::int32_t x = 0; x < image.width(); ++x)
+                image.set(x, y, coin(random) == 0 ? kKeyPixel
+                                                  : Bgr{static_cast<std::uint8_t>(byte(random)),
+                                                        static_cast<std::uint8_t>(byte(random)),
+                                                        static_cast<std::uint8_t>(byte(random))});
+        const int t = tolerance(random);
+        int expected = 0;
+        for (std::int32_t y = 0; y < image.height(); ++y) {
+            for (std::int32_t x = 0; x < image.width(); ++x) {
+                const Bgr p = image.at(x, y);
+                expected += std::abs(p.blue - kKeyPixel.blue) <= t && std::abs(p.green - kKeyPixel.green) <= t &&
+                            std::abs(p.red - kKeyPixel.red) <= t;
+            }
+        }
+        ASSERT_EQ(CountColour(image, kKey, t), expected) << "round " << round;
+    }
+}
+
 std::vector<Region> Clusters(const PixelBitmap& image, std::int32_t d, std::int32_t m, std::int32_t tolerance = 0) {
     std::vector<Region> clusters{Region{-9, -9, -9, -9}};
     if (!FindColourClusters(image, kKey, tolerance, d, m, clusters)) return {};

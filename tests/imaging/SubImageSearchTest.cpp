@@ -123,21 +123,24 @@ TEST(FindSubImage, FirstOfTwoExactOccurrencesRowByRow) {
 }
 
 TEST(FindSubImage, ExactlyTheAllowancePassesOneMorePixelFails) {
-    // 10 x 10 template at 8 %: A = 8. The mismatches are spread over rows, since the counter
-    // belongs to the candidate and not to a row.
-    const PixelBitmap templ(10, 10, Bgr{50, 60, 70});
+    // 8 % of 100 pixels: A = 8, for a narrow template and for one of 16 pixels or wider, which
+    // is compared in blocks. The mismatches are spread over rows, since the counter belongs to
+    // the candidate and not to a row.
     struct Case {
+        std::int32_t w, h;
         int mismatches;
         bool found;
     };
-    for (const Case c : {Case{0, true}, Case{8, true}, Case{9, false}}) {
-        PixelBitmap image(14, 12, kGrey);
+    for (const Case c : {Case{10, 10, 0, true}, Case{10, 10, 8, true}, Case{10, 10, 9, false}, Case{20, 5, 8, true},
+                         Case{20, 5, 9, false}, Case{50, 2, 8, true}, Case{50, 2, 9, false}}) {
+        const PixelBitmap templ(c.w, c.h, Bgr{50, 60, 70});
+        PixelBitmap image(c.w + 4, c.h + 2, kGrey);
         Paste(image, templ, 3, 2);
-        for (int i = 0; i < c.mismatches; ++i) image.set(3 + (i * 3) % 10, 2 + i, Bgr{50, 60, 71 + 40});
+        for (int i = 0; i < c.mismatches; ++i) image.set(3 + (i * 7) % c.w, 2 + i % c.h, Bgr{50, 60, 71 + 40});
         Point centre{-1, -1};
-        EXPECT_EQ(FindSubImage(image, templ, 39, 8, centre), c.found) << c.mismatches;
+        EXPECT_EQ(FindSubImage(image, templ, 39, 8, centre), c.found) << c.w << "x" << c.h << " " << c.mismatches;
         if (c.found) {
-            EXPECT_EQ(centre, (Point{8, 7}));
+            EXPECT_EQ(centre, (Point{3 + c.w / 2, 2 + c.h / 2}));
         }
     }
 }
@@ -202,6 +205,33 @@ TEST(FindSubImage, AgreesWithPlainSearch) {
     }
     EXPECT_GT(found, 100);
     EXPECT_LT(found, 500);
+}
+
+// Templates of 16 pixels and wider with generous allowances take the block comparison.
+TEST(FindSubImage, AgreesWithPlainSearchOnWideTemplates) {
+    std::mt19937 random(6);
+    std::uniform_int_distribution<int> width(16, 40), height(1, 4), tolerance(0, 120), percent(8, 70);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int levels = 2 + round % 3;
+        const PixelBitmap image = Noise(44, 7, random, levels);
+        PixelBitmap templ = Noise(width(random), height(random), random, levels);
+        if (round % 2 == 0) {  // cut from the image, then a few bytes disturbed
+            const int left = round % (image.width() - templ.width() + 1);
+            const int top = round % (image.height() - templ.height() + 1);
+            for (int y = 0; y < templ.height(); ++y)
+                for (int x = 0; x < templ.width(); ++x) templ.set(x, y, image.at(left + x, top + y));
+            for (int k = 0; k < 4; ++k) templ.bytes()[(round * 13 + k * 29) % templ.bytes().size()] ^= 0x5A;
+        }
+        const int t = tolerance(random), p = percent(random);
+        Point expected{-1, -1}, actual{-1, -1};
+        const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+        ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound) << "round " << round;
+        ASSERT_EQ(actual, expected) << "round " << round;
+        found += expectFound ? 1 : 0;
+    }
+    EXPECT_GT(found, 30);
+    EXPECT_LT(found, 270);
 }
 
 }  // namespace
