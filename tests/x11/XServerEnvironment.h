@@ -1,0 +1,33 @@
+#pragma once
+// A private X server (Xvfb) with a window manager (openbox) for the tests of this folder, started
+// on the first free display number from :90 upward and stopped when the tests end.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+class XServerEnvironment;
+
+// The running environment; set while the tests run.
+XServerEnvironment* TestXServer();
+
+class XServerEnvironment {
+public:
+    bool start();
+    void stop();
+    bool ready() const { return ready_; }
+    const std::string& displayName() const { return display_; }
+    const std::string& failure() const { return failure_; }
+    // Runs before the server stops (to close connections that would otherwise outlive it).
+    void atStop(std::function<void()> action) { atStop_.push_back(std::move(action)); }
+
+private:
+    pid_t xvfb_ = -1;
+    pid_t openbox_ = -1;
+    bool ready_ = false;
+    std::string display_;
+    std::string failure_;
+    std::vector<std::function<void()>> atStop_;
+};
