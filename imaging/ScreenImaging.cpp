@@ -18,7 +18,9 @@ bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, Pix
     }
     const std::int32_t width = region.right - region.left + 1;
     const std::int32_t height = region.bottom - region.top + 1;
-    out = PixelBitmap(width, height);  // black where the back end leaves pixels alone
+    // The back end sizes `out` itself (black off the screen); no buffer is prepared here, so a
+    // snapshot costs one allocation.
+    out = PixelBitmap();
     const bool copied = screen_.copyScreen(region, out);
     if (out.width() != width || out.height() != height) {
         // The caller always gets the requested size, whatever the back end did.

@@ -18,7 +18,7 @@ Bgr ScreenPixel(std::int32_t x, std::int32_t y) {
     return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y + 1)};
 }
 
-// A screen of fixed pixels; off-screen parts of a copy are left as the caller prepared them.
+// A screen of fixed pixels; off-screen parts of a copy are black.
 class FakeScreen : public ScreenSource {
 public:
     FakeScreen(std::int32_t width, std::int32_t height) : framebuffer(width, height) {
@@ -36,7 +36,11 @@ public:
     bool copyScreen(const Region& region, PixelBitmap& out) override {
         ++copies;
         lastCopy = region;
-        if (resizeOutput) out = PixelBitmap(1, 1);
+        if (wrongSize) {  // a faulty back end: 1 x 1, or nothing at all
+            out = copies % 2 ? PixelBitmap(1, 1) : PixelBitmap();
+            return true;
+        }
+        out = PixelBitmap(region.right - region.left + 1, region.bottom - region.top + 1);
         for (std::int32_t y = 0; y < out.height(); ++y)
             for (std::int32_t x = 0; x < out.width(); ++x)
                 if (framebuffer.contains(region.left + x, region.top + y))
@@ -49,7 +53,7 @@ public:
     int copies = 0;
     Region lastCopy{};
     bool failCopies = false;
-    bool resizeOutput = false;
+    bool wrongSize = false;
 };
 
 // True when `bitmap` shows the screen from (left, top), with black wherever the screen ends.
@@ -154,9 +158,11 @@ TEST(ScreenImaging, FailedOrMisbehavingCopiesStillGiveTheRequestedSize) {
     EXPECT_EQ(out.width(), 10);
     EXPECT_EQ(out.height(), 5);
     screen.failCopies = false;
-    screen.resizeOutput = true;
-    EXPECT_FALSE(imaging.CaptureRegion(kDesktop, Region{0, 0, 9, 4}, out));
-    EXPECT_EQ(out, PixelBitmap(10, 5));
+    screen.wrongSize = true;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(imaging.CaptureRegion(kDesktop, Region{0, 0, 9, 4}, out));
+        EXPECT_EQ(out, PixelBitmap(10, 5));
+    }
 
     // Unusable regions: empty bitmap and failure, for both sources.
     for (const WindowHandle source : {kDesktop, kGame}) {
