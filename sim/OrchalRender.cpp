@@ -51,7 +51,7 @@ constexpr Bgr kWell = Rgb(10, 30, 38);
 constexpr Bgr kWellEdge = Rgb(70, 120, 128);
 constexpr Bgr kPageBack = Rgb(224, 230, 238);
 constexpr Bgr kPageHeader = Rgb(30, 48, 92);
-constexpr Bgr kSiteBlue = Rgb(36, 92, 196);
+constexpr Bgr kSiteBlue = Rgb(40, 100, 210);
 constexpr Bgr kWhite = Rgb(252, 252, 252);
 constexpr Bgr kDark = Rgb(40, 26, 16);
 
@@ -190,7 +190,7 @@ Point ContinueCaptionCentre(Point h) { return {h.x - 394, h.y + 400}; }
 Point ContinueGameCaptionCentre(Point h) { return {h.x - 400, h.y + 60}; }
 Region SiteButtonRect(SitePage page, Point h) {
     const Point c = page == SitePage::Continue ? ContinueCaptionCentre(h) : ContinueGameCaptionCentre(h);
-    return {c.x - 100, c.y - 20, c.x + 100, c.y + 20};
+    return {c.x - 100, c.y - 26, c.x + 100, c.y + 26};
 }
 const char* SiteCaption(SitePage page) {
     switch (page) {
@@ -233,24 +233,30 @@ void DrawTileBody(Canvas& cv, Point f, int face, int who) {
     }
 }
 
-void DrawHintMark(Canvas& cv, Point f) { cv.fill(f.x + 36, f.y + 8, f.x + 39, f.y + 20, kHint, kOwnerOther); }
+// The game's hint: green over the tile's top and right bands, one patch per tile.
+void DrawHintMark(Canvas& cv, Point f) {
+    cv.fill(f.x, f.y - 2, f.x + 39, f.y - 1, kHint, kOwnerOther);
+    cv.fill(f.x + 36, f.y, f.x + 39, f.y + 20, kHint, kOwnerOther);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Pieces of the screen.
 
+// Round golden button with a dark "?": small enough that the felt shows in the corners of its
+// 19 x 19 reference image, which keeps it apart from the yellow and orange dialog buttons.
 void DrawHelpButton(Canvas& cv, Point o, bool hovered) {
     const Point c = HelpButtonCentre(o);
-    const Bgr gold = hovered ? Rgb(252, 214, 112) : Rgb(226, 174, 44);
-    const Bgr rim = hovered ? Rgb(200, 150, 60) : Rgb(150, 100, 18);
-    for (int dy = -15; dy <= 15; ++dy)
-        for (int dx = -15; dx <= 15; ++dx) {
+    const Bgr gold = hovered ? Rgb(250, 196, 84) : Rgb(204, 142, 22);
+    const Bgr rim = hovered ? Rgb(170, 110, 40) : Rgb(110, 70, 12);
+    for (int dy = -11; dy <= 11; ++dy)
+        for (int dx = -11; dx <= 11; ++dx) {
             const int d2 = dx * dx + dy * dy;
-            if (d2 > 15 * 15) continue;
-            Bgr col = d2 > 13 * 13 ? rim : gold;
-            if (d2 <= 13 * 13 && dy < -4 && dx < 0) col = Lighten(col, 16);
+            if (d2 > 121) continue;
+            Bgr col = d2 > 90 ? rim : gold;
+            if (d2 <= 90 && dy < -3 && dx < -1) col = Lighten(col, 18);
             cv.put(c.x + dx, c.y + dy, col);
         }
-    DrawText(cv.bitmap, c.x - 5, c.y - 7, "?", 2, 2, Rgb(70, 42, 8));
+    DrawText(cv.bitmap, c.x - 5, c.y - 7, "?", 2, 2, Rgb(60, 34, 6));
 }
 
 void DrawSeason(Canvas& cv, Point o, Season season, bool dimmedLook) {
@@ -460,7 +466,10 @@ void DrawSitePage(Canvas& cv, const Game& game, const RenderOptions& options) {
         const std::string msg = "YOUR GAME IS READY";
         DrawText(cv.bitmap, RegionCentre(rc).x - TextWidth(msg, 2) / 2, rc.top - 50, msg, 2, 2, Rgb(40, 50, 70));
     }
-    DrawButton(cv, rc, kSiteBlue, kWhite, SiteCaption(page), 2, 2, Hovered(options, rc));
+    // BACK TO GAME sits on a darker blue than CONTINUE GAME so the two captions never pass for
+    // each other, hovered or not.
+    const Bgr blue = page == SitePage::BackToGame ? Rgb(16, 34, 104) : kSiteBlue;
+    DrawButton(cv, rc, blue, kWhite, SiteCaption(page), 2, 2, Hovered(options, rc));
 }
 
 }  // namespace
@@ -511,7 +520,7 @@ TileGeometry SlotGeometry(int slotCount, int slot, Point origin) {
 Point HelpButtonCentre(Point origin) { return {origin.x + 745, origin.y - 110}; }
 Region HelpButtonRect(Point origin) {
     const Point c = HelpButtonCentre(origin);
-    return {c.x - 15, c.y - 15, c.x + 15, c.y + 15};
+    return {c.x - 11, c.y - 11, c.x + 11, c.y + 11};
 }
 
 Region HotSpotRegion(int position, Point o) {
@@ -581,6 +590,7 @@ GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options) {
 
     if (game.sitePage() != SitePage::None) {
         gt.variant = 8;
+        gt.sitePage = game.sitePage();
         mark(game.sitePage() == SitePage::Continue ? 13 : 18);
         return gt;
     }
@@ -644,7 +654,7 @@ GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options) {
         const auto it = std::find(held.begin(), held.end(), t);
         const Point f = it != held.end() ? SlotGeometry(game.slotCount(), static_cast<int>(it - held.begin()), options.origin).faceTopLeft
                                          : PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, options.origin).faceTopLeft;
-        gt.hintMarks.push_back({f.x + 38, f.y + 14});
+        gt.hintMarks.push_back({f.x + 20, f.y + 9});  // centre of the patch's bounding box
     }
     return gt;
 }
@@ -660,7 +670,7 @@ Hit HitTest(const Game& game, const RenderOptions& options, Point p) {
         if (game.dialog() == Dialog::ConfirmNewGame && PointInRegion(ConfirmNoButton(o), p)) return {Target::DialogNo};
         return {};
     }
-    if (PointDistance(p.x, p.y, HelpButtonCentre(o).x, HelpButtonCentre(o).y) <= 15.0f) return {Target::Help};
+    if (PointDistance(p.x, p.y, HelpButtonCentre(o).x, HelpButtonCentre(o).y) <= 11.0f) return {Target::Help};
     if (PointInRegion(HintRect(o), p)) return {Target::Hint};
     if (PointInRegion(NewGameRect(o), p)) return {Target::NewGame};
     if (game.shuffleShown() && PointInRegion(ShuffleRect(o), p)) return {Target::Shuffle};

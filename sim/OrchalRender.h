@@ -76,6 +76,7 @@ struct GroundTruth {
     bool homeShown = false;
     Point homeCentre;
     int playAgainLayout = 0;         // 1 or 2 when the end-of-game dialog shows
+    SitePage sitePage = SitePage::None;  // the site page covering the game, if any
 };
 
 GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options);

@@ -192,10 +192,10 @@ TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
     int green = 0;
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x) green += Within(screen.at(x, y), 132, 195, 71, 5) ? 1 : 0;
-    EXPECT_EQ(green, 2 * 4 * 13);
+    EXPECT_EQ(green, 2 * (2 * 40 + 4 * 21));
     for (std::size_t k = 0; k < 2; ++k) {
         const Point m = gt.hintMarks[k];
-        EXPECT_TRUE(Within(screen.at(m.x, m.y), 132, 195, 71, 0));
+        EXPECT_TRUE(Within(screen.at(m.x, m.y - 11), 132, 195, 71, 0));
         const Hit hit = HitTest(g, o, m);
         EXPECT_EQ(hit.target, Target::Tile);
         EXPECT_EQ(hit.tile, g.hintTiles()[k]);
