@@ -343,8 +343,14 @@ bool MemoryDesktop::copyScreen(const Region& region, PixelBitmap& out) {
     if (out.empty()) return false;
     const ScreenRect screenRect{0, 0, screen_.width, screen_.height};
     const ScreenRect onScreen = Intersect(screenRect, {region.left, region.top, region.right + 1, region.bottom + 1});
-    for (std::int32_t y = onScreen.top; y < onScreen.bottom; ++y) {
-        for (std::int32_t x = onScreen.left; x < onScreen.right; ++x) out.set(x - region.left, y - region.top, background_);
+    if (!IsEmpty(onScreen)) {
+        std::vector<std::uint8_t> line;
+        for (std::int32_t x = onScreen.left; x < onScreen.right; ++x) {
+            line.insert(line.end(), {background_.blue, background_.green, background_.red});
+        }
+        for (std::int32_t y = onScreen.top; y < onScreen.bottom; ++y) {
+            std::copy(line.begin(), line.end(), out.row(y - region.top) + static_cast<std::size_t>(onScreen.left - region.left) * 3);
+        }
     }
     for (auto it = topLevel_.rbegin(); it != topLevel_.rend(); ++it) paintTree(*find(*it), screenRect, region, out);
     return true;

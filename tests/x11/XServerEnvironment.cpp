@@ -1,7 +1,5 @@
 #include "XServerEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -17,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-XServerEnvironment gServer;
 
 // Starts a program whose death follows ours, so a crashed test leaves no server behind.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
@@ -97,24 +93,18 @@ bool ClientListed(Display* display, ::Window window) {
     return found;
 }
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!gServer.start()) std::fprintf(stderr, "X server environment: %s\n", gServer.failure().c_str());
-    }
-    void TearDown() override { gServer.stop(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
 }  // namespace
 
-XServerEnvironment* TestXServer() { return &gServer; }
-
-bool XServerEnvironment::start() {
+bool XServerEnvironment::start(bool withWindowManager) {
     for (int n = 90; n < 160; ++n) {
-        if (Exists("/tmp/.X" + std::to_string(n) + "-lock") || Exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-        const std::string display = ":" + std::to_string(n);
+        const std::string number = std::to_string(n);
+        std::string lock = "/tmp/.X";
+        lock.append(number).append("-lock");
+        std::string socket = "/tmp/.X11-unix/X";
+        socket.append(number);
+        if (Exists(lock) || Exists(socket)) continue;
+        std::string display = ":";
+        display.append(number);
         xvfb_ = Spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "");
         if (xvfb_ < 0) {
             failure_ = "fork failed";
@@ -142,6 +132,11 @@ bool XServerEnvironment::start() {
             continue;
         }
         display_ = display;
+        if (!withWindowManager) {
+            XCloseDisplay(probe);
+            ready_ = true;
+            return true;
+        }
         openbox_ = Spawn({"openbox"}, display);
         bool managed = WaitFor([&] { return WindowManagerRunning(probe); }, 5000);
         // openbox announces itself before it manages new windows (a window mapped in between stays

@@ -1,6 +1,6 @@
 #pragma once
 // A private X server (Xvfb) with a window manager (openbox) for the tests of this folder, started
-// on the first free display number from :90 upward and stopped when the tests end.
+// on the first free display number from :90 upward and stopped again by stop().
 
 #include <functional>
 #include <string>
@@ -8,14 +8,15 @@
 
 #include <sys/types.h>
 
-class XServerEnvironment;
-
-// The running environment; set while the tests run.
-XServerEnvironment* TestXServer();
-
 class XServerEnvironment {
 public:
-    bool start();
+    XServerEnvironment() = default;
+    ~XServerEnvironment() { stop(); }
+    XServerEnvironment(const XServerEnvironment&) = delete;
+    XServerEnvironment& operator=(const XServerEnvironment&) = delete;
+
+    // Starts Xvfb (and openbox when asked); false with failure() set when that did not work.
+    bool start(bool withWindowManager = true);
     void stop();
     bool ready() const { return ready_; }
     const std::string& displayName() const { return display_; }
@@ -31,3 +32,6 @@ private:
     std::string failure_;
     std::vector<std::function<void()>> atStop_;
 };
+
+// The environment of a test program that links XServerGTest.cpp.
+XServerEnvironment* TestXServer();

@@ -1,0 +1,25 @@
+// Starts the private X server once for all tests of the program and stops it at the end.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "XServerEnvironment.h"
+
+namespace {
+
+XServerEnvironment gServer;
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!gServer.start()) std::fprintf(stderr, "X server environment: %s\n", gServer.failure().c_str());
+    }
+    void TearDown() override { gServer.stop(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+}  // namespace
+
+XServerEnvironment* TestXServer() { return &gServer; }
