@@ -1,0 +1,37 @@
+#include "demo/OrchalWindowContent.h"
+
+OrchalWindowContent::OrchalWindowContent(orchal::Game& game, const orchal::RenderOptions& options)
+    : game_(game), options_(options) {}
+
+void OrchalWindowContent::paint(PixelBitmap& target) {
+    if (target.width() != options_.width || target.height() != options_.height) {
+        options_.width = target.width();
+        options_.height = target.height();
+        dirty_ = true;
+    }
+    // Drawing the game is the costly part of a screen copy: redraw only after a change.
+    if (dirty_) {
+        cache_ = orchal::RenderScreen(game_, options_);
+        dirty_ = false;
+    }
+    if (cache_.width() == target.width() && cache_.height() == target.height()) target = cache_;
+}
+
+void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windowPoint) {
+    if (button != MouseButton::Left || !down) return;
+    const orchal::Hit hit = orchal::HitTest(game_, options_, windowPoint);
+    ++tally_.clicks;
+    if (hit.target == orchal::Target::Nothing) ++tally_.onNothing;
+    std::vector<orchal::Event> happened = game_.press(hit);
+    if (happened.empty() && hit.target != orchal::Target::Nothing) ++tally_.noEffect;
+    events_.insert(events_.end(), happened.begin(), happened.end());
+    dirty_ = true;
+}
+
+void OrchalWindowContent::mouseMove(Point windowPoint) {
+    options_.hover = windowPoint;
+    const orchal::Target target = orchal::HitTest(game_, options_, windowPoint).target;
+    // Only buttons are drawn differently under the mouse.
+    if (target != hoverTarget_) dirty_ = true;
+    hoverTarget_ = target;
+}

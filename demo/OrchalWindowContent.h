@@ -1,0 +1,43 @@
+#pragma once
+// The stand-in game inside a window of the in-memory desktop: it paints the game's screen and
+// plays the clicks that reach it, counting what each click hit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/memory/MemoryDesktop.h"
+#include "sim/OrchalGame.h"
+#include "sim/OrchalRender.h"
+
+struct ClickTally {
+    std::int32_t clicks = 0;     // left presses that reached the game
+    std::int32_t onNothing = 0;  // presses on no element of the game
+    std::int32_t noEffect = 0;   // presses on an element that changed nothing
+};
+
+class OrchalWindowContent final : public WindowContent {
+public:
+    OrchalWindowContent(orchal::Game& game, const orchal::RenderOptions& options);
+
+    void paint(PixelBitmap& target) override;
+    void mouseButton(MouseButton button, bool down, Point windowPoint) override;
+    void mouseMove(Point windowPoint) override;
+
+    const ClickTally& tally() const { return tally_; }
+    // Every event of the game since the start, in order.
+    const std::vector<orchal::Event>& events() const { return events_; }
+    // Render options as of the latest paint (the window's current size).
+    const orchal::RenderOptions& options() const { return options_; }
+    // Forces the next paint to draw the game afresh (after changing the game directly).
+    void invalidate() { dirty_ = true; }
+
+private:
+    orchal::Game& game_;
+    orchal::RenderOptions options_;
+    PixelBitmap cache_;
+    bool dirty_ = true;
+    orchal::Target hoverTarget_ = orchal::Target::Nothing;
+    ClickTally tally_;
+    std::vector<orchal::Event> events_;
+};
