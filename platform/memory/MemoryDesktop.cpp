@@ -55,11 +55,7 @@ WindowHandle MemoryDesktop::createWindow(const std::string& className, const std
     w.outer = outer;
     const WindowHandle handle = w.handle;
     windows_.emplace(handle, std::move(w));
-    if (parentWindow) {
-        parentWindow->children.insert(parentWindow->children.begin(), handle);
-    } else {
-        topLevel_.insert(topLevel_.begin(), handle);
-    }
+    insertInFront(windows_.at(handle));
     return handle;
 }
 
@@ -111,12 +107,28 @@ void MemoryDesktop::setStretchWithParent(WindowHandle child, bool stretch) {
     if (Window* w = find(child)) w->stretch = stretch;
 }
 
+void MemoryDesktop::insertInFront(const Window& window) {
+    auto& siblings = siblingsOf(window);
+    auto position = siblings.begin();
+    if (!window.topmost) {
+        while (position != siblings.end() && find(*position)->topmost) ++position;
+    }
+    siblings.insert(position, window.handle);
+}
+
+void MemoryDesktop::setTopmost(WindowHandle window, bool topmost) {
+    Window* w = find(window);
+    if (!w) return;
+    w->topmost = topmost;
+    raiseWindow(window);
+}
+
 void MemoryDesktop::raiseWindow(WindowHandle window) {
     Window* w = find(window);
     if (!w) return;
     auto& siblings = siblingsOf(*w);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-    siblings.insert(siblings.begin(), window);
+    insertInFront(*w);
 }
 
 void MemoryDesktop::lowerWindow(WindowHandle window) {
@@ -124,7 +136,12 @@ void MemoryDesktop::lowerWindow(WindowHandle window) {
     if (!w) return;
     auto& siblings = siblingsOf(*w);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-    siblings.push_back(window);
+    auto position = siblings.end();
+    if (w->topmost) {
+        position = siblings.begin();
+        while (position != siblings.end() && find(*position)->topmost) ++position;
+    }
+    siblings.insert(position, window);
 }
 
 void MemoryDesktop::setFill(WindowHandle window, Bgr fill) {

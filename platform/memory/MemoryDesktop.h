@@ -64,7 +64,9 @@ public:
     // A child marked so keeps its margins to its parent's edges when the parent is resized
     // (a browser's page area does).
     void setStretchWithParent(WindowHandle child, bool stretch);
-    void raiseWindow(WindowHandle window);  // to the front of its siblings
+    // An always-on-top window stays in front of every other top-level window.
+    void setTopmost(WindowHandle window, bool topmost);
+    void raiseWindow(WindowHandle window);  // to the front of its siblings (behind topmost ones)
     void lowerWindow(WindowHandle window);  // to the back of its siblings
     void setFill(WindowHandle window, Bgr fill);
     void setContent(WindowHandle window, std::shared_ptr<WindowContent> content);
@@ -138,6 +140,7 @@ private:
         bool visible = true;
         bool minimised = false;
         bool stretch = false;
+        bool topmost = false;
         Bgr fill{0xF0, 0xF0, 0xF0};
         std::shared_ptr<WindowContent> content;
         std::vector<WindowHandle> children;  // front to back
@@ -146,6 +149,7 @@ private:
     Window* find(WindowHandle window);
     const Window* find(WindowHandle window) const;
     std::vector<WindowHandle>& siblingsOf(const Window& window);
+    void insertInFront(const Window& window);
     bool shown(const Window& window) const;  // visible, not minimised, all ancestors shown
     WindowHandle topLevelOf(WindowHandle window) const;
     WindowHandle deepestAt(const Window& window, Point screen) const;

@@ -43,6 +43,17 @@ TEST(MemoryDesktop, ListsTopLevelWindowsFrontToBackAndFollowsRaiseAndLower) {
     EXPECT_EQ(desk.parentWindow(MemoryDesktop::kDesktop), kNoWindow);
     EXPECT_EQ(desk.descendantWindows(a), (std::vector<WindowHandle>{child}));
 
+    // An always-on-top window stays in front of raised and new windows.
+    const WindowHandle own = desk.createWindow("Own", "own", {0, 0, 10, 10});
+    desk.setTopmost(own, true);
+    desk.raiseWindow(a);
+    const WindowHandle late = desk.createWindow("Late", "late", {0, 0, 10, 10});
+    EXPECT_EQ(desk.topLevelWindows(), (std::vector<WindowHandle>{own, late, a, b}));
+    desk.lowerWindow(own);
+    EXPECT_EQ(desk.topLevelWindows().front(), own);
+    desk.destroyWindow(own);
+    desk.destroyWindow(late);
+
     desk.destroyWindow(a);
     EXPECT_FALSE(desk.isWindow(a));
     EXPECT_FALSE(desk.isWindow(child));
