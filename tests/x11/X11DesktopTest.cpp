@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #undef Region
 #undef None
 
@@ -19,6 +21,7 @@
 #include "platform/PlatformHelpers.h"
 #include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
+#include "recognition/GameWindowFinder.h"
 
 namespace {
 
@@ -453,6 +456,51 @@ TEST_F(X11Test, ResizeSetsTheOuterSize) {
     ScreenRect r;
     ASSERT_TRUE(WaitFor([&] { return desktop->windowRect(w, r) && r.right - r.left == 700 && r.bottom - r.top == 550; }))
         << r.right - r.left << "x" << r.bottom - r.top;
+}
+
+TEST_F(X11Test, ZoomResetKeysReachTheForegroundWindow) {
+    const ::Window w = make("Chromium", "keys", 100, 100, 600, 450, 0x222222, KeyPressMask | KeyReleaseMask);
+    ASSERT_TRUE(showManaged(w));
+    XSync(client->d, True);
+    const std::pair<VirtualKey, bool> strokes[] = {
+        {VirtualKey::Control, true}, {VirtualKey::Digit0, true}, {VirtualKey::Digit0, false}, {VirtualKey::Control, false}};
+    for (const auto& [key, down] : strokes) desktop->injectKey(key, down);
+    std::vector<std::pair<KeySym, bool>> seen;
+    WaitFor([&] {
+        while (XPending(client->d)) {
+            XEvent e;
+            XNextEvent(client->d, &e);
+            if (e.type == KeyPress || e.type == KeyRelease) {
+                seen.emplace_back(XkbKeycodeToKeysym(client->d, static_cast<KeyCode>(e.xkey.keycode), 0, 0),
+                                  e.type == KeyPress);
+            }
+        }
+        return seen.size() >= 4;
+    });
+    const std::vector<std::pair<KeySym, bool>> expected = {
+        {XK_Control_L, true}, {XK_0, true}, {XK_0, false}, {XK_Control_L, false}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(X11Test, DiscoveryConfirmsAFramedWindowUnderTheOrigin) {
+    const ::Window game = make("Chromium", "Mahjong - Chromium", 100, 100, 700, 500, 0x555555);
+    const ::Window small = make("Chromium", "small", 900, 100, 300, 300, 0x666666);  // too small
+    ASSERT_TRUE(showManaged(game));
+    ASSERT_TRUE(showManaged(small));
+    SystemClock clock;
+    GameWindowFinder finder(*desktop, *desktop, clock);
+    const auto candidates = finder.listCandidateWindows();
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), game), candidates.end());
+    EXPECT_EQ(std::find(candidates.begin(), candidates.end(), small), candidates.end());
+
+    // The origin lies inside the client area; the frame's title bar is above it.
+    ASSERT_TRUE(finder.findGameWindow({200, 150}));
+    EXPECT_EQ(finder.gameWindow(), game);
+    EXPECT_EQ(finder.rememberedGameWindow(), game);
+
+    // An origin beyond the window is not confirmed.
+    GameWindowFinder fresh(*desktop, *desktop, clock);
+    EXPECT_FALSE(fresh.findGameWindow({650, 480 + 200}));
 }
 
 TEST(X11Connection, AMissingDisplayFailsEverythingQuietly) {
