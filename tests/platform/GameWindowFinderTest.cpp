@@ -25,6 +25,24 @@ TEST(SkipList, HasFortyClassesInOrder) {
     EXPECT_EQ(classes.back(), "Qt5QWindow");
 }
 
+TEST(BrowserClasses, WindowsAndX11NamesAreRecognised) {
+    struct Case {
+        const char* cls;
+        bool browser;
+        bool chromium;
+    };
+    const Case cases[] = {
+        {"IEFrame", true, false},           {"Chrome_WidgetWin_1", true, true}, {"MozillaWindowClass", true, false},
+        {"Chromium", true, true},           {"Google-chrome", true, true},      {"firefox", true, false},
+        {"Firefox", true, false},           {"Chrome_WidgetWin_0", false, false}, {"XTerm", false, false},
+        {"chromium", false, false},  // the instance part's spelling, never the class part
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsBrowserWindowClass(c.cls), c.browser) << c.cls;
+        EXPECT_EQ(IsChromiumWindowClass(c.cls), c.chromium) << c.cls;
+    }
+}
+
 TEST_F(Finder, CandidateTestTable) {
     struct Case {
         const char* cls;
