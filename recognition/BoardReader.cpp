@@ -103,8 +103,10 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     displayRegion_ = boardRegion(origin);
     CopyRegionClipped(snapshot, displayRegion_, displayCopy_);
 
+    // Most readings show no hint mark: the cluster search runs only when some pixel has the colour.
     clusters_.clear();
-    if (FindColourClusters(displayCopy_, kHintColour, kHintTolerance, kHintProximity, kHintMinimumPixels,
+    if (AnyPixelNear(displayCopy_, kHintColour, kHintTolerance) &&
+        FindColourClusters(displayCopy_, kHintColour, kHintTolerance, kHintProximity, kHintMinimumPixels,
                            clusters_)) {
         for (const Region& box : clusters_) {
             hintPoints_.push_back({displayRegion_.left + box.left + (box.right - box.left + 1) / 2,
@@ -119,38 +121,38 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 }
 
 void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
+    // A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
+    // non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above.
+    // Such a stretch is at least 20 pixels long and so contains a column that is a multiple of
+    // 16: only those columns are tested first, and a stretch is measured only around a hit.
+    constexpr std::int32_t kSampleStep = 16;
+    static_assert(kSampleStep <= kMinimumEdgeRun);
     const std::int32_t width = capture.width();
     const std::int32_t height = capture.height();
     if (width < 3 || height < 2) return;
 
-    const std::size_t w = static_cast<std::size_t>(width);
-    edgeRows_.resize(2 * w);
-    std::uint8_t* above = edgeRows_.data();
-    std::uint8_t* current = above + w;
-    auto classifyRow = [&](std::int32_t r, std::uint8_t* flags) {
-        const std::uint8_t* p = capture.row(r);
-        for (std::size_t i = 0; i < w; ++i, p += 3) flags[i] = IsEdgeFace(p);
-    };
-
-    classifyRow(0, above);
     for (std::int32_t r = 1; r < height; ++r) {
-        classifyRow(r, current);
-        std::int32_t run = 0;
-        for (std::int32_t p = 2; p < width; ++p) {
-            if (current[p]) {
-                if (!above[p]) ++run;
-                continue;
-            }
-            if (run >= kMinimumEdgeRun) {
-                Tile tile;
-                tile.x = left + p - 5;
-                tile.y = top + r + 5;
-                tile.layer = layerForOffset(r + 5);
-                board_.push_back(tile);
-            }
-            run = 0;
+        const std::uint8_t* row = capture.row(r);
+        const std::uint8_t* above = capture.row(r - 1);
+        auto face = [row](std::int32_t p) { return IsEdgeFace(row + static_cast<std::size_t>(p) * 3) != 0; };
+        std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
+        for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
+            if (s <= scanned || !face(s)) continue;
+            std::int32_t first = s;
+            while (first > 2 && face(first - 1)) --first;
+            std::int32_t end = s + 1;  // first pixel after the stretch
+            while (end < width && face(end)) ++end;
+            scanned = end;
+            if (end >= width) break;  // no terminating pixel: dropped
+            std::int32_t count = 0;
+            for (std::int32_t p = first; p < end; ++p) count += IsEdgeFace(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+            if (count < kMinimumEdgeRun) continue;
+            Tile tile;
+            tile.x = left + end - 5;
+            tile.y = top + r + 5;
+            tile.layer = layerForOffset(r + 5);
+            board_.push_back(tile);
         }
-        std::swap(above, current);
     }
 }
 

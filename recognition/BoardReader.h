@@ -53,6 +53,5 @@ private:
     Region displayRegion_{};
     PixelBitmap displayCopy_;
     PixelBitmap slotCapture_;
-    std::vector<std::uint8_t> edgeRows_;  // edge-face flags of two rows, reused by the scan
     std::vector<Region> clusters_;
 };

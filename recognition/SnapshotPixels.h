@@ -74,3 +74,7 @@ inline void CopyRegionClipped(const PixelBitmap& bitmap, const Region& region, P
         std::copy(from, from + bytes, to);
     }
 }
+
+// Whether any pixel of the bitmap lies within `tolerance` of `key` on every channel; exact, and
+// fast enough to run over a whole board capture before a colour-cluster search.
+bool AnyPixelNear(const PixelBitmap& bitmap, Colour key, std::int32_t tolerance);

@@ -26,6 +26,8 @@ std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode)
         CopyRegionClipped(snapshot, innerFaceRegion(tile.x, tile.y), images.inner);
         images.hash = 0;
         HashBitmap(images.outer, images.hash);
+        PackImage(images.outer, images.packedOuter);
+        PackImage(images.inner, images.packedInner);
     }
 
     std::int32_t code = firstCode;
@@ -35,9 +37,9 @@ std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode)
         bool grouped = false;
         for (std::size_t j = 0; j < board.size(); ++j) {
             if (j == i || !Uncoded(board[j])) continue;
-            Point found;
             const bool alike = faces_[i].hash == faces_[j].hash ||
-                               imaging_.FindSubImage(faces_[i].outer, faces_[j].inner, kLooseAllowancePercent, found);
+                               FaceMatches(faces_[i].packedOuter, faces_[j].packedInner, imaging_.colourTolerance(),
+                                           kLooseAllowancePercent);
             if (!alike) continue;
             if (board[i].face == '.') board[i].face = static_cast<char>(code);
             if (board[j].face == '.') board[j].face = static_cast<char>(code);

@@ -8,6 +8,7 @@
 
 #include "imaging/PixelBitmap.h"
 #include "imaging/ScreenImaging.h"
+#include "recognition/FaceComparison.h"
 #include "solver/Tile.h"
 
 class TileIdentifier {
@@ -31,6 +32,8 @@ private:
     struct FaceImages {
         PixelBitmap outer;
         PixelBitmap inner;
+        PackedImage packedOuter;
+        PackedImage packedInner;
         std::uint32_t hash = 0;
     };
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "recognition/BoardReader.h"
+#include "recognition/SnapshotPixels.h"
 #include "tests/recognition_board/TileDrawing.h"
 
 using namespace boardtest;
@@ -111,6 +114,52 @@ TEST(ScanTileEdges, SkipsRowZeroAndAppendsInScanOrder) {
     EXPECT_EQ(r.board[1].position(), (Point{71, 25}));
     EXPECT_EQ(r.board[2].position(), (Point{86, 30}));
     EXPECT_EQ(r.board[2].layer, 2);  // d = 30
+}
+
+// The scan's rule pixel by pixel, as a reference for the sampled scan.
+std::vector<Point> ReferenceEdges(const PixelBitmap& capture) {
+    auto face = [&](std::int32_t x, std::int32_t y) {
+        const Bgr p = capture.at(x, y);
+        return std::abs(p.red - 230) <= 5 && std::abs(p.green - 229) <= 5 && std::abs(p.blue - 207) <= 5;
+    };
+    std::vector<Point> found;
+    for (std::int32_t r = 1; r < capture.height(); ++r) {
+        std::int32_t run = 0;
+        for (std::int32_t p = 2; p < capture.width(); ++p) {
+            if (face(p, r)) {
+                if (!face(p, r - 1)) ++run;
+            } else {
+                if (run >= 20) found.push_back({p - 5, r + 5});
+                run = 0;
+            }
+        }
+    }
+    return found;
+}
+
+TEST(ScanTileEdges, SameTilesAsThePixelByPixelRuleOnRandomRows) {
+    std::mt19937 random(42);
+    const Bgr nearColours[] = {kEdgeFace,         {202, 224, 225},   {212, 234, 235}, {201, 229, 230},
+                               {207, 235, 230},   {207, 229, 224},   kFaceBody,       kBackground};
+    long tiles = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::int32_t width = 40 + static_cast<std::int32_t>(random() % 200);
+        PixelBitmap capture(width, 30, kBackground);
+        for (std::int32_t y = 0; y < capture.height(); ++y) {
+            for (std::int32_t x = 0; x < width;) {
+                const std::int32_t length = 1 + static_cast<std::int32_t>(random() % 45);
+                const Bgr colour = random() % 2 ? kEdgeFace : nearColours[random() % 8];
+                for (std::int32_t i = 0; i < length && x < width; ++i, ++x) capture.set(x, y, colour);
+            }
+        }
+        Reader r(BlankFrame(10, 10));
+        r.reader.scanTileEdges(capture, 0, 0);
+        const std::vector<Point> expected = ReferenceEdges(capture);
+        ASSERT_EQ(r.board.size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(r.board[i].position(), expected[i]) << round;
+        tiles += static_cast<long>(expected.size());
+    }
+    EXPECT_GT(tiles, 100);  // the rounds do exercise the rule
 }
 
 TEST(HasSideLine, NeedsFiveOnePixelWideSidePixelsWithoutAWiderRunBetween) {
@@ -402,4 +451,35 @@ TEST(ReadBoard, BoardRegionReachingOutsideTheSnapshot) {
     EXPECT_TRUE(r.board.empty());
     r.reader.readBoard({50000, 50000}, State({29}));
     EXPECT_TRUE(r.board.empty());
+}
+
+TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
+    // Every position of a single pixel at the tolerance's edge, in bitmaps whose byte counts do
+    // and do not fill whole 16-pixel steps; pixels one step beyond the tolerance never match.
+    const Colour key = MakeColour(132, 195, 71);
+    for (std::int32_t width : {1, 5, 16, 17, 33}) {
+        for (std::int32_t at = 0; at < width * 3; ++at) {
+            const std::int32_t x = at % width, y = at / width;
+            for (int channel = 0; channel < 3; ++channel) {
+                for (int delta : {-5, 5, -6, 6}) {
+                    PixelBitmap b(width, 3, kBackground);
+                    Bgr p = ToBgr(key);
+                    std::uint8_t* c = channel == 0 ? &p.blue : channel == 1 ? &p.green : &p.red;
+                    *c = static_cast<std::uint8_t>(*c + delta);
+                    b.set(x, y, p);
+                    EXPECT_EQ(AnyPixelNear(b, key, 5), std::abs(delta) <= 5)
+                        << width << " " << x << "," << y << " channel " << channel << " " << delta;
+                }
+            }
+        }
+    }
+    // Bytes that match across pixel boundaries (blue of one pixel, green and red of the previous)
+    // are no pixel of the colour.
+    PixelBitmap b(20, 1, kBackground);
+    std::uint8_t* row = b.row(0);
+    row[31] = 195, row[32] = 132, row[33] = 71;  // green, red of pixel 10 and blue of pixel 11
+    EXPECT_FALSE(AnyPixelNear(b, key, 5));
+    EXPECT_FALSE(AnyPixelNear(PixelBitmap(), key, 5));
+    EXPECT_TRUE(AnyPixelNear(b, key, 255));
+    EXPECT_FALSE(AnyPixelNear(b, key, -1));
 }

@@ -3,6 +3,7 @@
 // tiles drawn the way the stand-in game draws them (face top-left pixel at (X0, R), reference
 // point at (X0 + 28, R + 5)).
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -37,9 +38,14 @@ public:
     }
     bool copyScreen(const Region& region, PixelBitmap& out) override {
         out = PixelBitmap(region.width(), region.height());
-        for (std::int32_t y = region.top; y <= region.bottom; ++y)
-            for (std::int32_t x = region.left; x <= region.right; ++x)
-                if (frame_.contains(x, y)) out.set(x - region.left, y - region.top, frame_.at(x, y));
+        const std::int32_t left = std::max(region.left, 0);
+        const std::int32_t right = std::min(region.right, frame_.width() - 1);
+        if (left > right) return true;
+        for (std::int32_t y = std::max(region.top, 0); y <= std::min(region.bottom, frame_.height() - 1); ++y) {
+            const std::uint8_t* from = frame_.row(y) + static_cast<std::size_t>(left) * 3;
+            std::copy(from, from + static_cast<std::size_t>(right - left + 1) * 3,
+                      out.row(y - region.top) + static_cast<std::size_t>(left - region.left) * 3);
+        }
         return true;
     }
     PixelBitmap& frame() { return frame_; }

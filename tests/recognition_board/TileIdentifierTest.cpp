@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "imaging/SubImageSearch.h"
+#include "recognition/FaceComparison.h"
 #include "recognition/TileIdentifier.h"
 #include "tests/recognition_board/TileDrawing.h"
 
@@ -129,4 +131,82 @@ TEST(IdentifyFaces, StopsWhenTheByteValuesRunOut) {
         EXPECT_EQ(a, b) << pair;
         EXPECT_EQ(a, pair < 191 ? 'A' + pair : '.') << pair;
     }
+}
+
+TEST(FaceComparison, AnswersLikeFindSubImage) {
+    // Faces and copies of them with a number of pixels changed around the allowance, at every
+    // offset inside the outer image, and a few degenerate sizes and settings.
+    std::mt19937 random(3);
+    auto noise = [&](std::int32_t w, std::int32_t h) {
+        PixelBitmap b(w, h);
+        for (auto& byte : b.bytes()) byte = static_cast<std::uint8_t>(random());
+        return b;
+    };
+    long agreed = 0, alike = 0;
+    for (int round = 0; round < 400; ++round) {
+        const PixelBitmap outer = noise(22, 27);
+        const std::int32_t ox = static_cast<std::int32_t>(random() % 5), oy = static_cast<std::int32_t>(random() % 5);
+        PixelBitmap inner(18, 23);
+        for (std::int32_t y = 0; y < 23; ++y)
+            for (std::int32_t x = 0; x < 18; ++x) inner.set(x, y, outer.at(x + ox, y + oy));
+        const int changed = 20 + round % 30;  // around the 33 pixels that 8 % of 414 allows
+        for (int k = 0; k < changed; ++k) {
+            const std::int32_t x = static_cast<std::int32_t>(random() % 18), y = static_cast<std::int32_t>(random() % 23);
+            Bgr p = inner.at(x, y);
+            p.green = static_cast<std::uint8_t>(p.green + 86 + random() % 84);
+            inner.set(x, y, p);
+        }
+        for (std::int32_t tolerance : {85, 40, 0, -1, 255}) {
+            for (std::int32_t allowance : {8, 0, 100}) {
+                Point centre;
+                const bool expected = FindSubImage(outer, inner, tolerance, allowance, centre);
+                PackedImage packedOuter, packedInner;
+                PackImage(outer, packedOuter);
+                PackImage(inner, packedInner);
+                EXPECT_EQ(FaceMatches(packedOuter, packedInner, tolerance, allowance), expected)
+                    << round << " " << tolerance << " " << allowance;
+                EXPECT_EQ(FaceMatchesScalar(outer, inner, tolerance, allowance), expected)
+                    << round << " " << tolerance << " " << allowance;
+                ++agreed;
+                alike += expected ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(alike, 400);
+    EXPECT_LT(alike, agreed - 400);
+}
+
+TEST(FaceComparison, OddSizesAndEmptyImages) {
+    // Template widths 1 to 9 (every tail length of the four-pixel steps) in images up to 4 wider.
+    std::mt19937 random(5);
+    for (std::int32_t w = 1; w <= 9; ++w) {
+        for (std::int32_t extra = 0; extra <= 4; ++extra) {
+            PixelBitmap image(w + extra, 6), templ(w, 4);
+            for (auto& byte : image.bytes()) byte = static_cast<std::uint8_t>(random());
+            for (std::int32_t y = 0; y < 4; ++y)
+                for (std::int32_t x = 0; x < w; ++x) templ.set(x, y, image.at(x + extra / 2, y + 1));
+            templ.set(w - 1, 0, {0, 0, 0});
+            image.set(w - 1 + extra / 2, 1, {255, 255, 255});  // one pixel that can never match
+            PackedImage pi, pt;
+            PackImage(image, pi);
+            PackImage(templ, pt);
+            for (std::int32_t allowance : {0, 30}) {
+                Point centre;
+                const bool expected = FindSubImage(image, templ, 85, allowance, centre);
+                EXPECT_EQ(FaceMatches(pi, pt, 85, allowance), expected) << w << " " << extra << " " << allowance;
+                EXPECT_EQ(FaceMatchesScalar(image, templ, 85, allowance), expected) << w << " " << extra;
+            }
+        }
+    }
+    const PixelBitmap small(5, 5), large(30, 30);
+    PackedImage ps, pl, pe;
+    PackImage(small, ps);
+    PackImage(large, pl);
+    PackImage(PixelBitmap(), pe);
+    EXPECT_FALSE(FaceMatches(ps, pl, 85, 8));
+    EXPECT_FALSE(FaceMatches(pe, ps, 85, 8));
+    EXPECT_FALSE(FaceMatches(ps, pe, 85, 8));
+    EXPECT_FALSE(FaceMatchesScalar(small, large, 85, 8));
+    EXPECT_FALSE(FaceMatchesScalar(PixelBitmap(), small, 85, 8));
+    EXPECT_TRUE(FaceMatches(pl, ps, 85, 8));  // identical black images
 }
