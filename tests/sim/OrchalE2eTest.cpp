@@ -1,0 +1,224 @@
+// orchal under a private Xvfb + openbox: real XTest clicks on a takeable pair show up in its
+// event log as a tile moved into a slot and then a removed pair.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/OrchalGame.h"
+#include "sim/OrchalRender.h"
+
+// Xlib last: its macros collide with the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#ifndef ORCHAL_BINARY
+#error "ORCHAL_BINARY must name the orchal executable"
+#endif
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (quiet) {
+        if (FILE* f = freopen("/dev/null", "w", stderr)) (void)f;
+        if (FILE* f = freopen("/dev/null", "w", stdout)) (void)f;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<nlohmann::json> ReadLog(const std::string& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded()) lines.push_back(j);
+    }
+    return lines;
+}
+
+const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& log, const std::string& name, std::size_t from = 0) {
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].value("event", "") == name) return &log[i];
+    return nullptr;
+}
+
+class OrchalE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 70; n < 130 && display_.empty(); ++n) {
+            const std::string num = std::to_string(n);
+            if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
+            const std::string d = ":" + num;
+            xvfb_ = Spawn({"Xvfb", d, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", true);
+            Display* probe = nullptr;
+            WaitFor([&] { return (probe = XOpenDisplay(d.c_str())) != nullptr || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 5000);
+            if (!probe) {
+                Stop(xvfb_);
+                continue;
+            }
+            XCloseDisplay(probe);
+            display_ = d;
+        }
+        ASSERT_FALSE(display_.empty()) << "no Xvfb could be started";
+        openbox_ = Spawn({"openbox"}, display_, true);
+        dpy_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(dpy_, nullptr);
+        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool ok = XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                                   &count, &after, &data) == Success &&
+                                count == 1;
+                if (data) XFree(data);
+                return ok;
+            },
+            5000));
+        // openbox announces itself a moment before it manages new windows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dir_ = std::filesystem::temp_directory_path() / ("orchal_e2e_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+
+    void TearDown() override {
+        Stop(orchal_);
+        if (dpy_) XCloseDisplay(dpy_);
+        Stop(openbox_);
+        Stop(xvfb_);
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t openbox_ = -1;
+    pid_t orchal_ = -1;
+    Display* dpy_ = nullptr;
+    std::filesystem::path dir_;
+};
+
+TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
+    const std::string log = (dir_ / "events.jsonl").string();
+    orchal_ = Spawn({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
+                    false);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    const nlohmann::json window = *FindEvent(ReadLog(log), "window");
+    const int wx = window.at("x").get<int>();
+    const int wy = window.at("y").get<int>();
+
+    // The same deal in-process tells where the pair's tiles are drawn.
+    orchal::GameConfig config;
+    config.layout = orchal::LayoutKind::Small;
+    config.seed = 5;
+    config.slots = 2;
+    const orchal::Game game(config);
+    const orchal::GroundTruth gt = orchal::MakeGroundTruth(game, orchal::RenderOptions{});
+    const auto [a, b] = game.solution().front();
+    auto refOf = [&](int tile) {
+        for (const orchal::TileTruth& t : gt.tiles)
+            if (t.index == tile) return t.reference;
+        return ::Point{-1, -1};
+    };
+    const ::Point pa = refOf(a);
+    const ::Point pb = refOf(b);
+    ASSERT_GE(pa.x, 0);
+    ASSERT_GE(pb.x, 0);
+    // Let the first frame arrive before clicking.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    Click(wx + pa.x + 4, wy + pa.y + 4);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "tile_held") != nullptr; }, 5000)) << "first click not seen";
+    Click(wx + pb.x + 4, wy + pb.y + 4);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "pair_removed") != nullptr; }, 5000)) << "pair not removed";
+
+    const auto events = ReadLog(log);
+    const nlohmann::json* firstClick = FindEvent(events, "click");
+    ASSERT_NE(firstClick, nullptr);
+    EXPECT_EQ(firstClick->value("hit", ""), "tile");
+    EXPECT_EQ(firstClick->value("tile", -1), a);
+    EXPECT_EQ(firstClick->value("x", -1), pa.x + 4);
+    EXPECT_EQ(firstClick->value("y", -1), pa.y + 4);
+    const nlohmann::json* held = FindEvent(events, "tile_held");
+    EXPECT_EQ(held->value("tile", -1), a);
+    EXPECT_EQ(held->value("slot", -1), 0);
+    const nlohmann::json* removed = FindEvent(events, "pair_removed");
+    EXPECT_EQ(removed->at("tiles"), nlohmann::json({b, a}));
+    EXPECT_EQ(removed->value("remaining", -1), static_cast<int>(game.tiles().size()) - 2);
+
+    // A click on the felt hits nothing and changes nothing.
+    Click(wx + 30, wy + 60);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "no_effect") != nullptr; }, 5000));
+    const auto after = ReadLog(log);
+    const nlohmann::json* last = nullptr;
+    for (const auto& e : after)
+        if (e.value("event", "") == "click") last = &e;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->value("hit", ""), "nothing");
+}
+
+}  // namespace
