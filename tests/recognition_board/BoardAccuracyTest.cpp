@@ -31,7 +31,8 @@ struct Figures {
     long readAtPointAndLayer = 0, missing = 0, wrongLayer = 0, phantom = 0, heldNotFlagged = 0;
     long falseFree = 0, missedFree = 0;
     long faceTiles = 0, exempt = 0, pairsSame = 0, pairsDifferent = 0;
-    long sameFaceSplit = 0, differentFaceShared = 0, freeWithTwinUncoded = 0;
+    long sameFaceSplit = 0, differentFaceShared = 0;
+    long allSplit = 0, allShared = 0;  // the same over every free tile, overdrawn faces included
     long hintMarks = 0, hintPointsMatched = 0, hintCountMismatch = 0;
     int edgeHidden = 0, shuffleShown = 0, hintStatesMerged = 0;
 };
@@ -86,7 +87,8 @@ StatePlan PlanState(int n) {
 orchal::Game MakeState(const StatePlan& plan) {
     orchal::Game game(plan.config);
     const auto& solution = game.solution();
-    for (int k = 0; k < plan.pairsRemoved && k < static_cast<int>(solution.size()); ++k) {
+    // At least two pairs stay, so that the game does not end (small layouts hold 12 pairs).
+    for (int k = 0; k < plan.pairsRemoved && k + 2 < static_cast<int>(solution.size()); ++k) {
         game.clickTile(solution[static_cast<std::size_t>(k)].first);
         game.clickTile(solution[static_cast<std::size_t>(k)].second);
     }
@@ -160,9 +162,10 @@ void Measure(const orchal::GroundTruth& truth, const PixelBitmap& frame, Figures
     }
 
     // Face codes over the free tiles that were read free and whose face image is intact.
-    std::vector<std::pair<const orchal::TileTruth*, char>> faces;
+    std::vector<std::pair<const orchal::TileTruth*, char>> faces, allFaces;
     for (const auto& [truthTile, tile] : read) {
         if (!truthTile->free || !tile->free) continue;
+        allFaces.emplace_back(truthTile, tile->face);
         if (truthTile->faceOverdrawnPixels > kOverdrawnLimit) {
             ++f.exempt;
             continue;
@@ -189,6 +192,15 @@ void Measure(const orchal::GroundTruth& truth, const PixelBitmap& frame, Figures
                           std::to_string(faces[b].first->index) + " share a code");
                 }
             }
+        }
+    }
+
+    for (std::size_t a = 0; a < allFaces.size(); ++a) {
+        for (std::size_t b = a + 1; b < allFaces.size(); ++b) {
+            const bool sameFace = allFaces[a].first->face == allFaces[b].first->face;
+            const bool sameCode = allFaces[a].second != '.' && allFaces[a].second == allFaces[b].second;
+            f.allSplit += sameFace && !sameCode ? 1 : 0;
+            f.allShared += !sameFace && sameCode ? 1 : 0;
         }
     }
 
@@ -271,6 +283,8 @@ TEST(BoardAccuracy, StandInStates) {
         {"  coded apart", f.sameFaceSplit},
         {"different-face pairs checked", f.pairsDifferent},
         {"  sharing a code", f.differentFaceShared},
+        {"overdrawn faces included: same-face pairs coded apart", f.allSplit},
+        {"overdrawn faces included: different-face pairs sharing a code", f.allShared},
         {"hint marks on the board (marks apart)", f.hintMarks},
         {"  found as hint points (within 2 px)", f.hintPointsMatched},
         {"states with a different number of hint points", f.hintCountMismatch},

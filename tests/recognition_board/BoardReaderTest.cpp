@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -451,6 +452,9 @@ TEST(ReadBoard, BoardRegionReachingOutsideTheSnapshot) {
     EXPECT_TRUE(r.board.empty());
     r.reader.readBoard({50000, 50000}, State({29}));
     EXPECT_TRUE(r.board.empty());
+    r.reader.readBoard({INT32_MAX, INT32_MIN}, State({36}));
+    EXPECT_TRUE(r.board.empty());
+    EXPECT_TRUE(r.reader.displayCopy().empty());
 }
 
 TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
