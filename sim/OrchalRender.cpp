@@ -368,21 +368,20 @@ void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options)
         return tiles[static_cast<std::size_t>(a)].place.layer < tiles[static_cast<std::size_t>(b)].place.layer;
     });
     for (int i : order) DrawTileBody(cv, PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft, tiles[static_cast<std::size_t>(i)].face, i);
+    // Hint marks go under the top-edge pass: a mark must never cut a tile's top edge.
+    const auto& held = game.held();
+    auto heldSlot = [&](int t) { return static_cast<int>(std::find(held.begin(), held.end(), t) - held.begin()); };
+    for (int t : game.hintTiles())
+        if (heldSlot(t) >= static_cast<int>(held.size())) DrawHintMark(cv, PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, o).faceTopLeft);
     for (int i : order) {
         const Point f = PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft;
         cv.fill(f.x, f.y, f.x + 32, f.y, kEdgeFace, i);
     }
-    const auto& held = game.held();
     for (std::size_t k = 0; k < held.size(); ++k)
         DrawTileBody(cv, SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft,
                      tiles[static_cast<std::size_t>(held[k])].face, 100000 + static_cast<int>(k));
-    for (int t : game.hintTiles()) {
-        const auto it = std::find(held.begin(), held.end(), t);
-        if (it != held.end())
-            DrawHintMark(cv, SlotGeometry(game.slotCount(), static_cast<int>(it - held.begin()), o).faceTopLeft);
-        else
-            DrawHintMark(cv, PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, o).faceTopLeft);
-    }
+    for (int t : game.hintTiles())
+        if (heldSlot(t) < static_cast<int>(held.size())) DrawHintMark(cv, SlotGeometry(game.slotCount(), heldSlot(t), o).faceTopLeft);
 
     const bool live = game.boardActive();
     auto hov = [&](const Region& rc) { return live && Hovered(options, rc); };

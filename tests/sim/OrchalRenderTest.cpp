@@ -192,7 +192,9 @@ TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
     int green = 0;
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x) green += Within(screen.at(x, y), 132, 195, 71, 5) ? 1 : 0;
-    EXPECT_EQ(green, 2 * (2 * 40 + 4 * 21));
+    // Two patches of top band plus right band; a top-edge row of another tile may cross one.
+    EXPECT_LE(green, 2 * (2 * 40 + 4 * 21));
+    EXPECT_GE(green, 2 * (2 * 40 + 4 * 21) - 2 * 33);
     for (std::size_t k = 0; k < 2; ++k) {
         const Point m = gt.hintMarks[k];
         EXPECT_TRUE(Within(screen.at(m.x, m.y - 11), 132, 195, 71, 0));
@@ -275,6 +277,39 @@ TEST(OrchalRender, GroundTruthScreenStateOfTheBoard) {
         EXPECT_EQ(gt.screenState, expected);
         EXPECT_EQ(gt.tiles.size(), g.tiles().size());
     }
+}
+
+}  // namespace
+}  // namespace orchal
+
+namespace orchal {
+namespace {
+
+// Whatever the state (held tiles, hint marks, stacks), every tile's top-edge row shows whole:
+// the board reading finds tiles by nothing else.
+TEST(OrchalRender, EveryTopEdgeRowShowsWholeWithHintMarks) {
+    int checked = 0;
+    for (auto [game, options] : BoardStates()) {
+        for (int round = 0; round < 4; ++round) {
+            if (game.dialog() != Dialog::None) game.press({Target::DialogYes});
+            if (game.shuffleShown()) break;
+            game.press({Target::Hint});
+            const PixelBitmap screen = RenderScreen(game, options);
+            const GroundTruth gt = MakeGroundTruth(game, options);
+            std::vector<TileTruth> all = gt.tiles;
+            all.insert(all.end(), gt.held.begin(), gt.held.end());
+            for (const TileTruth& t : all)
+                for (int x = t.reference.x - 28; x <= t.reference.x + 4; ++x)
+                    ASSERT_TRUE(Within(screen.at(x, t.reference.y - 5), 230, 229, 207, 0))
+                        << "tile " << t.index << " layer " << t.layer << " at " << t.reference.x << "," << t.reference.y << " x " << x
+                        << " hint " << game.hintTiles()[0] << "," << game.hintTiles()[1] << " held " << game.held().size();
+            ++checked;
+            // Play the hinted pair to move on.
+            const auto hint = game.hintTiles();
+            for (int h : hint) game.clickTile(h);
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 }  // namespace
