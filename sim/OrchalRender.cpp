@@ -348,7 +348,12 @@ void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options)
     cv.frame(Offset(o, -19, -572, 768, -88), kFrame, 4);
     cv.frame(Offset(o, -15, -568, 764, -92), kFrameLight, 1);
 
-    DrawText(cv.bitmap, o.x + 560, o.y + 16, "MAHJONG ORCHAL", 1, 1, Rgb(120, 170, 176));
+    // The game's name engraved in the felt below the tiles (no tile ever reaches down there).
+    {
+        const std::string name = "MAHJONG ORCHAL";
+        DrawText(cv.bitmap, o.x + 374 - TextWidth(name, 3) / 2 + 1, o.y - 160 + 1, name, 3, 3, Rgb(14, 58, 66));
+        DrawText(cv.bitmap, o.x + 374 - TextWidth(name, 3) / 2, o.y - 160, name, 3, 3, Rgb(44, 118, 124));
+    }
     {
         const std::string status = std::string("SEASON: ") + SeasonName(game.season()) + "   TILES: " + std::to_string(game.remaining());
         std::string upper;
