@@ -287,6 +287,9 @@ RigResult AutoPlayRig::run() {
                 case orchal::Event::Kind::PairRemoved: ++pairs; break;
                 case orchal::Event::Kind::GameWon: cleared = true; break;
                 case orchal::Event::Kind::NewDeal: endDeal(); break;
+                case orchal::Event::Kind::ButtonPressed: result.buttons.push_back(events[seenEvents].name); break;
+                case orchal::Event::Kind::Shuffled: result.buttons.push_back("(shuffled)"); break;
+                case orchal::Event::Kind::HintShown: result.buttons.push_back("(hint shown)"); break;
                 default: break;
             }
         }
@@ -296,8 +299,9 @@ RigResult AutoPlayRig::run() {
             autoPlayStarted = s.cycle.autoPlayOn();
         }
         if (autoPlayStarted && !s.cycle.autoPlayOn()) {
+            // The end-of-game dialog stopped AutoPlay: the deal has ended.
             result.autoPlayStopped = true;
-            if (cleared) endDeal();
+            endDeal();
             break;
         }
         if (s.desktop.tickCount() - begin > s.options.timeLimitMs) {

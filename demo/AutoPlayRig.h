@@ -52,6 +52,8 @@ struct RigResult {
     bool stuck = false;                  // the time limit passed before the deals ended
     bool autoPlayStopped = false;        // AutoPlay switched itself off
     std::uint32_t virtualMs = 0;
+    // The game's buttons pressed, the shuffles and the hints shown, in order ("hint", "shuffle", ...).
+    std::vector<std::string> buttons;
 };
 
 class AutoPlayRig {

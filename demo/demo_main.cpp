@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     app.add_option("--games", games, "number of seeded deals to play")->check(CLI::Range(1, 100));
     app.add_option("--seed", seed, "seed of the first deal");
     app.add_option("--png", png, "where to write the final screen");
+    int slots = 0;
+    app.add_option("--slots", slots, "holding slots of every deal (0: 1, 2, 3 in turn)")->check(CLI::Range(0, 3));
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "list the game's buttons pressed in each deal");
     CLI11_PARSE(app, argc, argv);
 
     int cleared = 0;
@@ -34,7 +38,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < games; ++i) {
         RigOptions options;
         options.seed = seed + static_cast<std::uint32_t>(i);
-        options.slots = 1 + i % 3;
+        options.slots = slots != 0 ? slots : 1 + i % 3;
         options.showIntro = i == 0;
         const auto started = std::chrono::steady_clock::now();
         rig = std::make_unique<AutoPlayRig>(options);
@@ -44,10 +48,15 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const DealResult deal = result.deals.empty() ? DealResult{} : result.deals.front();
         if (deal.cleared) ++cleared;
-        std::printf("game %d  seed %u  %d slot%s  %-11s  %3d moves  %3d clicks  %d on nothing  %s played  %.1f s\n",
+        std::printf("game %d  seed %u  %d slot%s  %-11s  %3d moves  %3d clicks  %d on nothing  %d without effect  %s played  %.1f s\n",
                     i + 1, options.seed, options.slots, options.slots == 1 ? " " : "s",
                     result.stuck ? "STUCK" : deal.cleared ? "cleared" : "not cleared", deal.pairsRemoved,
-                    result.clicks, result.clicksOnNothing, MinutesSeconds(result.virtualMs).c_str(), seconds);
+                    result.clicks, result.clicksOnNothing, result.clicksNoEffect, MinutesSeconds(result.virtualMs).c_str(), seconds);
+        if (verbose) {
+            std::string line;
+            for (const std::string& b : result.buttons) line += " " + b;
+            std::printf("  buttons:%s\n", line.c_str());
+        }
         std::fflush(stdout);
     }
     std::printf("%d of %d games cleared\n", cleared, games);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "demo/OrchalWindowContent.h"
-#include "imaging/PngCodec.h"
 #include "platform/EventPump.h"
 #include "platform/memory/MemoryDesktop.h"
 #include "recognition/GameScreen.h"
@@ -122,7 +121,6 @@ TEST(StandInDetection, EverySampleScreenIsFlaggedExactly) {
             state = desk.screen().scanScreen();
         }
         state = desk.screen().scanScreen();
-        if (desk.screen().gameAreaVariant() != truth.variant) WritePngFile("/tmp/standin-" + scene.name + ".png", desk.desktop().composeScreen());
         ASSERT_EQ(desk.screen().gameAreaVariant(), truth.variant);
         EXPECT_EQ(state, truth.screenState);
         if (truth.variant != 8) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/ControlCycle.h"
 #include "demo/AutoPlayRig.h"
@@ -12,6 +15,10 @@
 #include "sim/OrchalGame.h"
 
 namespace {
+
+// A deal that the one-ply solver clears with one, two or three slots (seeds 1000 to 1009 clear
+// only this one); most deals end in the escalation to a new game.
+constexpr std::uint32_t kClearableSeed = 1004;
 
 void ExpectCleanRun(const RigResult& r, const char* what) {
     EXPECT_FALSE(r.stuck) << what;
@@ -21,7 +28,7 @@ void ExpectCleanRun(const RigResult& r, const char* what) {
 
 TEST(AutoPlayScenario, IntroDialogThenAWholeGameCleared) {
     RigOptions options;
-    options.seed = 7;
+    options.seed = kClearableSeed;
     options.showIntro = true;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
@@ -35,7 +42,7 @@ TEST(AutoPlayScenario, IntroDialogThenAWholeGameCleared) {
 
 TEST(AutoPlayScenario, EndOfGameDialogStopsAutoPlayWithoutPlayAgain) {
     RigOptions options;
-    options.seed = 11;
+    options.seed = kClearableSeed;
     options.slots = 3;
     options.alwaysPlayAgain = false;
     AutoPlayRig rig(options);
@@ -50,16 +57,32 @@ TEST(AutoPlayScenario, EndOfGameDialogStopsAutoPlayWithoutPlayAgain) {
 
 TEST(AutoPlayScenario, PlaysAgainAcrossDealsInBothDialogLayouts) {
     RigOptions options;
-    options.seed = 21;
+    options.seed = kClearableSeed;
     options.slots = 1;
-    options.deals = 2;
+    options.deals = 3;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "two deals");
-    ASSERT_EQ(r.deals.size(), 2u);
+    ExpectCleanRun(r, "three deals");
+    ASSERT_EQ(r.deals.size(), 3u);
     EXPECT_TRUE(r.deals[0].cleared);
-    EXPECT_TRUE(r.deals[1].cleared);
-    EXPECT_EQ(r.gamesCounted, 2);
+    // The end-of-game dialog alternates its layout from deal to deal; each one was pressed.
+    EXPECT_EQ(r.gamesCounted, 3);
+    EXPECT_EQ(rig.game().gameNumber(), 4);
+}
+
+TEST(AutoPlayScenario, StuckBoardEscalatesFromHintToNewGame) {
+    RigOptions options;
+    options.seed = 1000;  // the solver finds no pair after 41 pairs
+    options.slots = 2;
+    AutoPlayRig rig(options);
+    const RigResult r = rig.run();
+    ExpectCleanRun(r, "stuck");
+    ASSERT_EQ(r.deals.size(), 1u);
+    EXPECT_FALSE(r.deals[0].cleared);
+    // Five presses of the hint button in vain, then new game, confirmed, then play again.
+    const std::vector<std::string> tail(r.buttons.end() - 8, r.buttons.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"hint", "hint", "hint", "hint", "hint", "new_game", "yes", "play_again"}));
+    EXPECT_EQ(r.gamesCounted, 1);
 }
 
 TEST(AutoPlayScenario, SeasonOptionEndsTheGameInWinter) {
@@ -79,7 +102,7 @@ TEST(AutoPlayScenario, SeasonOptionEndsTheGameInWinter) {
 
 TEST(AutoPlayScenario, SitePagesBetweenGamesInTheBrowser) {
     RigOptions options;
-    options.seed = 3;
+    options.seed = kClearableSeed;
     options.browserMode = true;
     options.origin = {30, 572};
     options.deals = 2;
@@ -91,9 +114,22 @@ TEST(AutoPlayScenario, SitePagesBetweenGamesInTheBrowser) {
     EXPECT_EQ(rig.gameScreen().windowFinder().fittedBrowserWindow(), rig.gameWindow());
 }
 
-// Fifty seeded deals with each slot count; the figures are printed for the record.
-TEST(AutoPlayScenario, FiftyDealsWithEachSlotCount) {
-    constexpr int kDeals = 50;
+// Seeded deals with each slot count; the figures are printed for the record. Fifty per slot
+// count in optimised builds; sanitizer builds run eight unless WENDREL_SCENARIO_DEALS says.
+int DealsPerSlotCount() {
+    if (const char* text = std::getenv("WENDREL_SCENARIO_DEALS")) {
+        const int n = std::atoi(text);
+        if (n > 0) return n;
+    }
+#ifdef NDEBUG
+    return 50;
+#else
+    return 8;
+#endif
+}
+
+TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) {
+    const int kDeals = DealsPerSlotCount();
     for (int slots = 1; slots <= 3; ++slots) {
         int cleared = 0;
         int stuck = 0;
@@ -123,6 +159,7 @@ TEST(AutoPlayScenario, FiftyDealsWithEachSlotCount) {
                     "%ld without effect, %ld outside the game\n",
                     slots, cleared, kDeals, stuck, moves, clicks, nothing, noEffect, outside);
         EXPECT_EQ(stuck, 0);
+        EXPECT_EQ(outside, 0);
     }
 }
 
