@@ -108,13 +108,13 @@ protected:
                 Stop(xvfb_);
                 continue;
             }
-            XCloseDisplay(probe);
+            // Keep this first connection: closing the last client makes Xvfb reset, and a
+            // connection attempted during the reset fails.
+            dpy_ = probe;
             display_ = d;
         }
         ASSERT_FALSE(display_.empty()) << "no Xvfb could be started";
         openbox_ = Spawn({"openbox"}, display_, true);
-        dpy_ = XOpenDisplay(display_.c_str());
-        ASSERT_NE(dpy_, nullptr);
         const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -219,6 +219,70 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
         if (e.value("event", "") == "click") last = &e;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->value("hit", ""), "nothing");
+}
+
+}  // namespace
+
+namespace {
+
+// A whole small game played with real clicks: tiles, the season dialogs' OK button, then PLAY
+// AGAIN, after which orchal exits because it was told to stop after one game.
+TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
+    const std::string log = (dir_ / "game.jsonl").string();
+    orchal_ = Spawn({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
+                    display_, false);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    const nlohmann::json window = *FindEvent(ReadLog(log), "window");
+    const int wx = window.at("x").get<int>();
+    const int wy = window.at("y").get<int>();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    orchal::GameConfig config;
+    config.layout = orchal::LayoutKind::Small;
+    config.seed = 8;
+    config.slots = 1;
+    const orchal::Game game(config);
+    const orchal::RenderOptions options;
+    const orchal::GroundTruth gt = orchal::MakeGroundTruth(game, options);
+    auto refOf = [&](int tile) {
+        for (const orchal::TileTruth& t : gt.tiles)
+            if (t.index == tile) return t.reference;
+        return ::Point{-1, -1};
+    };
+    auto countOf = [&](const std::string& name) {
+        int n = 0;
+        for (const auto& e : ReadLog(log)) n += e.value("event", "") == name ? 1 : 0;
+        return n;
+    };
+    int pairs = 0;
+    for (const auto& [a, b] : game.solution()) {
+        for (int tile : {a, b}) {
+            const ::Point p = refOf(tile);
+            const int clicks = countOf("click");
+            Click(wx + p.x + 4, wy + p.y + 4);
+            ASSERT_TRUE(WaitFor([&] { return countOf("click") > clicks; }, 5000));
+        }
+        ++pairs;
+        ASSERT_TRUE(WaitFor([&] { return countOf("pair_removed") == pairs; }, 5000)) << "pair " << pairs;
+        const auto events = ReadLog(log);
+        if (events.back().value("dialog", "") == "information") {
+            const ::Point ok = RegionCentre(orchal::HotSpotRegion(21, options.origin));
+            Click(wx + ok.x, wy + ok.y);
+            ASSERT_TRUE(WaitFor([&] { return ReadLog(log).back().value("button", "") == "ok"; }, 5000));
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "game_won") != nullptr; }, 5000));
+    EXPECT_EQ(countOf("pair_removed"), static_cast<int>(game.solution().size()));
+    EXPECT_EQ(countOf("no_effect"), 0);
+    const nlohmann::json* over = FindEvent(ReadLog(log), "dialog_shown", 0);
+    ASSERT_NE(over, nullptr);
+    const ::Point again = RegionCentre(orchal::HotSpotRegion(17, options.origin));
+    Click(wx + again.x, wy + again.y);
+    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "exit") != nullptr; }, 5000));
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(orchal_, &status, WNOHANG) == orchal_; }, 5000)) << "orchal did not exit";
+    orchal_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
