@@ -527,6 +527,10 @@ Region HelpButtonRect(Point origin) {
     return {c.x - 11, c.y - 11, c.x + 11, c.y + 11};
 }
 
+std::vector<Event> ClickAt(Game& game, const RenderOptions& options, Point point) {
+    return game.press(HitTest(game, options, point));
+}
+
 Region HotSpotRegion(int position, Point o) {
     switch (position) {
         case 13: return Offset(o, -553, 290, -235, 511);

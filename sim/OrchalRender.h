@@ -84,6 +84,9 @@ GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options);
 // What a click at this window point hits on the screen as drawn (topmost tile first).
 Hit HitTest(const Game& game, const RenderOptions& options, Point point);
 
+// A primary click at a window point: hit-test the screen as drawn, then play it.
+std::vector<Event> ClickAt(Game& game, const RenderOptions& options, Point point);
+
 // Hot-spot regions relative to the game area origin (window coordinates once origin is added),
 // as the recognition searches them; (0, 0, 0, 0) for positions that have none. For 13 and 18 the
 // origin is the home icon's centre.

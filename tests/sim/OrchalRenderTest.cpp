@@ -314,3 +314,32 @@ TEST(OrchalRender, EveryTopEdgeRowShowsWholeWithHintMarks) {
 
 }  // namespace
 }  // namespace orchal
+
+namespace orchal {
+namespace {
+
+TEST(OrchalRender, ClickAtPlaysWhatIsDrawnThere) {
+    GameConfig c;
+    c.layout = LayoutKind::Small;
+    c.seed = 4;
+    Game g(c);
+    const RenderOptions o;
+    const auto [a, b] = g.solution().front();
+    auto refOf = [&](int tile) { return PlaceGeometry(g.tiles()[static_cast<std::size_t>(tile)].place, o.origin).reference; };
+    const Point pa = refOf(a);
+    const Point pb = refOf(b);
+    auto ev = ClickAt(g, o, {pa.x + 4, pa.y + 4});
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].kind, Event::Kind::TileHeld);
+    ev = ClickAt(g, o, {pb.x + 4, pb.y + 4});
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev[0].kind, Event::Kind::PairRemoved);
+    // The new-game button anywhere in its hot-spot region, then YES in the confirmation dialog.
+    ClickAt(g, o, {o.origin.x + 6, o.origin.y + 12});
+    EXPECT_EQ(g.dialog(), Dialog::ConfirmNewGame);
+    ClickAt(g, o, RegionCentre(HotSpotRegion(20, o.origin)));
+    EXPECT_EQ(g.dialog(), Dialog::GameOver);
+}
+
+}  // namespace
+}  // namespace orchal
