@@ -343,3 +343,37 @@ TEST(OrchalRender, ClickAtPlaysWhatIsDrawnThere) {
 
 }  // namespace
 }  // namespace orchal
+
+namespace orchal {
+namespace {
+
+// Windows too small for the game, or the origin far outside: everything is clipped, nothing is
+// read or written outside the bitmap (the sanitizer build checks), the ground truth still lists
+// the tiles.
+TEST(OrchalRender, OddWindowSizesAndOriginsAreClipped) {
+    struct Case {
+        int width, height;
+        Point origin;
+    };
+    const Case cases[] = {{1, 1, {25, 605}}, {10, 700, {-500, 100}}, {800, 640, {2000, -900}}, {300, 200, {150, 150}}, {0, -5, {0, 0}}};
+    GameConfig c;
+    c.seed = 6;
+    Game g(c);
+    g.press({Target::Hint});
+    for (const Case& k : cases) {
+        RenderOptions o;
+        o.width = k.width;
+        o.height = k.height;
+        o.origin = k.origin;
+        o.hover = Point{5, 5};
+        const PixelBitmap screen = RenderScreen(g, o);
+        EXPECT_EQ(screen.width(), std::max(1, k.width));
+        EXPECT_EQ(screen.height(), std::max(1, k.height));
+        const GroundTruth gt = MakeGroundTruth(g, o);
+        EXPECT_EQ(gt.tiles.size(), g.tiles().size());
+        EXPECT_EQ(HitTest(g, o, {-10, -10}).target, Target::Nothing);
+    }
+}
+
+}  // namespace
+}  // namespace orchal
