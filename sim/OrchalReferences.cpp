@@ -252,6 +252,7 @@ std::vector<NamedScene> SampleScenes() {
     scenes.push_back({"game_over_1", DialogGame(Dialog::GameOver, 1), opt});
     scenes.push_back({"game_over_2", DialogGame(Dialog::GameOver, 2), opt});
     scenes.push_back({"browser_board", Game(SmallConfig(3)), browser});
+    scenes.push_back({"browser_info", DialogGame(Dialog::Info), browser});
     scenes.push_back({"site_continue", SiteGame(SitePage::Continue), browser});
     scenes.push_back({"site_continue_game", SiteGame(SitePage::ContinueGame), browser});
     scenes.push_back({"site_back_to_game", SiteGame(SitePage::BackToGame), browser});

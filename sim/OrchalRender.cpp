@@ -324,8 +324,18 @@ void DrawHomeIcon(Canvas& cv, Point h) {
     cv.fill(h.x - 1, h.y + 4, h.x + 1, h.y + 8, Rgb(72, 72, 78));                           // door
 }
 
-void DimAll(Canvas& cv) {
-    for (std::uint8_t& b : cv.bitmap.bytes()) b = static_cast<std::uint8_t>((b * 115) >> 8);
+// A dialog darkens the game (to 45 %); the site's page around it stays as it is.
+void DimGame(Canvas& cv, const RenderOptions& options) {
+    Region rc{0, 0, cv.bitmap.width() - 1, cv.bitmap.height() - 1};
+    if (options.sitePage) rc = Offset(options.origin, -20, -575, 770, 28);
+    rc.left = std::max(rc.left, 0);
+    rc.top = std::max(rc.top, 0);
+    rc.right = std::min(rc.right, cv.bitmap.width() - 1);
+    rc.bottom = std::min(rc.bottom, cv.bitmap.height() - 1);
+    for (int y = rc.top; y <= rc.bottom; ++y) {
+        std::uint8_t* row = cv.bitmap.row(y);
+        for (int x = rc.left * 3; x < (rc.right + 1) * 3; ++x) row[x] = static_cast<std::uint8_t>((row[x] * 115) >> 8);
+    }
 }
 
 void DrawSlots(Canvas& cv, const Game& game, Point o) {
@@ -401,7 +411,7 @@ void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options)
 
 void DrawDialog(Canvas& cv, const Game& game, const RenderOptions& options) {
     const Point o = options.origin;
-    DimAll(cv);
+    DimGame(cv, options);
     const Region box = DialogBox(o);
     cv.fill(box, Rgb(246, 238, 220));
     cv.frame(box, Rgb(120, 84, 48), 4);
