@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         options.seed = seed + static_cast<std::uint32_t>(i);
         options.slots = slots != 0 ? slots : 1 + i % 3;
         options.showIntro = i == 0;
+        // AutoPlay stops at the end-of-game dialog, so the final screen shows how the deal ended.
+        options.alwaysPlayAgain = false;
         const auto started = std::chrono::steady_clock::now();
         rig = std::make_unique<AutoPlayRig>(options);
         last = rig.get();
