@@ -315,6 +315,7 @@ RigResult AutoPlayRig::run() {
     result.clicks = tally.clicks;
     result.clicksOnNothing = tally.onNothing;
     result.clicksNoEffect = tally.noEffect;
+    result.noEffectByTarget = tally.noEffectByTarget;
     for (const InputRecord& click : s.desktop.clicks()) {
         if (click.topLevel != s.browser) ++result.clicksOutsideGame;
     }

@@ -23,7 +23,10 @@ void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windo
     ++tally_.clicks;
     if (hit.target == orchal::Target::Nothing) ++tally_.onNothing;
     std::vector<orchal::Event> happened = game_.press(hit);
-    if (happened.empty() && hit.target != orchal::Target::Nothing) ++tally_.noEffect;
+    if (happened.empty() && hit.target != orchal::Target::Nothing) {
+        ++tally_.noEffect;
+        ++tally_.noEffectByTarget[orchal::TargetName(hit.target)];
+    }
     events_.insert(events_.end(), happened.begin(), happened.end());
     dirty_ = true;
 }

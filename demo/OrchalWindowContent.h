@@ -3,6 +3,7 @@
 // plays the clicks that reach it, counting what each click hit.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct ClickTally {
     std::int32_t clicks = 0;     // left presses that reached the game
     std::int32_t onNothing = 0;  // presses on no element of the game
     std::int32_t noEffect = 0;   // presses on an element that changed nothing
+    std::map<std::string, std::int32_t> noEffectByTarget;  // what those presses hit
 };
 
 class OrchalWindowContent final : public WindowContent {

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
             std::string line;
             for (const std::string& b : result.buttons) line += " " + b;
             std::printf("  buttons:%s\n", line.c_str());
+            for (const auto& [target, count] : result.noEffectByTarget) std::printf("  without effect on %s: %d\n", target.c_str(), count);
         }
         std::fflush(stdout);
     }

@@ -187,3 +187,32 @@ TEST(StandInDetection, NoGameWindowGivesTheTemplateAndNoArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StandInDetection, HeldMouseButtonRepeatsThePreviousString) {
+    orchal::GameConfig config;
+    config.seed = 12;
+    orchal::Game game(config);
+    StandInDesk desk(game, orchal::RenderOptions{}, false);
+    ASSERT_TRUE(desk.locate());
+    const std::string board = desk.screen().scanScreen();
+    const std::size_t tiles = desk.engine().readBoard().size();
+    ASSERT_GT(tiles, 100u);
+
+    // The user holds the button while the game changes underneath: nothing is read.
+    orchal::Game dimmed = game;
+    dimmed.press({orchal::Target::NewGame});
+    desk.show(dimmed);
+    desk.desktop().setUserButton(MouseButton::Left, true);
+    EXPECT_EQ(desk.screen().scanScreen(), board);
+    EXPECT_EQ(desk.engine().readBoard().size(), tiles);
+
+    desk.desktop().setUserButton(MouseButton::Left, false);
+    const std::string dialog = desk.screen().scanScreen();
+    EXPECT_EQ(desk.screen().gameAreaVariant(), 1);
+    EXPECT_EQ(dialog, desk.truth().screenState);
+    EXPECT_TRUE(desk.engine().readBoard().empty());
+}
+
+}  // namespace
