@@ -219,6 +219,31 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
         if (e.value("event", "") == "click") last = &e;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->value("hit", ""), "nothing");
+
+    // The window shows exactly the frame the renderer draws for this state: the companion reads
+    // these pixels from the screen.
+    orchal::Game played(config);
+    played.clickTile(a);
+    played.clickTile(b);
+    const PixelBitmap expected = orchal::RenderScreen(played, orchal::RenderOptions{});
+    XImage* shot = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (shot) shot->f.destroy_image(shot);  // XDestroyImage without Xutil.h (its Region clashes)
+            shot = XGetImage(dpy_, DefaultRootWindow(dpy_), wx, wy, static_cast<unsigned>(expected.width()),
+                             static_cast<unsigned>(expected.height()), AllPlanes, ZPixmap);
+            if (!shot) return false;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const unsigned long px = shot->f.get_pixel(shot, x, y);
+                    const Bgr e = expected.at(x, y);
+                    if (((px >> 16) & 0xFF) != e.red || ((px >> 8) & 0xFF) != e.green || (px & 0xFF) != e.blue) return false;
+                }
+            return true;
+        },
+        3000))
+        << "the window's pixels differ from the rendered frame";
+    if (shot) shot->f.destroy_image(shot);  // XDestroyImage without Xutil.h (its Region clashes)
 }
 
 }  // namespace
