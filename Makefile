@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release clean
+.PHONY: deps build test bench release demo clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,15 @@ test: build
 release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
+
+# The main job for now: the companion's core plays a few seeded games of the stand-in game on
+# an in-memory desktop, prints a line per game and writes the final screen as a PNG.
+DEMO_ARGS ?= --games 3 --png build/wendrel-demo.png
+
+demo: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target wendrel_demo
+	@build/release/demo/wendrel_demo $(DEMO_ARGS)
 
 bench: release
 	@bash scripts/run-benchmarks.sh build/release
