@@ -6,7 +6,7 @@ namespace orchal {
 
 namespace {
 
-const std::vector<ReferenceSpec> kSpecs = {
+const std::vector<ReferenceImageInfo> kImages = {
     {157, 19, 19, 35, 10, "help button, normal"},
     {167, 55, 36, 25, 10, "orange dialog button (information OK)"},
     {173, 17, 17, 45, 10, "grey button, triangle pointing right"},
@@ -119,18 +119,18 @@ Point TextCentre(const Region& button) { return RegionCentre(button); }
 
 }  // namespace
 
-const std::vector<ReferenceSpec>& ReferenceSpecs() { return kSpecs; }
+const std::vector<ReferenceImageInfo>& ReferenceImages() { return kImages; }
 
-const ReferenceSpec* FindReferenceSpec(int id) {
-    for (const ReferenceSpec& s : kSpecs)
+const ReferenceImageInfo* FindReferenceImage(int id) {
+    for (const ReferenceImageInfo& s : kImages)
         if (s.id == id) return &s;
     return nullptr;
 }
 
 ReferenceScene MakeReferenceScene(int id) {
-    const ReferenceSpec* spec = FindReferenceSpec(id);
-    const int w = spec ? spec->width : 1;
-    const int h = spec ? spec->height : 1;
+    const ReferenceImageInfo* info = FindReferenceImage(id);
+    const int w = info ? info->width : 1;
+    const int h = info ? info->height : 1;
     RenderOptions opt;
     const Point o = opt.origin;
     auto scene = [&](Game g, RenderOptions ro, Point centre, Region search, bool hover) {

@@ -12,7 +12,7 @@
 
 namespace orchal {
 
-struct ReferenceSpec {
+struct ReferenceImageInfo {
     int id = 0;
     int width = 0;
     int height = 0;
@@ -22,8 +22,8 @@ struct ReferenceSpec {
 };
 
 // Every reference image the generator writes, in id order.
-const std::vector<ReferenceSpec>& ReferenceSpecs();
-const ReferenceSpec* FindReferenceSpec(int id);
+const std::vector<ReferenceImageInfo>& ReferenceImages();
+const ReferenceImageInfo* FindReferenceImage(int id);
 
 // A game and render options whose screen shows the element of `id` (hovered for hover looks).
 struct ReferenceScene {

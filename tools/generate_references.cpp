@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const orchal::ReferenceSpec& spec : orchal::ReferenceSpecs()) {
-        const PixelBitmap image = orchal::MakeReferenceImage(spec.id);
-        const std::string path = (std::filesystem::path(out) / (std::to_string(spec.id) + ".png")).string();
-        if (image.width() != spec.width || image.height() != spec.height || !WritePngFile(path, image)) {
+    for (const orchal::ReferenceImageInfo& info : orchal::ReferenceImages()) {
+        const PixelBitmap image = orchal::MakeReferenceImage(info.id);
+        const std::string path = (std::filesystem::path(out) / (std::to_string(info.id) + ".png")).string();
+        if (image.width() != info.width || image.height() != info.height || !WritePngFile(path, image)) {
             std::fprintf(stderr, "failed: %s\n", path.c_str());
             ++failures;
         }

@@ -28,11 +28,11 @@ PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
     return out;
 }
 
-bool FindIn(const PixelBitmap& screen, const Region& region, const ReferenceSpec& spec, Point& centre) {
+bool FindIn(const PixelBitmap& screen, const Region& region, const ReferenceImageInfo& info, Point& centre) {
     const PixelBitmap cap = Crop(screen, region);
     Point c{-1, -1};
-    if (!FindSubImage(cap, ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + std::to_string(spec.id) + ".png").value_or(PixelBitmap{}),
-                      spec.tolerance, spec.allowance, c))
+    if (!FindSubImage(cap, ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + std::to_string(info.id) + ".png").value_or(PixelBitmap{}),
+                      info.tolerance, info.allowance, c))
         return false;
     centre = {c.x + region.left, c.y + region.top};
     return true;
@@ -96,12 +96,12 @@ Region SearchRegion(int id, const GroundTruth& gt, const RenderOptions& o) {
 TEST(OrchalReferences, CommittedImagesEqualWhatTheGeneratorMakes) {
     const std::filesystem::path temp = std::filesystem::temp_directory_path() / ("orchal_refs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(temp);
-    ASSERT_EQ(ReferenceSpecs().size(), 32u);
-    for (const ReferenceSpec& spec : ReferenceSpecs()) {
-        const std::string name = std::to_string(spec.id) + ".png";
-        const PixelBitmap made = MakeReferenceImage(spec.id);
-        EXPECT_EQ(made.width(), spec.width) << spec.id;
-        EXPECT_EQ(made.height(), spec.height) << spec.id;
+    ASSERT_EQ(ReferenceImages().size(), 32u);
+    for (const ReferenceImageInfo& info : ReferenceImages()) {
+        const std::string name = std::to_string(info.id) + ".png";
+        const PixelBitmap made = MakeReferenceImage(info.id);
+        EXPECT_EQ(made.width(), info.width) << info.id;
+        EXPECT_EQ(made.height(), info.height) << info.id;
         ASSERT_TRUE(WritePngFile((temp / name).string(), made));
         const auto regenerated = ReadPngFile((temp / name).string());
         const auto committed = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + name);
@@ -113,30 +113,30 @@ TEST(OrchalReferences, CommittedImagesEqualWhatTheGeneratorMakes) {
 }
 
 TEST(OrchalReferences, EachImageIsFoundWhereItsElementIsShown) {
-    for (const ReferenceSpec& spec : ReferenceSpecs()) {
-        const ReferenceScene scene = MakeReferenceScene(spec.id);
+    for (const ReferenceImageInfo& info : ReferenceImages()) {
+        const ReferenceScene scene = MakeReferenceScene(info.id);
         const PixelBitmap screen = RenderScreen(scene.game, scene.options);
         const GroundTruth gt = MakeGroundTruth(scene.game, scene.options);
-        ASSERT_TRUE(Shows(spec.id, gt)) << spec.id;
+        ASSERT_TRUE(Shows(info.id, gt)) << info.id;
         // The crop lies inside the region the recognition searches, and is found there at its centre.
         EXPECT_TRUE(PointInRegion(scene.searchRegion, {scene.crop.left, scene.crop.top}) &&
                     PointInRegion(scene.searchRegion, {scene.crop.right, scene.crop.bottom}))
-            << spec.id;
-        EXPECT_EQ(scene.searchRegion, SearchRegion(spec.id, gt, scene.options)) << spec.id;
+            << info.id;
+        EXPECT_EQ(scene.searchRegion, SearchRegion(info.id, gt, scene.options)) << info.id;
         Point centre{-1, -1};
-        ASSERT_TRUE(FindIn(screen, scene.searchRegion, spec, centre)) << spec.id;
+        ASSERT_TRUE(FindIn(screen, scene.searchRegion, info, centre)) << info.id;
         // The search takes the first match, which may sit a little off the crop (uniform strips);
         // it must still lie on the same element.
         const Hit atCrop = HitTest(scene.game, scene.options, RegionCentre(scene.crop));
-        EXPECT_EQ(HitTest(scene.game, scene.options, centre).target, atCrop.target) << spec.id;
-        if (spec.id >= 986) {
+        EXPECT_EQ(HitTest(scene.game, scene.options, centre).target, atCrop.target) << info.id;
+        if (info.id >= 986) {
             // The site's caption moves hot spot 13 or 18 to a box around the found centre, which
             // is then clicked anywhere: the whole box must press the button.
-            const bool end = spec.id == 991 || spec.id == 992;
+            const bool end = info.id == 991 || info.id == 992;
             const Region box{centre.x - (end ? 90 : 70), centre.y - 15, centre.x + (end ? 50 : 70), centre.y + 15};
-            if (spec.id == 988) continue;
+            if (info.id == 988) continue;
             for (Point p : {Point{box.left, box.top}, Point{box.right, box.bottom}, Point{box.left, box.bottom}, Point{box.right, box.top}})
-                    EXPECT_EQ(HitTest(scene.game, scene.options, p).target, Target::SiteButton) << spec.id;
+                    EXPECT_EQ(HitTest(scene.game, scene.options, p).target, Target::SiteButton) << info.id;
         }
     }
 }
@@ -147,35 +147,35 @@ TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
     for (const NamedScene& scene : scenes) {
         const PixelBitmap screen = RenderScreen(scene.game, scene.options);
         const GroundTruth gt = MakeGroundTruth(scene.game, scene.options);
-        for (const ReferenceSpec& spec : ReferenceSpecs()) {
-            const Region region = SearchRegion(spec.id, gt, scene.options);
+        for (const ReferenceImageInfo& info : ReferenceImages()) {
+            const Region region = SearchRegion(info.id, gt, scene.options);
             Point centre;
-            const bool found = FindIn(screen, region, spec, centre);
+            const bool found = FindIn(screen, region, info, centre);
             // A hover look may pass for the normal look within the search's tolerance; anywhere
             // the element is not shown it must never be found.
-            if (HoverLook(spec.id) && Shows(spec.id, gt)) continue;
-            EXPECT_EQ(found, Shows(spec.id, gt)) << "image " << spec.id << " in screen " << scene.name;
-            foundCount[spec.id] += found ? 1 : 0;
+            if (HoverLook(info.id) && Shows(info.id, gt)) continue;
+            EXPECT_EQ(found, Shows(info.id, gt)) << "image " << info.id << " in screen " << scene.name;
+            foundCount[info.id] += found ? 1 : 0;
         }
     }
-    for (const ReferenceSpec& spec : ReferenceSpecs()) {
-        if (!HoverLook(spec.id)) {
-            EXPECT_GT(foundCount[spec.id], 0) << "no sample screen shows " << spec.id;
+    for (const ReferenceImageInfo& info : ReferenceImages()) {
+        if (!HoverLook(info.id)) {
+            EXPECT_GT(foundCount[info.id], 0) << "no sample screen shows " << info.id;
         }
     }
 }
 
 TEST(OrchalReferences, HoverLooksAreFoundOnlyUnderTheMouse) {
-    for (const ReferenceSpec& spec : ReferenceSpecs()) {
-        if (!HoverLook(spec.id)) continue;
-        ReferenceScene scene = MakeReferenceScene(spec.id);
-        ASSERT_TRUE(scene.options.hover.has_value()) << spec.id;
+    for (const ReferenceImageInfo& info : ReferenceImages()) {
+        if (!HoverLook(info.id)) continue;
+        ReferenceScene scene = MakeReferenceScene(info.id);
+        ASSERT_TRUE(scene.options.hover.has_value()) << info.id;
         Point centre;
-        EXPECT_TRUE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, spec, centre)) << spec.id;
+        EXPECT_TRUE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         // Where the hover changes colours by more than the tolerance, only the hovered button matches.
         scene.options.hover.reset();
-        if (spec.tolerance < 36) {
-            EXPECT_FALSE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, spec, centre)) << spec.id;
+        if (info.tolerance < 36) {
+            EXPECT_FALSE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         }
     }
 }
