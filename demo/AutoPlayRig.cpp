@@ -316,6 +316,7 @@ RigResult AutoPlayRig::run() {
     result.clicksOnNothing = tally.onNothing;
     result.clicksNoEffect = tally.noEffect;
     result.noEffectByTarget = tally.noEffectByTarget;
+    result.noEffectDetails = tally.noEffectDetails;
     for (const InputRecord& click : s.desktop.clicks()) {
         if (click.topLevel != s.browser) ++result.clicksOutsideGame;
     }

@@ -49,6 +49,7 @@ struct RigResult {
     std::int32_t clicksOnNothing = 0;    // presses on no element of the game
     std::int32_t clicksNoEffect = 0;     // presses on an element that changed nothing
     std::map<std::string, std::int32_t> noEffectByTarget;
+    std::vector<std::string> noEffectDetails;
     std::int32_t clicksOutsideGame = 0;  // presses that landed in any other window or the desktop
     std::int32_t gamesCounted = 0;       // the statistics line's games counter
     bool stuck = false;                  // the time limit passed before the deals ended

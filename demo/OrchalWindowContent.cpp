@@ -26,6 +26,14 @@ void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windo
     if (happened.empty() && hit.target != orchal::Target::Nothing) {
         ++tally_.noEffect;
         ++tally_.noEffectByTarget[orchal::TargetName(hit.target)];
+        std::string detail = std::string(orchal::TargetName(hit.target)) + " at (" + std::to_string(windowPoint.x) +
+                             ", " + std::to_string(windowPoint.y) + ")";
+        if (hit.target == orchal::Target::Tile) {
+            detail += game_.isFree(hit.tile) ? ", free" : ", not free";
+            detail += ", layer " + std::to_string(game_.tiles()[static_cast<std::size_t>(hit.tile)].place.layer);
+        }
+        detail += ", " + std::to_string(game_.held().size()) + " of " + std::to_string(game_.slotCount()) + " slots held";
+        tally_.noEffectDetails.push_back(detail);
     }
     events_.insert(events_.end(), happened.begin(), happened.end());
     dirty_ = true;

@@ -16,6 +16,7 @@ struct ClickTally {
     std::int32_t onNothing = 0;  // presses on no element of the game
     std::int32_t noEffect = 0;   // presses on an element that changed nothing
     std::map<std::string, std::int32_t> noEffectByTarget;  // what those presses hit
+    std::vector<std::string> noEffectDetails;               // where, on what, in which state
 };
 
 class OrchalWindowContent final : public WindowContent {
