@@ -4,6 +4,7 @@
 
 #include "app/ControlCycle.h"
 #include "app/EngineSolverPort.h"
+#include "app/SettingsCycleSettings.h"
 #include "demo/OrchalWindowContent.h"
 #include "platform/PlatformHelpers.h"
 #include "recognition/GameScreen.h"
@@ -76,22 +77,6 @@ private:
     MemoryDesktop& desktop_;
     std::map<int, Entry> timers_;
     std::uint64_t seq_ = 0;
-};
-
-// The user's options as the cycle reads and changes them, kept in the settings record.
-class SettingsForCycle final : public CycleSettings {
-public:
-    explicit SettingsForCycle(Settings& settings) : s_(settings) {}
-    std::int32_t playSpeed() const override { return s_.playSpeed; }
-    std::int32_t playTime() const override { return s_.playTime; }
-    bool alwaysPlayAgain() const override { return s_.alwaysPlayAgain; }
-    void setAlwaysPlayAgain(bool value) override { s_.alwaysPlayAgain = value; }
-    bool alwaysHint() const override { return s_.alwaysHint; }
-    bool showAllMatches() const override { return s_.showAllMatches; }
-    bool showHighlightedMatches() const override { return s_.showHighlightedMatches; }
-
-private:
-    Settings& s_;
 };
 
 class QuietView final : public CycleView {
@@ -216,7 +201,7 @@ struct AutoPlayRig::Impl {
     DesktopTimers timers;
     PseudoRandom random;
     Settings settings;
-    SettingsForCycle cycleSettings;
+    SettingsCycleSettings cycleSettings;
     Engine engine;
     GameScreen screen;
     GameScreenGamePort port;

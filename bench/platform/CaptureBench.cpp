@@ -6,7 +6,7 @@
 
 #include "platform/memory/MemoryDesktop.h"
 #include "platform/x11/X11Desktop.h"
-#include "tests/x11/XServerEnvironment.h"
+#include "tests/support/XServerEnvironment.h"
 
 namespace {
 

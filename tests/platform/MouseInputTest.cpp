@@ -5,23 +5,10 @@
 
 #include "input/MouseInput.h"
 #include "platform/memory/MemoryDesktop.h"
+#include "tests/support/ScriptedRandom.h"
 
 namespace {
 
-// Hands out given values, then zeros.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::deque<std::int32_t> values) : values_(std::move(values)) {}
-    std::int32_t next() override {
-        if (values_.empty()) return 0;
-        const std::int32_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-
-private:
-    std::deque<std::int32_t> values_;
-};
 
 TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
     struct Case {

@@ -3,16 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +17,8 @@
 
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/XServerEnvironment.h"
 
 // Xlib last: its macros collide with the headers above.
 #include <X11/Xlib.h>
@@ -31,51 +29,6 @@
 #endif
 
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    if (quiet) {
-        if (FILE* f = freopen("/dev/null", "w", stderr)) (void)f;
-        if (FILE* f = freopen("/dev/null", "w", stdout)) (void)f;
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-void Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return condition();
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
 
 std::vector<nlohmann::json> ReadLog(const std::string& path) {
     std::vector<nlohmann::json> lines;
@@ -97,49 +50,18 @@ const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& log, const st
 class OrchalE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int n = 70; n < 130 && display_.empty(); ++n) {
-            const std::string num = std::to_string(n);
-            if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-            const std::string d = ":" + num;
-            xvfb_ = Spawn({"Xvfb", d, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", true);
-            Display* probe = nullptr;
-            WaitFor([&] { return (probe = XOpenDisplay(d.c_str())) != nullptr || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 5000);
-            if (!probe) {
-                Stop(xvfb_);
-                continue;
-            }
-            // Keep this first connection: closing the last client makes Xvfb reset, and a
-            // connection attempted during the reset fails.
-            dpy_ = probe;
-            display_ = d;
-        }
-        ASSERT_FALSE(display_.empty()) << "no Xvfb could be started";
-        openbox_ = Spawn({"openbox"}, display_, true);
-        const Atom check = XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False);
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                Atom type = 0;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool ok = XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), check, 0, 1, False, AnyPropertyType, &type, &format,
-                                                   &count, &after, &data) == Success &&
-                                count == 1;
-                if (data) XFree(data);
-                return ok;
-            },
-            5000));
-        // openbox announces itself a moment before it manages new windows.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(server_.start()) << server_.failure();
+        display_ = server_.displayName();
+        dpy_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(dpy_, nullptr) << "cannot open " << display_;
         dir_ = std::filesystem::temp_directory_path() / ("orchal_e2e_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
 
     void TearDown() override {
-        Stop(orchal_);
+        StopChildProcess(orchal_);
         if (dpy_) XCloseDisplay(dpy_);
-        Stop(openbox_);
-        Stop(xvfb_);
+        server_.stop();
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
@@ -154,9 +76,8 @@ protected:
         XSync(dpy_, False);
     }
 
+    XServerEnvironment server_;
     std::string display_;
-    pid_t xvfb_ = -1;
-    pid_t openbox_ = -1;
     pid_t orchal_ = -1;
     Display* dpy_ = nullptr;
     std::filesystem::path dir_;
@@ -164,7 +85,7 @@ protected:
 
 TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     const std::string log = (dir_ / "events.jsonl").string();
-    orchal_ = Spawn({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
+    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
                     false);
     ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
     const nlohmann::json window = *FindEvent(ReadLog(log), "window");
@@ -254,7 +175,7 @@ namespace {
 // AGAIN, after which orchal exits because it was told to stop after one game.
 TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     const std::string log = (dir_ / "game.jsonl").string();
-    orchal_ = Spawn({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
+    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
                     display_, false);
     ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
     const nlohmann::json window = *FindEvent(ReadLog(log), "window");

@@ -16,26 +16,18 @@
 #include <deque>
 #include <thread>
 
-#include "XServerEnvironment.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformHelpers.h"
 #include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
 #include "recognition/GameWindowFinder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScriptedRandom.h"
+#include "tests/support/XServerEnvironment.h"
 
 namespace {
 
 constexpr ::Window kNone = 0L;
-
-template <typename F>
-bool WaitFor(F&& condition, int milliseconds = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 // A second X client that owns the windows the tests look at.
 class TestClient {
@@ -296,20 +288,6 @@ TEST_F(X11Test, CapturePartlyOffTheScreenKeepsItsSize) {
     }
 }
 
-// Hands out given values.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::deque<std::int32_t> values) : values_(std::move(values)) {}
-    std::int32_t next() override {
-        if (values_.empty()) return 0;
-        const std::int32_t v = values_.front();
-        values_.pop_front();
-        return v;
-    }
-
-private:
-    std::deque<std::int32_t> values_;
-};
 
 TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns) {
     const long events = ButtonPressMask | ButtonReleaseMask;

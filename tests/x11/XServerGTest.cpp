@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "XServerEnvironment.h"
+#include "tests/support/XServerEnvironment.h"
 
 namespace {
 

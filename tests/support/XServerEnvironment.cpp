@@ -1,66 +1,19 @@
-#include "XServerEnvironment.h"
+#include "tests/support/XServerEnvironment.h"
+
+#include "tests/support/ChildProcess.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// Starts a program whose death follows ours, so a crashed test leaves no server behind.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    // Quiet children: openbox complains about its menu file, Xvfb about fonts.
-    if (FILE* null = freopen("/dev/null", "w", stderr)) (void)null;
-    if (FILE* null = freopen("/dev/null", "w", stdout)) (void)null;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-bool Exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
-void Kill(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && !Exited(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (kill(pid, 0) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
-}
-
-template <typename F>
-bool WaitFor(F&& condition, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 bool WindowManagerRunning(Display* display) {
@@ -105,7 +58,7 @@ bool XServerEnvironment::start(bool withWindowManager) {
         if (Exists(lock) || Exists(socket)) continue;
         std::string display = ":";
         display.append(number);
-        xvfb_ = Spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "");
+        xvfb_ = StartChildProcess({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", true);
         if (xvfb_ < 0) {
             failure_ = "fork failed";
             return false;
@@ -114,7 +67,7 @@ bool XServerEnvironment::start(bool withWindowManager) {
         bool died = false;
         WaitFor(
             [&] {
-                if (Exited(xvfb_)) {
+                if (ChildExited(xvfb_)) {
                     died = true;
                     return true;
                 }
@@ -123,11 +76,11 @@ bool XServerEnvironment::start(bool withWindowManager) {
             },
             5000);
         // A server that died lost the number to another one (whose socket we may have reached).
-        if (!died && Exited(xvfb_)) died = true;
+        if (!died && ChildExited(xvfb_)) died = true;
         if (died || !probe) {
             if (probe) XCloseDisplay(probe);
             if (died) xvfb_ = -1;
-            Kill(xvfb_);
+            StopChildProcess(xvfb_);
             failure_ = "Xvfb did not start on " + display;
             continue;
         }
@@ -137,7 +90,7 @@ bool XServerEnvironment::start(bool withWindowManager) {
             ready_ = true;
             return true;
         }
-        openbox_ = Spawn({"openbox"}, display);
+        openbox_ = StartChildProcess({"openbox"}, display, true);
         bool managed = WaitFor([&] { return WindowManagerRunning(probe); }, 5000);
         // openbox announces itself before it manages new windows (a window mapped in between stays
         // unmanaged): map probe windows until one gets listed.
@@ -168,6 +121,6 @@ void XServerEnvironment::stop() {
     for (auto& action : atStop_) action();
     atStop_.clear();
     ready_ = false;
-    Kill(openbox_);
-    Kill(xvfb_);
+    StopChildProcess(openbox_);
+    StopChildProcess(xvfb_);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Child processes and polling for the end-to-end tests.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Starts a program whose death follows ours, so a crashed test leaves nothing behind. With a
+// display name the child runs on that display; `quiet` sends its output to /dev/null.
+pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet);
+bool ChildExited(pid_t pid);
+// SIGTERM, then SIGKILL after 2 s; sets `pid` to -1.
+void StopChildProcess(pid_t& pid);
+
+// Polls `condition` every 20 ms until it holds or `milliseconds` have passed.
+template <typename F>
+bool WaitFor(F&& condition, int milliseconds = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
