@@ -11,15 +11,15 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-# Every test tier (labels unit, scenario, e2e) under AddressSanitizer and UBSan, then the
-# tests of the code that runs on two threads under ThreadSanitizer.
+# The tests of the code that runs on two threads under ThreadSanitizer, then every test tier
+# (labels unit, scenario, e2e) under AddressSanitizer and UBSan.
 THREADED_TESTS := solver_tests
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(THREADED_TESTS)
 	@ctest --preset tsan -R '^$(THREADED_TESTS)$$'
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 release: deps
 	@cmake --preset release >/dev/null
