@@ -233,6 +233,26 @@ void DrawTileBody(Canvas& cv, Point f, int face, int who) {
     }
 }
 
+// The corner of a face under the right end of its top edge, where a move's clicks land (3 to 5
+// pixels right of and below the reference point). A stack two or three layers higher in the row
+// behind can hang over it; the final pass repaints it on free tiles, and a click there takes the
+// free tile.
+Region ClickCorner(Point f) { return {f.x + 29, f.y, f.x + 33, f.y + 10}; }
+
+// Repaints a tile's click corner below the top edge (face body and the first rim column, as
+// DrawTileBody draws them). A pixel that already has its colour keeps its owner: a face it lies
+// on counts as overdrawn only where its pixels change (at most the rim column's 10).
+void RepaintClickCorner(Canvas& cv, Point f, int who) {
+    const Region rc = ClickCorner(f);
+    for (int y = rc.top + 1; y <= rc.bottom; ++y)
+        for (int x = rc.left; x <= rc.right; ++x) {
+            const Bgr c = x <= f.x + 32 ? kFaceBody : kRim;
+            if (!cv.bitmap.contains(x, y)) continue;
+            const Bgr was = cv.bitmap.at(x, y);
+            if (was.red != c.red || was.green != c.green || was.blue != c.blue) cv.put(x, y, c, who);
+        }
+}
+
 // The game's hint: green over the tile's top and right bands, one patch per tile.
 void DrawHintMark(Canvas& cv, Point f) {
     cv.fill(f.x, f.y - 2, f.x + 39, f.y - 1, kHint, kOwnerOther);
@@ -388,6 +408,8 @@ void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options)
     auto heldSlot = [&](int t) { return static_cast<int>(std::find(held.begin(), held.end(), t) - held.begin()); };
     for (int t : game.hintTiles())
         if (heldSlot(t) >= static_cast<int>(held.size())) DrawHintMark(cv, PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, o).faceTopLeft);
+    for (int i : order)
+        if (game.isFree(i)) RepaintClickCorner(cv, PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft, i);
     for (int i : order) {
         const Point f = PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft;
         cv.fill(f.x, f.y, f.x + 32, f.y, kEdgeFace, i);
@@ -699,9 +721,16 @@ Hit HitTest(const Game& game, const RenderOptions& options, Point p) {
         const Point f = SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft;
         if (PointInRegion({f.x, f.y - 2, f.x + 39, f.y + 30}, p)) return {Target::HeldTile, held[k], static_cast<int>(k)};
     }
-    // Topmost tile first: higher layers are drawn later.
+    // A free tile's click corner is drawn over everything but the top edges: it takes the click.
     const auto& tiles = game.tiles();
     int best = -1;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (!tiles[i].onBoard || !PointInRegion(ClickCorner(PlaceGeometry(tiles[i].place, o).faceTopLeft), p)) continue;
+        if (!game.isFree(static_cast<int>(i))) continue;
+        if (best < 0 || tiles[i].place.layer >= tiles[static_cast<std::size_t>(best)].place.layer) best = static_cast<int>(i);
+    }
+    if (best >= 0) return {Target::Tile, best};
+    // Otherwise the topmost tile: higher layers are drawn later.
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (!tiles[i].onBoard) continue;
         const Point f = PlaceGeometry(tiles[i].place, o).faceTopLeft;

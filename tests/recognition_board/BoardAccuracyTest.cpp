@@ -33,6 +33,8 @@ struct Figures {
     long faceTiles = 0, exempt = 0, pairsSame = 0, pairsDifferent = 0;
     long sameFaceSplit = 0, differentFaceShared = 0;
     long allSplit = 0, allShared = 0;  // the same over every free tile, overdrawn faces included
+    // Held tiles against the free board tiles (part of the pairs above, counted on their own).
+    long heldInFaceCheck = 0, heldPairsSame = 0, heldPairsDifferent = 0, heldSplit = 0, heldShared = 0;
     long hintMarks = 0, hintPointsMatched = 0, hintCountMismatch = 0;
     int edgeHidden = 0, shuffleShown = 0, hintStatesMerged = 0;
 };
@@ -173,10 +175,16 @@ void Measure(const orchal::GroundTruth& truth, const PixelBitmap& frame, Figures
         faces.emplace_back(truthTile, tile->face);
     }
     f.faceTiles += static_cast<long>(faces.size());
+    for (const auto& [truthTile, code] : faces) f.heldInFaceCheck += truthTile->held ? 1 : 0;
     for (std::size_t a = 0; a < faces.size(); ++a) {
         for (std::size_t b = a + 1; b < faces.size(); ++b) {
             const bool sameFace = faces[a].first->face == faces[b].first->face;
             const bool sameCode = faces[a].second != '.' && faces[a].second == faces[b].second;
+            const bool withHeld = faces[a].first->held != faces[b].first->held;
+            if (withHeld) {
+                ++(sameFace ? f.heldPairsSame : f.heldPairsDifferent);
+                if (sameFace != sameCode) ++(sameFace ? f.heldSplit : f.heldShared);
+            }
             if (sameFace) {
                 ++f.pairsSame;
                 if (!sameCode) {
@@ -283,6 +291,11 @@ TEST(BoardAccuracy, StandInStates) {
         {"  coded apart", f.sameFaceSplit},
         {"different-face pairs checked", f.pairsDifferent},
         {"  sharing a code", f.differentFaceShared},
+        {"held tiles in the face check", f.heldInFaceCheck},
+        {"held/free same-face pairs checked", f.heldPairsSame},
+        {"  coded apart", f.heldSplit},
+        {"held/free different-face pairs checked", f.heldPairsDifferent},
+        {"  sharing a code", f.heldShared},
         {"overdrawn faces included: same-face pairs coded apart", f.allSplit},
         {"overdrawn faces included: different-face pairs sharing a code", f.allShared},
         {"hint marks on the board (marks apart)", f.hintMarks},
@@ -307,6 +320,13 @@ TEST(BoardAccuracy, StandInStates) {
     EXPECT_GT(f.pairsSame, 0);
     EXPECT_EQ(f.sameFaceSplit, 0);
     EXPECT_EQ(f.differentFaceShared, 0);
+    // Every held tile is compared with the free board tiles: a held tile takes the code of a free
+    // tile exactly when their faces are the same.
+    EXPECT_EQ(f.heldInFaceCheck, f.held);
+    EXPECT_GT(f.heldPairsSame, 0);
+    EXPECT_GT(f.heldPairsDifferent, 0);
+    EXPECT_EQ(f.heldSplit, 0);
+    EXPECT_EQ(f.heldShared, 0);
     EXPECT_EQ(f.hintPointsMatched, f.hintMarks);
     EXPECT_EQ(f.hintCountMismatch, 0);
 }
