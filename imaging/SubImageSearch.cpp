@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -113,6 +114,256 @@ bool CandidatePassesByBlocks(const std::uint8_t* image, std::size_t imageStride,
     return true;
 }
 
+#if defined(__SSE2__)
+// Candidates evaluated together: 16 consecutive candidates of one row, one byte lane each.
+constexpr std::int32_t kGroupCandidates = 16;
+// Rows offering fewer candidates than this leave most lanes idle; they keep the per-candidate path.
+constexpr std::int32_t kGroupMinimumCandidates = 8;
+// Once the first A + 1 template pixels are counted (no lane can fail sooner), the group checks
+// whether every lane has failed after this many further pixels.
+constexpr std::int32_t kGroupCheckPixels = 4;
+// Template pixels are reordered when the first row's groups counted more than this many times the
+// least work, A + 1 pixels each, and the remaining groups' least work is at least kReorderWorkFactor
+// times the full pass over the template that the ordering costs.
+constexpr std::size_t kReorderExcess = 2;
+constexpr std::size_t kReorderWorkFactor = 4;
+
+// A byte broadcast to all 16 lanes.
+struct Splat {
+    __m128i v;
+
+    // Two 64-bit halves from one multiply: cheaper than the SSE2 byte broadcast.
+    static Splat Of(std::int32_t byte) {
+        const std::uint64_t word = 0x0101010101010101ull * static_cast<std::uint8_t>(byte);
+        return {_mm_set1_epi64x(static_cast<long long>(word))};
+    }
+};
+
+// Lanes whose mismatch counter is at most the allowance.
+inline std::uint32_t PassingLanes(__m128i counters, __m128i allowance) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(counters, allowance), _mm_setzero_si128())));
+}
+
+// Non-zero in the lanes whose pixel, read from the three planes at `p`, has a channel outside its
+// range; `bound` holds low and high of blue, green and red.
+inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, const Splat* bound) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + planeStride));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * planeStride));
+    return _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_subs_epu8(bound[0].v, b), _mm_subs_epu8(b, bound[1].v)),
+                                     _mm_or_si128(_mm_subs_epu8(bound[2].v, g), _mm_subs_epu8(g, bound[3].v))),
+                        _mm_or_si128(_mm_subs_epu8(bound[4].v, r), _mm_subs_epu8(r, bound[5].v)));
+}
+
+// The template as the group search uses it: per pixel the planar offset of its image byte and the
+// matching range of each channel.
+struct GroupScan {
+    const Splat* bounds;          // 6 per template pixel: low and high of blue, green, red
+    const std::size_t* offsets;   // per template pixel: row * 3 * planeStride + column
+    std::size_t pixels;
+    std::size_t firstCheck;       // A + 1, or every pixel when fewer
+    std::size_t planeStride;
+    __m128i allowance;
+
+    // Adds to each lane of G adjacent groups, starting at `base` (the blue byte of the first
+    // candidate's top-left pixel), its candidate's mismatching pixels, saturating at 255. Stops
+    // once every lane exceeds the allowance, or after the last template pixel; returns the number
+    // of template pixels counted.
+    template <int G>
+    std::size_t Count(const std::uint8_t* base, __m128i (&counters)[G]) const {
+        const __m128i one = _mm_set1_epi8(1);
+        const Splat* bound = bounds;
+        std::size_t i = 0;
+        std::size_t stop = firstCheck;
+        for (;;) {
+            for (; i < stop; ++i, bound += 6) {
+                const std::uint8_t* const p = base + offsets[i];
+                for (int k = 0; k < G; ++k) {
+                    const std::uint8_t* const q = p + k * kGroupCandidates;
+                    const __m128i outside = OutsideLanes(q, planeStride, bound);
+                    counters[k] = _mm_adds_epu8(counters[k], _mm_min_epu8(outside, one));
+                }
+            }
+            if (i == pixels) return i;
+            __m128i lowest = counters[0];
+            for (int k = 1; k < G; ++k) lowest = _mm_min_epu8(lowest, counters[k]);
+            if (PassingLanes(lowest, allowance) == 0) return i;
+            stop = std::min(pixels, i + kGroupCheckPixels);
+        }
+    }
+};
+
+// Working memory of the group search, kept per thread between searches so that a search
+// allocates only when it needs more than an earlier one did.
+struct GroupBuffers {
+    std::vector<std::uint8_t> planes;
+    std::vector<Splat> bounds, sortedBounds;
+    std::vector<std::size_t> offsets, sortedOffsets, order;
+    std::vector<std::uint32_t> tally;
+};
+
+GroupBuffers& ThreadGroupBuffers() {
+    thread_local GroupBuffers buffers;
+    return buffers;
+}
+
+// The search with 16 candidates of one row evaluated at once. The image is converted, a row at a
+// time and only as far as the search gets, into three planar channel rows per image row, each
+// padded so that the 16-byte load for the row's last group stays inside the buffer. Each template
+// pixel is tested against the 16 candidates with one load per channel; every lane keeps its own
+// saturating mismatch counter, so the allowance must stay below 255. Rejection takes every pixel's
+// count into account, so the order in which template pixels are counted does not change results;
+// candidates are still decided in row-by-row, left-to-right order, and the first passing one wins.
+// Out of line, so that small searches on the per-candidate path keep their code as it was.
+[[gnu::noinline]] bool FindByCandidateGroups(const PixelBitmap& image, const PixelBitmap& templ,
+                                             std::int32_t tolerance, std::int64_t allowance, Point& centre) {
+    const std::int32_t W = image.width();
+    const std::int32_t H = image.height();
+    const std::int32_t w = templ.width();
+    const std::int32_t h = templ.height();
+    const std::int32_t candidatesPerRow = W - w + 1;
+    // A group starting at the row's last candidate reads up to column W + 14.
+    const std::size_t planeStride = (static_cast<std::size_t>(W) + kGroupCandidates + 15) & ~std::size_t{15};
+    const std::size_t rowBytes = 3 * planeStride;
+
+    GroupBuffers& buffers = ThreadGroupBuffers();
+    std::vector<std::uint8_t>& planes = buffers.planes;
+    std::vector<Splat>& bounds = buffers.bounds;
+    std::vector<std::size_t>& offsets = buffers.offsets;
+    planes.resize(rowBytes * static_cast<std::size_t>(H));
+
+    // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches:
+    // a byte a mismatches when (low - a) or (a - high), saturated, is not zero.
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bounds.resize(6 * pixels);
+    offsets.resize(pixels);
+    for (std::int32_t r = 0; r < h; ++r) {
+        const std::uint8_t* tp = templ.row(r);
+        for (std::int32_t c = 0; c < w; ++c, tp += 3) {
+            const std::size_t i =
+                static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c);
+            offsets[i] = static_cast<std::size_t>(r) * rowBytes + static_cast<std::size_t>(c);
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t t = tp[k];
+                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(std::max(t - tolerance, 0));
+                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255));
+            }
+        }
+    }
+
+    std::int32_t convertedRows = 0;
+    auto convertRowsBelow = [&](std::int32_t end) {
+        for (; convertedRows < end; ++convertedRows) {
+            const std::uint8_t* src = image.row(convertedRows);
+            std::uint8_t* blue = planes.data() + static_cast<std::size_t>(convertedRows) * rowBytes;
+            std::uint8_t* green = blue + planeStride;
+            std::uint8_t* red = green + planeStride;
+            for (std::int32_t x = 0; x < W; ++x, src += 3) {
+                blue[x] = src[0];
+                green[x] = src[1];
+                red[x] = src[2];
+            }
+            // The padding only feeds lanes that stand for no candidate; zeroed to keep reads defined.
+            const std::size_t pad = planeStride - static_cast<std::size_t>(W);
+            std::memset(blue + W, 0, pad);
+            std::memset(green + W, 0, pad);
+            std::memset(red + W, 0, pad);
+        }
+    };
+
+    const __m128i vectorAllowance = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(allowance)));
+    const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Lanes past the row's last candidate start saturated, so they never pass.
+    auto startCounters = [&](std::int32_t lanes) {
+        return _mm_cmpgt_epi8(laneIndex, _mm_set1_epi8(static_cast<char>(std::min(lanes, kGroupCandidates) - 1)));
+    };
+    const std::size_t firstCheck = std::min(pixels, static_cast<std::size_t>(allowance) + 1);
+
+    // A group is rejected only after its A + 1 first-counted pixels, and many more when template
+    // pixels resembling the background come early, since they add nothing. When the first row's
+    // groups counted much more than that minimum and the rest of the search is long enough to repay
+    // a full pass, the first group's mismatches per pixel order the template pixels, most often
+    // mismatching first. The order cannot change any result: a group is rejected only when every
+    // lane already exceeds A, and complete counts do not depend on the order.
+    auto reorderTemplatePixels = [&] {
+        convertRowsBelow(h);
+        std::vector<std::uint32_t>& tally = buffers.tally;
+        std::vector<std::size_t>& order = buffers.order;
+        tally.resize(pixels);
+        order.resize(pixels);
+        const __m128i laneIsCandidate =
+            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::min(candidatesPerRow, kGroupCandidates))), laneIndex);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint8_t* const p = planes.data() + offsets[i];
+            const Splat* const bound = &bounds[6 * i];
+            const __m128i outside = OutsideLanes(p, planeStride, bound);
+            const __m128i mismatching =
+                _mm_andnot_si128(_mm_cmpeq_epi8(outside, _mm_setzero_si128()), laneIsCandidate);
+            tally[i] = static_cast<std::uint32_t>(
+                std::popcount(static_cast<std::uint32_t>(_mm_movemask_epi8(mismatching))));
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return tally[a] > tally[b]; });
+        std::vector<Splat>& sortedBounds = buffers.sortedBounds;
+        std::vector<std::size_t>& sortedOffsets = buffers.sortedOffsets;
+        sortedBounds.resize(bounds.size());
+        sortedOffsets.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            sortedOffsets[i] = offsets[order[i]];
+            std::copy_n(&bounds[6 * order[i]], 6, &sortedBounds[6 * i]);
+        }
+        bounds.swap(sortedBounds);
+        offsets.swap(sortedOffsets);
+    };
+    GroupScan scan{bounds.data(), offsets.data(), pixels, firstCheck, planeStride, vectorAllowance};
+    std::size_t firstRowSteps = 0;
+
+    for (std::int32_t y = 0; y <= H - h; ++y) {
+        convertRowsBelow(y + h);
+        const std::uint8_t* const rowBase = planes.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::int32_t x0 = 0;
+        // Two groups at a time share the template's loads; a single group takes the row's end.
+        for (; candidatesPerRow - x0 > kGroupCandidates; x0 += 2 * kGroupCandidates) {
+            __m128i counters[2] = {startCounters(candidatesPerRow - x0),
+                                   startCounters(candidatesPerRow - x0 - kGroupCandidates)};
+            firstRowSteps += scan.Count(rowBase + x0, counters);
+            for (int k = 0; k < 2; ++k) {
+                const std::uint32_t passing = PassingLanes(counters[k], vectorAllowance);
+                if (passing != 0) {
+                    const std::int32_t x = x0 + k * kGroupCandidates + std::countr_zero(passing);
+                    centre = {x + w / 2, y + h / 2};
+                    return true;
+                }
+            }
+        }
+        if (x0 < candidatesPerRow) {
+            __m128i counters[1] = {startCounters(candidatesPerRow - x0)};
+            firstRowSteps += scan.Count(rowBase + x0, counters);
+            const std::uint32_t passing = PassingLanes(counters[0], vectorAllowance);
+            if (passing != 0) {
+                const std::int32_t x = x0 + std::countr_zero(passing);
+                centre = {x + w / 2, y + h / 2};
+                return true;
+            }
+        }
+        if (y == 0) {
+            const auto groupsPerRow =  // calls of Count per row
+                static_cast<std::size_t>((candidatesPerRow + 2 * kGroupCandidates - 1) / (2 * kGroupCandidates));
+            const auto rowsLeft = static_cast<std::size_t>(H - h);
+            if (firstRowSteps > kReorderExcess * groupsPerRow * firstCheck &&
+                rowsLeft * groupsPerRow * firstCheck >= kReorderWorkFactor * pixels) {
+                reorderTemplatePixels();
+                scan.bounds = bounds.data();
+                scan.offsets = offsets.data();
+            }
+        }
+    }
+    return false;
+}
+#endif
+
 // 48 bytes holding the key colour 16 times, for block tests against it.
 struct KeyRun {
     std::uint8_t bytes[3 * kBlockPixels];
@@ -154,6 +405,14 @@ bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32
     }
     // A negative tolerance makes every pixel a mismatch, more than the allowance.
     if (tolerance < 0) return false;
+
+#if defined(__SSE2__)
+    // The group search pays a set-up proportional to the template's pixels; few candidates do
+    // not repay it.
+    const std::int64_t candidates = std::int64_t{W - w + 1} * (H - h + 1);
+    if (allowance < 255 && W - w + 1 >= kGroupMinimumCandidates && 2 * candidates >= std::int64_t{w} * h)
+        return FindByCandidateGroups(image, templ, tolerance, allowance, centre);
+#endif
 
     const ChannelTest test(tolerance);
     const BlockTest blocks(tolerance);

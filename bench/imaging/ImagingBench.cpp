@@ -58,7 +58,49 @@ BENCHMARK(BM_FindSubImageNoMatch)
     ->Args({425, 325, 35, 10})
     ->Args({425, 325, 45, 15})
     ->Args({51, 51, 35, 10})
+    ->Args({36, 37, 45, 15})
+    ->Args({29, 29, 35, 10})
     ->Unit(benchmark::kMicrosecond);
+
+// An exact copy of the 19 x 19 template at the last candidate of noise (tolerance 35, 10 %):
+// every earlier candidate is rejected first.
+void BM_FindSubImageLastCandidate(benchmark::State& state) {
+    const auto width = static_cast<std::int32_t>(state.range(0));
+    const auto height = static_cast<std::int32_t>(state.range(1));
+    PixelBitmap image = Noise(width, height, 1);
+    const PixelBitmap templ = Noise(19, 19, 2);
+    for (std::int32_t y = 0; y < 19; ++y)
+        for (std::int32_t x = 0; x < 19; ++x) image.set(width - 19 + x, height - 19 + y, templ.at(x, y));
+    for (auto _ : state) {
+        Point centre;
+        benchmark::DoNotOptimize(FindSubImage(image, templ, 35, 10, centre));
+    }
+}
+BENCHMARK(BM_FindSubImageLastCandidate)
+    ->ArgNames({"w", "h"})
+    ->Args({425, 325})
+    ->Args({51, 51})
+    ->Unit(benchmark::kMicrosecond);
+
+// A 23 x 23 icon whose upper half is the flat background of a 61 x 306 strip that does not hold
+// it (tolerance 45, 15 %), as when the home icon is looked for: early candidates match the
+// background pixels of the template, so only its other pixels reject them.
+void BM_FindIconOnFlatBackground(benchmark::State& state) {
+    const Bgr background{200, 180, 150};
+    PixelBitmap strip(61, 306, background);
+    const PixelBitmap marks = Noise(61, 306, 10);
+    for (std::int32_t y = 0; y < 306; y += 40)  // sparse noisy features
+        for (std::int32_t x = 0; x < 61; ++x) strip.set(x, y, marks.at(x, y));
+    PixelBitmap icon(23, 23, background);
+    const PixelBitmap lower = Noise(23, 12, 11);
+    for (std::int32_t y = 0; y < 12; ++y)
+        for (std::int32_t x = 0; x < 23; ++x) icon.set(x, 11 + y, lower.at(x, y));
+    for (auto _ : state) {
+        Point centre;
+        benchmark::DoNotOptimize(FindSubImage(strip, icon, 45, 15, centre));
+    }
+}
+BENCHMARK(BM_FindIconOnFlatBackground)->Unit(benchmark::kMicrosecond);
 
 // The inner 18 x 23 face image of one tile against the outer 22 x 27 image of another
 // (tolerance 85, 8 %): a different face (no match) and the same face (match at (2, 2)).

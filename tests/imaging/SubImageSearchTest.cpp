@@ -235,3 +235,136 @@ TEST(FindSubImage, AgreesWithPlainSearchOnWideTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Images and templates of the sizes the grouped search handles differently: a row's candidates
+// taken 16 and 32 at a time with a remainder, exactly 16, 17, 32 and 33 candidates, fewer than
+// 16, templates wider than 16, allowances of 0, near 255 and beyond.
+struct SearchShape {
+    std::int32_t imageW, imageH, templW, templH;
+    int percentLow, percentHigh;
+};
+constexpr SearchShape kShapes[] = {
+    {60, 9, 3, 3, 0, 40},      // 58 candidates a row
+    {24, 8, 9, 4, 0, 30},      // 16
+    {25, 6, 9, 2, 0, 30},      // 17
+    {40, 7, 9, 3, 5, 35},      // 32
+    {41, 7, 9, 3, 5, 35},      // 33
+    {40, 10, 20, 4, 0, 50},    // 21, template wider than 16
+    {61, 8, 23, 5, 10, 60},    // 39, as the home-icon strip
+    {20, 10, 8, 3, 0, 40},     // 13
+    {14, 6, 8, 2, 0, 40},      // 7
+    {60, 24, 20, 20, 50, 90},  // A from 200 to 360: on both sides of 255
+    {52, 22, 16, 16, 95, 99},  // A from 243 to 253
+};
+
+// A w x h template cut from the image at (left, top), with `flips` of its bytes changed.
+PixelBitmap Cut(const PixelBitmap& image, std::int32_t left, std::int32_t top, std::int32_t w, std::int32_t h,
+                int flips, std::mt19937& random) {
+    PixelBitmap templ(w, h);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) templ.set(x, y, image.at(left + x, top + y));
+    std::uniform_int_distribution<std::size_t> byte(0, templ.bytes().size() - 1);
+    for (int k = 0; k < flips; ++k) templ.bytes()[byte(random)] ^= 0x5A;
+    return templ;
+}
+
+TEST(FindSubImage, AgreesWithPlainSearchAcrossGroupShapes) {
+    std::mt19937 random(7);
+    constexpr int kTolerances[] = {0, 0, 1, 30, 60, 100, 254, 255};
+    int found = 0, rounds = 0;
+    for (const SearchShape& s : kShapes) {
+        std::uniform_int_distribution<int> percent(s.percentLow, s.percentHigh), pick(0, 7);
+        std::uniform_int_distribution<int> left(0, s.imageW - s.templW), top(0, s.imageH - s.templH);
+        for (int round = 0; round < 60; ++round, ++rounds) {
+            const int levels = 2 + round % 3;
+            const PixelBitmap image = Noise(s.imageW, s.imageH, random, levels);
+            PixelBitmap templ;
+            switch (round % 4) {
+                case 0:  // anywhere, lightly disturbed
+                    templ = Cut(image, left(random), top(random), s.templW, s.templH, 1 + round % 5, random);
+                    break;
+                case 1:  // the last candidate, the last one of its row's group
+                    templ = Cut(image, s.imageW - s.templW, s.imageH - s.templH, s.templW, s.templH, round % 3, random);
+                    break;
+                default:
+                    templ = Noise(s.templW, s.templH, random, levels);
+            }
+            const int t = kTolerances[pick(random)], p = percent(random);
+            Point expected{-1, -1}, actual{-1, -1};
+            const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+            ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound)
+                << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH << " t " << t << " p " << p;
+            ASSERT_EQ(actual, expected) << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH;
+            found += expectFound ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, rounds / 5);
+    EXPECT_LT(found, rounds * 4 / 5);
+}
+
+// An exact copy at the very last candidate, in noise where nothing else matches, is found there
+// for every shape and allowance, including A = 0 and A beyond 255.
+TEST(FindSubImage, ExactCopyAtTheLastCandidate) {
+    std::mt19937 random(8);
+    for (const SearchShape& s : kShapes) {
+        for (const int p : {0, s.percentLow, s.percentHigh}) {
+            PixelBitmap image = Noise(s.imageW, s.imageH, random);
+            const PixelBitmap templ = Noise(s.templW, s.templH, random);
+            const std::int32_t left = s.imageW - s.templW, top = s.imageH - s.templH;
+            Paste(image, templ, left, top);
+            Point centre{-1, -1};
+            ASSERT_TRUE(FindSubImage(image, templ, 0, p, centre)) << s.imageW << "x" << s.imageH << " p " << p;
+            EXPECT_EQ(centre, (Point{left + s.templW / 2, top + s.templH / 2}))
+                << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH << " p " << p;
+            // One pixel changed beyond the allowance's reach at A = 0 leaves nothing to find.
+            if (SubImageAllowance(p, s.templW, s.templH) == 0) {
+                const Bgr last = templ.at(s.templW - 1, s.templH - 1);
+                image.set(s.imageW - 1, s.imageH - 1, Bgr{static_cast<std::uint8_t>(last.blue ^ 0x80), 0, 0});
+                EXPECT_FALSE(FindSubImage(image, templ, 0, p, centre)) << s.imageW << "x" << s.imageH;
+            }
+        }
+    }
+}
+
+// Screens are mostly flat colour: a template whose upper part is background lets early
+// candidates survive many pixels, so the search counts the template pixels in a learned order.
+// Near copies with just more or just fewer mismatches than allowed are spread over the image.
+TEST(FindSubImage, AgreesWithPlainSearchOnFlatBackgrounds) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> percent(5, 25), tolerance(20, 60), coin(0, 1);
+    const Bgr background{40, 90, 160};
+    int found = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::int32_t w = 11 + round % 13, h = 11 + round % 9;
+        PixelBitmap templ(w, h, background);
+        PixelBitmap mark = Noise(w, h / 2, random);
+        Paste(templ, mark, 0, h - h / 2);  // lower half distinctive, upper half background
+        PixelBitmap image(w + 30 + round % 17, h + 40, background);
+        const int t = tolerance(random), p = percent(random);
+        const std::int64_t allowance = SubImageAllowance(p, w, h);
+        std::uniform_int_distribution<int> left(0, image.width() - w), top(0, image.height() - h);
+        for (int copy = 0; copy < 3; ++copy) {
+            PixelBitmap near = templ;
+            const std::int64_t changes = allowance + coin(random);  // A passes, A + 1 fails
+            for (std::int64_t k = 0; k < changes; ++k) {
+                const auto x = static_cast<std::int32_t>(k % w);
+                const auto y = h - 1 - static_cast<std::int32_t>(k / w % (h / 2));
+                Bgr pixel = near.at(x, y);
+                pixel.green = static_cast<std::uint8_t>(pixel.green + 128);
+                near.set(x, y, pixel);
+            }
+            Paste(image, near, left(random), top(random));
+        }
+        Point expected{-1, -1}, actual{-1, -1};
+        const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+        ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound) << "round " << round;
+        ASSERT_EQ(actual, expected) << "round " << round;
+        found += expectFound ? 1 : 0;
+    }
+    EXPECT_GT(found, 5);
+    EXPECT_LT(found, 35);
+}
+
+}  // namespace
