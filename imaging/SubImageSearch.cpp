@@ -20,6 +20,19 @@ constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 // pixel-by-pixel loop is cheaper than a block step.
 constexpr std::int64_t kBlockAllowance = 8;
 
+// Set bits of a mask. std::popcount becomes a library call unless the build targets a CPU with
+// a popcount instruction; the arithmetic form is inline and cheaper than that call.
+inline int CountBits(std::uint64_t x) {
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 // The per-channel test |a - b| <= t written as one unsigned compare per channel:
 // (a - b + t) lies in [0, 2t] exactly when |a - b| <= t. The three results are combined
 // without branching, so a pixel costs one branch. Valid for 0 <= t <= 255.
@@ -104,7 +117,7 @@ bool CandidatePassesByBlocks(const std::uint8_t* image, std::size_t imageStride,
         const std::uint8_t* tp = templ + static_cast<std::size_t>(r) * templStride;
         std::int32_t c = 0;
         for (; c + kBlockPixels <= w; c += kBlockPixels, ip += 3 * kBlockPixels, tp += 3 * kBlockPixels) {
-            budget -= std::popcount(blocks.MismatchMask(ip, tp));
+            budget -= CountBits(blocks.MismatchMask(ip, tp));
             if (budget < 0) return false;
         }
         for (; c < w; ++c, ip += 3, tp += 3) {
@@ -301,7 +314,7 @@ GroupBuffers& ThreadGroupBuffers() {
             const __m128i mismatching =
                 _mm_andnot_si128(_mm_cmpeq_epi8(outside, _mm_setzero_si128()), laneIsCandidate);
             tally[i] = static_cast<std::uint32_t>(
-                std::popcount(static_cast<std::uint32_t>(_mm_movemask_epi8(mismatching))));
+                CountBits(static_cast<std::uint32_t>(_mm_movemask_epi8(mismatching))));
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(),
@@ -447,7 +460,7 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
     const std::uint8_t* const end = p + image.bytes().size();
     std::int64_t count = 0;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
-        count += kBlockPixels - std::popcount(blocks.MismatchMask(p, keyRun.bytes));
+        count += kBlockPixels - CountBits(blocks.MismatchMask(p, keyRun.bytes));
     for (; p != end; p += 3) count += test.MatchesKey(p, keyRun.bytes) ? 1 : 0;
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
