@@ -154,6 +154,9 @@ TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) {
             outside += r.clicksOutsideGame;
             EXPECT_FALSE(r.stuck) << "seed " << options.seed << ", " << slots << " slots";
             EXPECT_EQ(r.clicksOutsideGame, 0) << "seed " << options.seed << ", " << slots << " slots";
+            // Every click the companion aims at a tile or a button reaches it and changes the game.
+            EXPECT_EQ(r.clicksOnNothing, 0) << "seed " << options.seed << ", " << slots << " slots";
+            EXPECT_EQ(r.clicksNoEffect, 0) << "seed " << options.seed << ", " << slots << " slots";
         }
         std::printf("slots %d: %d of %d deals cleared, %d stuck, %ld pairs removed, %ld clicks, %ld on nothing, "
                     "%ld without effect, %ld outside the game\n",
