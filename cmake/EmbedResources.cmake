@@ -2,7 +2,7 @@ include_guard(GLOBAL)
 
 # wendrel_embed_resources(<library> DIRECTORY <dir> FUNCTION <name>)
 # Builds a static library whose function `ResourceTable <name>()` (imaging/EmbeddedResources.h)
-# returns the bytes of every <number>.png in <dir>. The folder is globbed again at each build, so
+# returns the decoded pixels of every <number>.png in <dir>. The folder is globbed again at each build, so
 # added or removed pictures are picked up without re-running CMake by hand.
 function(wendrel_embed_resources name)
   cmake_parse_arguments(ARG "" "DIRECTORY;FUNCTION" "" ${ARGN})

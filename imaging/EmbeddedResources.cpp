@@ -1,6 +1,6 @@
 #include "imaging/EmbeddedResources.h"
 
-#include "imaging/PngCodec.h"
+#include <cstring>
 
 const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::int32_t id) {
     if (table.entries == nullptr) return nullptr;
@@ -12,7 +12,10 @@ const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::in
 
 std::optional<PixelBitmap> LoadTableBitmap(const ResourceTable& table, std::int32_t id) {
     const EmbeddedResource* entry = FindEmbeddedResource(table, id);
-    if (entry == nullptr || entry->data == nullptr || entry->size == 0) return std::nullopt;
-    // Decoded on every call: pictures are loaded for one search and released after it.
-    return DecodePng(entry->data, entry->size);
+    if (entry == nullptr || entry->pixels == nullptr || entry->width < 1 || entry->height < 1) return std::nullopt;
+    PixelBitmap bitmap(entry->width, entry->height);
+    if (bitmap.bytes().size() != entry->size) return std::nullopt;
+    // A fresh copy on every call: pictures are loaded for one search and released after it.
+    std::memcpy(bitmap.bytes().data(), entry->pixels, entry->size);
+    return bitmap;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Reference images built into the executable: a table from resource number to the bytes of a
-// PNG file, generated at build time from a folder of <number>.png files by the CMake function
-// wendrel_embed_resources() (cmake/EmbedResources.cmake). Nothing is read from disk at run time.
+// Reference images built into the executable: a table from resource number to the picture's
+// pixels, decoded at build time from a folder of <number>.png files by the CMake function
+// wendrel_embed_resources() (cmake/EmbedResources.cmake). Nothing is read or decoded at run time.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +9,12 @@
 
 #include "imaging/PixelBitmap.h"
 
+// A file that could not be decoded is embedded without pixels (null, size 0).
 struct EmbeddedResource {
     std::int32_t id = 0;
-    const std::uint8_t* data = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    const std::uint8_t* pixels = nullptr;  // rows from the top, blue, green, red per pixel
     std::size_t size = 0;
 };
 
@@ -26,6 +29,6 @@ ResourceTable WendrelResourceTable();
 // The entry with that number, or nullptr.
 const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::int32_t id);
 
-// The decoded picture with that number; empty when the table has no such entry or its bytes are
-// not a readable PNG.
+// A new bitmap holding the picture with that number; empty when the table has no such entry or
+// the entry has no pixels.
 std::optional<PixelBitmap> LoadTableBitmap(const ResourceTable& table, std::int32_t id);

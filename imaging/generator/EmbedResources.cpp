@@ -1,10 +1,11 @@
-// Build-time generator: writes a C++ source file holding the bytes of PNG files named
-// <number>.png and a function returning the table from number to bytes.
+// Build-time generator: decodes PNG files named <number>.png and writes a C++ source file holding
+// their pixels and a function returning the table from number to picture.
 //
 //   wendrel_resource_embedder <output.cpp> <function name> <file.png>...
 //
 // Files whose name is not a resource number from 1 to 65535 are skipped with a warning; two
-// files with the same number, or a file that cannot be read, fail the build.
+// files with the same number, or a file that cannot be read, fail the build. A file that is not a
+// decodable PNG is embedded without pixels, with a warning.
 
 #include <algorithm>
 #include <cctype>
@@ -14,9 +15,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "imaging/PngCodec.h"
 
 namespace {
 
@@ -76,17 +80,25 @@ int main(int argc, char** argv) {
            "#include \"imaging/EmbeddedResources.h\"\n\n";
     if (!files.empty()) out << "namespace {\n\n";
     static const char kHex[] = "0123456789abcdef";
+    std::map<long, std::pair<std::int32_t, std::int32_t>> sizes;  // width, height
     for (const auto& [id, file] : files) {
         std::vector<unsigned char> bytes;
         if (!ReadBytes(file, bytes) || bytes.empty()) {
             std::fprintf(stderr, "resource embedder: cannot read %s\n", file.string().c_str());
             return 1;
         }
-        out << "// " << file.filename().string() << "\n";
-        out << "const std::uint8_t kResource" << id << "[" << bytes.size() << "] = {";
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::optional<PixelBitmap> picture = DecodePng(bytes.data(), bytes.size());
+        if (!picture) {
+            std::fprintf(stderr, "resource embedder: warning: %s is not a PNG picture\n", file.string().c_str());
+            continue;
+        }
+        sizes[id] = {picture->width(), picture->height()};
+        const std::vector<std::uint8_t>& pixels = picture->bytes();
+        out << "// " << file.filename().string() << ", " << picture->width() << " x " << picture->height() << "\n";
+        out << "const std::uint8_t kResource" << id << "[" << pixels.size() << "] = {";
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
             if (i % 20 == 0) out << "\n   ";
-            out << " 0x" << kHex[bytes[i] >> 4] << kHex[bytes[i] & 0xF] << ',';
+            out << " 0x" << kHex[pixels[i] >> 4] << kHex[pixels[i] & 0xF] << ',';
         }
         out << "\n};\n\n";
     }
@@ -94,7 +106,13 @@ int main(int argc, char** argv) {
         out << "const EmbeddedResource kEntries[] = {\n";
         for (const auto& entry : files) {
             const long id = entry.first;
-            out << "    {" << id << ", kResource" << id << ", sizeof kResource" << id << "},\n";
+            const auto size = sizes.find(id);
+            if (size == sizes.end()) {
+                out << "    {" << id << ", 0, 0, nullptr, 0},\n";
+            } else {
+                out << "    {" << id << ", " << size->second.first << ", " << size->second.second << ", kResource" << id
+                    << ", sizeof kResource" << id << "},\n";
+            }
         }
         out << "};\n\n}  // namespace\n\n";
         out << "ResourceTable " << function << "() { return {kEntries, " << files.size() << "}; }\n";
