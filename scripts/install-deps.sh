@@ -9,6 +9,8 @@ packages=(
   libpng-dev libcli11-dev nlohmann-json3-dev
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth openbox xdotool x11-utils
+  fonts-liberation                            # the main window's text font
+  fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
 )
 
 missing=()
