@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "util/Geometry.h"
+#include "util/ScreenState.h"
 
 // Window timers of the main dialog.
 inline constexpr int kTrayHideTimer = 103;        // handled by the main dialog's tray code
@@ -34,16 +34,6 @@ inline constexpr int kPlayClockSlot = 1;
 inline constexpr int kGamesSlot = 2;
 
 using ActionList = std::vector<std::int32_t>;
-
-// Character at a position of a screen-state string; a string too short for the position is
-// a programming error.
-inline char ScreenStateAt(const std::string& state, std::size_t position) {
-    if (position >= state.size()) {
-        throw std::invalid_argument("screen-state string of " + std::to_string(state.size()) +
-                                    " characters has no position " + std::to_string(position));
-    }
-    return state[position];
-}
 
 // Single-threaded window timers. setTimer starts (or restarts, replacing the old period) the
 // timer with that id; it then fires every periodMs until killTimer. Firing calls
