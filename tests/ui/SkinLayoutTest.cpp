@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "imaging/BitmapOps.h"
+#include "ui/SkinLayout.h"
+
+namespace {
+
+TEST(SkinLayout, TextSlotsOfTheSkinSizedClientArea) {
+    const auto slots = skin::TextSlotRects(227, 328);
+    EXPECT_EQ(slots[0], (Region{9, 307, 152, 324}));
+    EXPECT_EQ(slots[1], (Region{168, 307, 227, 322}));
+    EXPECT_EQ(slots[2], (Region{9, 190, 111, 203}));
+    EXPECT_EQ(slots[3], (Region{112, 190, 222, 203}));
+    EXPECT_EQ(slots[4], (Region{9, 206, 222, 221}));
+    // Collapsed (232 rows lower), the status and clock keep their place at the bottom.
+    const auto collapsed = skin::TextSlotRects(227, 328 - skin::kCollapseOffset);
+    EXPECT_EQ(collapsed[0], (Region{9, 75, 152, 92}));
+}
+
+TEST(SkinLayout, WindowSizeUnderDisplayScaling) {
+    struct Case {
+        std::int32_t dpiSum;
+        std::optional<skin::Size> size;
+    };
+    for (const Case& c : {Case{192, std::nullopt}, Case{193, std::nullopt}, Case{194, skin::Size{233, 387}},
+                          Case{240, skin::Size{233, 387}}, Case{242, skin::Size{233, 396}},
+                          Case{288, skin::Size{233, 396}}, Case{290, skin::Size{233, 455}},
+                          Case{384, skin::Size{233, 455}}}) {
+        EXPECT_EQ(skin::ScaledWindowSize(c.dpiSum, 227, 328), c.size) << c.dpiSum;
+    }
+}
+
+TEST(SkinLayout, ButtonPictureSetsAreDistinctAndEmbedded) {
+    std::set<int> ids;
+    for (const skin::ButtonPictures& set :
+         {skin::kAutoPlayIdlePictures, skin::kAutoPlayRunningPictures, skin::kPlayHintPictures,
+          skin::kShowHintPictures, skin::kCollapsePictures, skin::kExpandPictures}) {
+        for (int id : {set.normal, set.hover, set.pressed, set.disabled}) {
+            EXPECT_TRUE(ids.insert(id).second) << id << " used twice";
+            const auto picture = LoadResourceBitmap(id);
+            ASSERT_TRUE(picture.has_value()) << id;
+            EXPECT_EQ(picture->width(), skin::kButtonWidth) << id;
+            EXPECT_EQ(picture->height(), skin::kButtonHeight) << id;
+        }
+    }
+    EXPECT_EQ(ids.size(), 24u);
+    const auto skinPicture = LoadResourceBitmap(skin::kSkinPicture);
+    ASSERT_TRUE(skinPicture.has_value());
+    EXPECT_EQ(skinPicture->width(), skin::kSkinWidth);
+    EXPECT_EQ(skinPicture->height(), skin::kSkinHeight);
+}
+
+TEST(SkinLayout, CollapsedBackgroundStartsAtTheCollapseOffset) {
+    PixelBitmap skinPicture(4, 6);
+    for (std::int32_t y = 0; y < 6; ++y)
+        for (std::int32_t x = 0; x < 4; ++x) skinPicture.set(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7});
+    const PixelBitmap expanded = skin::SkinBackground(skinPicture, 4, 6, 0);
+    EXPECT_EQ(expanded, skinPicture);
+    const PixelBitmap collapsed = skin::SkinBackground(skinPicture, 4, 2, 4);
+    EXPECT_EQ(collapsed.at(1, 0), (Bgr{1, 4, 7}));
+    EXPECT_EQ(collapsed.at(3, 1), (Bgr{3, 5, 7}));
+    // A client area larger than the skin: the rest takes the skin's bottom-right colour.
+    const PixelBitmap larger = skin::SkinBackground(skinPicture, 6, 8, 0);
+    EXPECT_EQ(larger.at(2, 3), (Bgr{2, 3, 7}));
+    EXPECT_EQ(larger.at(5, 7), (Bgr{3, 5, 7}));
+    EXPECT_EQ(larger.at(5, 0), (Bgr{3, 5, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// The main window's fixed look: its title, the skin, the text-slot rectangles, the
+// picture buttons with their picture sets and places, the collapse offset and the window size
+// under display scaling. Pure data and arithmetic, shared by the window and its tests.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "imaging/PixelBitmap.h"
+#include "util/Geometry.h"
+
+namespace skin {
+
+inline constexpr const char* kWindowTitle = "Orvane Wendrel 4.4 - Lumora version";
+
+// Picture resources of the main window.
+inline constexpr int kSkinPicture = 156;         // 227 x 328, the whole client area
+inline constexpr int kAppIcon = 128;
+inline constexpr int kPlayIcon = 133;            // options dialog: play the sound
+inline constexpr int kBrowseIcon = 134;          // options dialog: choose the sound file
+inline constexpr std::int32_t kSkinWidth = 227;
+inline constexpr std::int32_t kSkinHeight = 328;
+
+// Row of the skin shown at the top while the window is collapsed, and the height it loses.
+inline constexpr std::int32_t kCollapseOffset = 232;
+
+// Command identifiers of the four buttons.
+inline constexpr int kAutoPlayButton = 1003;
+inline constexpr int kShowHintButton = 1004;
+inline constexpr int kPlayHintButton = 1005;
+inline constexpr int kCollapseButton = 1006;
+
+inline constexpr std::int32_t kButtonWidth = 71;
+inline constexpr std::int32_t kButtonHeight = 30;
+
+// Pictures of a button in the order normal, hover, pressed, disabled.
+struct ButtonPictures {
+    int normal;
+    int hover;
+    int pressed;
+    int disabled;
+    friend bool operator==(const ButtonPictures&, const ButtonPictures&) = default;
+};
+
+inline constexpr ButtonPictures kAutoPlayIdlePictures{150, 151, 152, 164};     // "Autoplay"
+inline constexpr ButtonPictures kAutoPlayRunningPictures{153, 154, 155, 159};  // "Stop"
+inline constexpr ButtonPictures kPlayHintPictures{144, 145, 146, 162};
+inline constexpr ButtonPictures kShowHintPictures{147, 148, 149, 163};
+inline constexpr ButtonPictures kCollapsePictures{138, 139, 140, 160};         // "Collapse"
+inline constexpr ButtonPictures kExpandPictures{141, 142, 143, 161};           // "Expand"
+
+// Where each button sits in the expanded window's client area (top-left corner).
+struct ButtonPlace {
+    int id;
+    Point topLeft;
+};
+inline constexpr std::array<ButtonPlace, 4> kButtonPlaces{{
+    {kShowHintButton, {30, 241}},
+    {kPlayHintButton, {31, 274}},
+    {kAutoPlayButton, {128, 241}},
+    {kCollapseButton, {128, 274}},
+}};
+
+// The board display's place in the client area: its template rectangle, and the one it gets
+// under display scaling.
+inline constexpr Region kDisplayRect{8, 11, 8 + 212 - 1, 11 + 177 - 1};
+inline constexpr Region kScaledDisplayRect{8, 11, 8 + 220 - 1, 11 + 180 - 1};
+
+inline constexpr int kTextSlotCount = 5;
+
+struct Size {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The five text-slot rectangles (inclusive edges) of a client area of width x height.
+std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t width, std::int32_t height);
+
+// The window size under display scaling, from the sum of the screen's horizontal and vertical
+// pixels per inch: nothing below 194 (100 %), else the skin's width x 1.03 by its height x 1.18,
+// 1.21 (from 242) or 1.39 (from 290), truncated.
+std::optional<Size> ScaledWindowSize(std::int32_t dpiSum, std::int32_t skinWidth, std::int32_t skinHeight);
+
+// The skin as a window of width x height shows it: the skin's pixels from row 0 (expanded) or
+// from the collapse offset (collapsed), copied to (0, 0); pixels beyond the skin keep the skin's
+// bottom-right colour.
+PixelBitmap SkinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow);
+
+}  // namespace skin

@@ -1,0 +1,161 @@
+#include "ui/WendrelDisplay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "imaging/BitmapOps.h"
+#include "solver/Engine.h"
+#include "util/ScreenState.h"
+
+namespace {
+
+constexpr int kPointerPicture = 158;
+constexpr int kRedFramePicture = 165;
+constexpr int kBlueFramePicture = 183;
+
+constexpr Point kNone{-1, -1};
+constexpr std::int32_t kPointerLift = 12;     // the pointer sits this far above its point
+constexpr Point kFrameOffset{-10, -3};        // a frame's corner relative to a tile's point
+
+// Screen-state positions are numbered like the action codes that press their buttons.
+constexpr int kFirstDialogPosition = kActionDialogFirst;
+constexpr int kLastDialogPosition = kActionDialogLast;
+constexpr int kHintPosition = kActionHint;
+constexpr int kNewGamePosition = kActionNewGame;
+
+bool IsSet(Point p) { return p.x > -1 && p.y > -1; }
+
+CTransBmp LoadPicture(int id) { return CTransBmp(LoadResourceBitmap(id).value_or(PixelBitmap())); }
+
+
+}  // namespace
+
+Point MapToDisplay(const Region& region, Point capture) {
+    const double w = static_cast<double>(region.right) - region.left + 1;
+    const double h = static_cast<double>(region.bottom) - region.top + 1;
+    const double sx = std::min(w, double{WendrelDisplay::kMaxPictureWidth}) / w;
+    const double sy = std::min(h, double{WendrelDisplay::kMaxPictureHeight}) / h;
+    return {static_cast<std::int32_t>((capture.x - static_cast<double>(region.left)) * sx + 1),
+            static_cast<std::int32_t>((capture.y - static_cast<double>(region.top)) * sy + 1)};
+}
+
+Point WendrelDisplay::positionTableEntry(int position) {
+    switch (position) {
+        case kLastDialogPosition: return {60, 61};
+        case kHintPosition: return {60, 62};
+        case kNewGamePosition: return {60, 63};
+        default: return position > kFirstDialogPosition && position < kLastDialogPosition ? Point{60, 80} : kNone;
+    }
+}
+
+WendrelDisplay::WendrelDisplay(DisplaySources& sources, PixelBitmap background, Point skinOffset)
+    : sources_(sources),
+      background_(std::move(background)),
+      skinOffset_(skinOffset),
+      pointerIcon_(LoadPicture(kPointerPicture)),
+      redFrame_(LoadPicture(kRedFramePicture)),
+      blueFrame_(LoadPicture(kBlueFramePicture)) {
+    markers_.fill(kNone);
+    previousMarkers_.fill(kNone);
+    matchMarkers_.fill(kNone);
+}
+
+void WendrelDisplay::setScreenState(const std::string& state) { screenState_ = state; }
+
+void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {
+    paintCounter_ = 0;
+    markers_.fill(kNone);
+    if (!actions.empty()) {
+        const std::int32_t code = actions.front();
+        if (code == kActionPlayMove) {
+            markerMode_ = kMoveMarkerMode;
+            if (sources_.alwaysHint() || sources_.showMoveRequested()) {
+                const Region region = sources_.boardRegion();
+                const Point first = sources_.moveFirst();
+                const Point second = sources_.moveSecond();
+                if (first != kNone) markers_[0] = MapToDisplay(region, first);
+                if (second != kNone) markers_[1] = MapToDisplay(region, second);
+            }
+        } else {
+            markerMode_ = kButtonMarkerMode;
+            markers_[0] = positionTableEntry(code);
+        }
+    }
+    if (markers_ != previousMarkers_) blinkPhase_ = false;
+    previousMarkers_ = markers_;
+}
+
+bool WendrelDisplay::drawHotSpotPicture(PixelBitmap& canvas, int position) {
+    const Point at = positionTableEntry(position);
+    CTransBmp(sources_.hotSpotPicture(position)).DrawTransparent(canvas, at.x, at.y);
+    return true;
+}
+
+void WendrelDisplay::paint(PixelBitmap& canvas) {
+    for (std::int32_t y = 0; y < canvas.height(); ++y) {
+        const PixelBitmap strip = CropBitmap(background_, {skinOffset_.x, skinOffset_.y + y,
+                                                           skinOffset_.x + canvas.width() - 1, skinOffset_.y + y});
+        std::memcpy(canvas.row(y), strip.row(0), canvas.stride());
+    }
+    if (screenState_.empty()) return;
+
+    bool drawn = false;
+    for (int position = kFirstDialogPosition; position <= kLastDialogPosition && !drawn; ++position) {
+        if (ScreenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X') drawn = drawHotSpotPicture(canvas, position);
+    }
+    for (int position : {kHintPosition, kNewGamePosition}) {
+        if (drawn) break;
+        if (ScreenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X' && markers_[0] == positionTableEntry(position)) {
+            drawn = drawHotSpotPicture(canvas, position);
+        }
+    }
+    if (!drawn) {
+        const Region region = sources_.boardRegion();
+        CTransBmp(sources_.boardCapture())
+            .DrawTransparentStretched(canvas, 1, 1, std::min(region.width(), kMaxPictureWidth),
+                                      std::min(region.height(), kMaxPictureHeight));
+    }
+    drawMatchMarkers(canvas, drawn);
+    drawMarkers(canvas);
+    ++paintCounter_;
+    blinkPhase_ = !blinkPhase_;
+}
+
+void WendrelDisplay::drawMatchMarkers(PixelBitmap& canvas, bool drawn) {
+    if (!sources_.showHighlightedMatches() && !sources_.showAllMatches()) return;
+    matchMarkers_.fill(kNone);
+    if (sources_.showAllMatches()) {
+        const Board& board = sources_.searchBoard();
+        const Region region = sources_.boardRegion();
+        const std::size_t count = std::min<std::size_t>(board.size(), kMatchMarkerCount);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tile& tile = board[i];
+            if (!tile.held && tile.matchable) matchMarkers_[i] = MapToDisplay(region, tile.position());
+        }
+    }
+    if (drawn) return;
+    for (const Point& p : matchMarkers_) {
+        if (IsSet(p)) redFrame_.DrawTransparent(canvas, p.x + kFrameOffset.x, p.y + kFrameOffset.y);
+    }
+}
+
+void WendrelDisplay::drawMarkers(PixelBitmap& canvas) {
+    const bool alwaysHint = sources_.alwaysHint();
+    const bool blueFrames = sources_.showAllMatches() || sources_.showHighlightedMatches();
+    for (Point& marker : markers_) {
+        if (!IsSet(marker)) continue;
+        if (!(blinkPhase_ && alwaysHint)) {
+            if (markerMode_ == kButtonMarkerMode) {
+                pointerIcon_.DrawTransparent(canvas, marker.x, marker.y - kPointerLift);
+            } else if (markerMode_ == kMoveMarkerMode) {
+                (blueFrames ? blueFrame_ : redFrame_)
+                    .DrawTransparent(canvas, marker.x + kFrameOffset.x, marker.y + kFrameOffset.y);
+            }
+        }
+        if (paintCounter_ > 5 || !alwaysHint) {
+            marker = kNone;
+            sources_.setShowMoveRequested(false);
+        }
+    }
+}
