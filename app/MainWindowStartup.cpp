@@ -1,0 +1,33 @@
+#include "app/MainWindowStartup.h"
+
+#include "app/ControlCycle.h"
+
+void RunMainWindowStartup(StartupHost& host, const StartupContext& context) {
+    host.initSkin();
+    host.setWindowIcon();
+    host.attachDisplay();
+    host.loadDialogIcons();
+    // Click positions depend on the generator; two starts in the same second click alike.
+    host.seedRandom(static_cast<std::uint32_t>(host.calendarSeconds()));
+
+    loadSettings(context.settings, context.config);
+    if (context.settings.alwaysOnTop) {
+        host.makeForeground();
+        host.setTopmost(true);
+    } else {
+        host.setTopmost(false);
+    }
+    if (context.settings.playSoundOnStart && !context.settings.soundFile.empty()) {
+        host.playSoundAsync(resolveProgramPath(context.programDirectory, context.settings.soundFile));
+    }
+
+    host.publishMainWindow();
+    for (const skin::ButtonPlace& place : skin::kButtonPlaces) {
+        host.placeButton(place.id, place.topLeft, {skin::kButtonWidth, skin::kButtonHeight});
+    }
+    if (const auto size = skin::ScaledWindowSize(host.screenDpiSum(), skin::kSkinWidth, skin::kSkinHeight)) {
+        host.moveDisplay(skin::kScaledDisplayRect);
+        host.resizeWindow(*size);
+    }
+    context.cycle.start();
+}
