@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release demo clean
+.PHONY: deps build test bench release demo run clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,10 @@ demo: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target wendrel_demo
 	@build/release/demo/wendrel_demo $(DEMO_ARGS)
+
+# The program on the current X display (a release build).
+run: release
+	@build/release/app/gui/orvane-wendrel
 
 bench: release
 	@bash scripts/run-benchmarks.sh build/release

@@ -8,20 +8,33 @@
 #include <cstdio>
 #include <cstdlib>
 
-pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
+namespace {
+
+pid_t Start(const std::vector<std::string>& argv, const std::string& display, const char* outputFile) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    if (quiet) {
-        if (FILE* null = freopen("/dev/null", "w", stderr)) (void)null;
-        if (FILE* null = freopen("/dev/null", "w", stdout)) (void)null;
+    if (outputFile != nullptr) {
+        if (FILE* out = freopen(outputFile, "w", stderr)) (void)out;
+        if (dup2(fileno(stderr), fileno(stdout)) < 0) _exit(126);
     }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
+}
+
+}  // namespace
+
+pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
+    return Start(argv, display, quiet ? "/dev/null" : nullptr);
+}
+
+pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display,
+                        const std::string& outputFile) {
+    return Start(argv, display, outputFile.c_str());
 }
 
 bool ChildExited(pid_t pid) {

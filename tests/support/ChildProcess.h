@@ -11,6 +11,9 @@
 // Starts a program whose death follows ours, so a crashed test leaves nothing behind. With a
 // display name the child runs on that display; `quiet` sends its output to /dev/null.
 pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet);
+// The same with the child's standard output and error written to `outputFile`.
+pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display,
+                        const std::string& outputFile);
 bool ChildExited(pid_t pid);
 // SIGTERM, then SIGKILL after 2 s; sets `pid` to -1.
 void StopChildProcess(pid_t& pid);

@@ -1,0 +1,65 @@
+// The program: checks for an X11 display, then shows the main window and runs until it ends.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/gdicmn.h>
+#include <wx/log.h>
+
+#include "app/gui/CBaseTemplateDlg.h"
+#include "platform/x11/X11Desktop.h"
+
+namespace {
+
+constexpr const char* kProgramName = "orvane-wendrel";
+constexpr int kScreenMargin = 8;
+
+}  // namespace
+
+class CBaseTemplateApp final : public wxApp {
+public:
+    bool OnInit() override {
+        // Messages go to standard error; a pop-up would stop the program unattended.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        SetAppName(kProgramName);
+        desktop_ = std::make_unique<X11Desktop>();
+        if (!desktop_->connected()) {
+            std::fprintf(stderr, "%s: cannot open a second connection to the X display\n", kProgramName);
+            return false;
+        }
+        auto* window = new CBaseTemplateDlg(*desktop_);
+        // Beside the game rather than over it: the top-right corner of the work area, where a
+        // browser page leaves room more often than anywhere else.
+        const wxRect area = wxGetClientDisplayRect();
+        window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
+        SetTopWindow(window);
+        window->Show();
+        window->initDialog();
+        return true;
+    }
+
+private:
+    std::unique_ptr<X11Desktop> desktop_;
+};
+
+wxIMPLEMENT_APP_NO_MAIN(CBaseTemplateApp);
+
+int main(int argc, char** argv) {
+    // The program reads X11 windows and screen pixels; on a Wayland session it runs through
+    // XWayland and sees the X11 windows only.
+    setenv("GDK_BACKEND", "x11", 1);
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "%s: needs an X11 display, and DISPLAY is not set\n", kProgramName);
+        return 1;
+    }
+    if (!X11Desktop(display).connected()) {
+        std::fprintf(stderr, "%s: needs an X11 display, and cannot connect to DISPLAY=%s\n", kProgramName, display);
+        return 1;
+    }
+    return wxEntry(argc, argv);
+}

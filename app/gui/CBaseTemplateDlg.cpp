@@ -1,0 +1,221 @@
+#include "app/gui/CBaseTemplateDlg.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/sound.h>
+
+#include <chrono>
+
+#include "app/gui/NativeWindow.h"
+#include "imaging/BitmapOps.h"
+#include "ui/wx/WxPictures.h"
+
+// The control cycle's view of the window: the text slots, the AutoPlay look and the board
+// display.
+class CBaseTemplateDlg::View final : public CycleView {
+public:
+    explicit View(CBaseTemplateDlg& window) : window_(window) {}
+
+    void setScreenState(const std::string& state) override {
+        window_.display_.setScreenState(state);
+        repaintDisplay();
+    }
+    void setActions(const ActionList& actions) override {
+        window_.display_.setActions(actions);
+        repaintDisplay();
+    }
+    void setText(int slot, const std::string& text) override { window_.setText(slot, text, true); }
+    void setAutoPlayLook(bool autoPlayOn) override { window_.setAutoPlayLook(autoPlayOn); }
+    bool isAutoPlayButtonAt(Point screenPoint) override {
+        const wxRect button = window_.button(skin::kAutoPlayButton).GetScreenRect();
+        if (!button.Contains(screenPoint.x, screenPoint.y)) return false;
+        const WindowHandle under = window_.desktop_.windowFromPoint(screenPoint);
+        return TopLevelWindow(window_.desktop_, under) == window_.ownWindow();
+    }
+
+private:
+    void repaintDisplay() {
+        if (window_.displayControl_ != nullptr && window_.displayControl_->IsShown()) {
+            window_.displayControl_->Refresh(false);
+        }
+    }
+
+    CBaseTemplateDlg& window_;
+};
+
+CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
+    : CSkinDialog(skin::kWindowTitle, skin::kSkinPicture),
+      desktop_(desktop),
+      engine_(),
+      screen_(GameScreen::Platform{desktop, desktop, clock_, *this, random_}, engine_, settings_),
+      displaySources_(screen_, engine_, settings_),
+      display_(displaySources_, LoadResourceBitmap(skin::kSkinPicture).value_or(PixelBitmap()),
+               {skin::kDisplayRect.left, skin::kDisplayRect.top}),
+      gamePort_(screen_),
+      solverPort_(engine_),
+      view_(std::make_unique<View>(*this)),
+      desktopPort_(desktop, desktop),
+      cycleSettings_(settings_),
+      cycle_(ControlCycle::Ports{*this, gamePort_, solverPort_, *view_, desktopPort_, cycleClock_, cycleSettings_}),
+      autoPlayState_(cycle_) {
+    screen_.setAutoPlayState(&autoPlayState_);
+    setFixedSize(wxSize(skin::kSkinWidth, skin::kSkinHeight), true);
+    Bind(wxEVT_BUTTON, &CBaseTemplateDlg::onButton, this);
+    Bind(wxEVT_CHAR_HOOK, &CBaseTemplateDlg::onCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CBaseTemplateDlg::onClose, this);
+    Bind(wxEVT_TIMER, &CBaseTemplateDlg::onTimer, this);
+}
+
+CBaseTemplateDlg::~CBaseTemplateDlg() {
+    // No timer may fire into the cycle while its parts are destroyed.
+    stopTimers();
+}
+
+void CBaseTemplateDlg::initDialog() {
+    RunMainWindowStartup(*this, StartupContext{settings_, config_, cycle_, executableDirectory()});
+}
+
+void CBaseTemplateDlg::setAutoPlayLook(bool running) { CSkinDialog::setAutoPlayLook(running); }
+
+// ---- start-up ----
+
+void CBaseTemplateDlg::initSkin() { CSkinDialog::initSkin(); }
+
+void CBaseTemplateDlg::setWindowIcon() { SetIcon(PictureIcon(skin::kAppIcon)); }
+
+void CBaseTemplateDlg::attachDisplay() { displayControl_ = new DisplayControl(this, display_, skin::kDisplayRect); }
+
+void CBaseTemplateDlg::loadDialogIcons() {
+    // The options dialog loads its two icons when it opens; nothing is kept here.
+}
+
+void CBaseTemplateDlg::seedRandom(std::uint32_t seed) { random_.seed(seed); }
+
+void CBaseTemplateDlg::makeForeground() { desktop_.setForegroundWindow(ownWindow()); }
+
+void CBaseTemplateDlg::setTopmost(bool topmost) {
+    const long style = GetWindowStyleFlag();
+    SetWindowStyleFlag(topmost ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+void CBaseTemplateDlg::playSoundAsync(const std::string& path) {
+    wxLogNull quiet;  // a missing or unplayable file is not reported
+    wxSound::Play(wxString::FromUTF8(path), wxSOUND_ASYNC);
+}
+
+void CBaseTemplateDlg::publishMainWindow() { screen_.windowFinder().setOwnMainWindow(ownWindow()); }
+
+void CBaseTemplateDlg::placeButton(int id, Point topLeft, skin::Size size) {
+    CBitmapBtn& b = button(id);
+    b.SetSize(topLeft.x, topLeft.y, size.width, size.height);
+    b.Refresh(false);
+}
+
+std::int32_t CBaseTemplateDlg::screenDpiSum() { return desktop_.dpiSum(); }
+
+void CBaseTemplateDlg::moveDisplay(const Region& rect) {
+    displayControl_->SetSize(rect.left, rect.top, rect.width(), rect.height());
+    displayControl_->Refresh(false);
+}
+
+void CBaseTemplateDlg::resizeWindow(skin::Size size) { setFixedSize(wxSize(size.width, size.height), false); }
+
+void CBaseTemplateDlg::setFixedSize(wxSize size, bool client) {
+    // The window has a fixed size: equal minimum and maximum tell the window manager so (no
+    // maximise, no resizing), and are lifted while the program itself changes the size.
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    if (client) SetClientSize(size);
+    else SetSize(size);
+    SetSizeHints(GetSize(), GetSize());
+}
+
+std::int64_t CBaseTemplateDlg::calendarSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+WindowHandle CBaseTemplateDlg::ownWindow() const { return NativeX11Window(GetHandle()); }
+
+// ---- timers and events ----
+
+void CBaseTemplateDlg::setTimer(int id, std::uint32_t periodMs) {
+    if (closing_) return;
+    std::unique_ptr<wxTimer>& timer = timers_[id];
+    if (!timer) timer = std::make_unique<wxTimer>(this, id);
+    timer->Start(static_cast<int>(periodMs == 0 ? 1 : periodMs), wxTIMER_CONTINUOUS);
+}
+
+void CBaseTemplateDlg::killTimer(int id) {
+    const auto it = timers_.find(id);
+    if (it != timers_.end()) it->second->Stop();
+}
+
+void CBaseTemplateDlg::stopTimers() {
+    for (auto& [id, timer] : timers_) timer->Stop();
+}
+
+void CBaseTemplateDlg::pumpPending() {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->Yield(true);
+}
+
+template <typename Operation>
+void CBaseTemplateDlg::runCycle(Operation operation) {
+    if (closing_) return;
+    ++cycleDepth_;
+    operation();
+    --cycleDepth_;
+    if (closing_ && cycleDepth_ == 0) Destroy();
+}
+
+void CBaseTemplateDlg::onTimer(wxTimerEvent& event) {
+    const int id = event.GetId();
+    runCycle([&] { cycle_.onTimer(id); });
+}
+
+void CBaseTemplateDlg::onButton(wxCommandEvent& event) {
+    switch (event.GetId()) {
+        case skin::kAutoPlayButton: runCycle([&] { cycle_.toggleAutoPlay(); }); break;
+        case skin::kShowHintButton: runCycle([&] { cycle_.showHint(); }); break;
+        case skin::kPlayHintButton: runCycle([&] { cycle_.playHint(); }); break;
+        case skin::kCollapseButton: toggleCollapse(); break;
+        default: event.Skip(); break;
+    }
+}
+
+void CBaseTemplateDlg::toggleCollapse() {
+    setCollapseOffset(skin::kCollapseOffset);
+    const bool collapsing = expanded();
+    const int shift = collapsing ? -skin::kCollapseOffset : skin::kCollapseOffset;
+    displayControl_->Show(!collapsing);
+    for (int id : {skin::kAutoPlayButton, skin::kShowHintButton, skin::kPlayHintButton, skin::kCollapseButton}) {
+        CBitmapBtn& b = button(id);
+        b.Move(b.GetPosition().x, b.GetPosition().y + shift);
+        b.Refresh(false);
+    }
+    const wxSize client = GetClientSize();
+    setFixedSize(wxSize(client.GetWidth(), client.GetHeight() + shift), true);
+    button(skin::kShowHintButton).Enable(!collapsing && !cycle_.autoPlayOn());
+    button(skin::kCollapseButton).SetLabel(collapsing ? "Expand" : "Collapse");
+    setExpanded(!collapsing);
+    setCollapseLook(!collapsing);
+}
+
+void CBaseTemplateDlg::onCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        endWindow();
+        return;
+    }
+    event.Skip();
+}
+
+void CBaseTemplateDlg::onClose(wxCloseEvent&) { endWindow(); }
+
+void CBaseTemplateDlg::endWindow() {
+    if (closing_) return;
+    closing_ = true;
+    stopTimers();
+    // A close that arrives while a cycle operation waits inside the event loop (the action
+    // player's pauses) takes effect when that operation has returned.
+    if (cycleDepth_ == 0) Destroy();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The main window: the skinned window with the board display, owning the solver, the
+// recognition and the display for the program's life, and driving the control cycle from its
+// window timers. Commands of the four buttons, Escape and the close box end here.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <wx/timer.h>
+
+#include "app/ControlCycle.h"
+#include "app/DesktopCyclePort.h"
+#include "app/EngineSolverPort.h"
+#include "app/GameDisplaySources.h"
+#include "app/MainWindowStartup.h"
+#include "app/SettingsCycleSettings.h"
+#include "app/SystemCycleClock.h"
+#include "platform/EventPump.h"
+#include "platform/SystemClock.h"
+#include "platform/x11/X11Desktop.h"
+#include "recognition/GameScreen.h"
+#include "recognition/GameScreenPorts.h"
+#include "settings/Config.h"
+#include "settings/Settings.h"
+#include "solver/Engine.h"
+#include "ui/WendrelDisplay.h"
+#include "ui/wx/CSkinDialog.h"
+#include "ui/wx/DisplayControl.h"
+#include "util/Random.h"
+
+class CBaseTemplateDlg final : public CSkinDialog,
+                               private TimerService,
+                               private EventPump,
+                               private StartupHost {
+public:
+    // `desktop` is the program's own connection to the X server, used for discovery, screen
+    // copies and clicks; it outlives the window.
+    explicit CBaseTemplateDlg(X11Desktop& desktop);
+    ~CBaseTemplateDlg() override;
+
+    // Runs the start-up sequence; the window must be shown (so that it has its X window).
+    void initDialog();
+
+    void setAutoPlayLook(bool running) override;
+
+private:
+    class View;
+
+    // ---- StartupHost ----
+    void initSkin() override;
+    void setWindowIcon() override;
+    void attachDisplay() override;
+    void loadDialogIcons() override;
+    void seedRandom(std::uint32_t seed) override;
+    void makeForeground() override;
+    void setTopmost(bool topmost) override;
+    void playSoundAsync(const std::string& path) override;
+    void publishMainWindow() override;
+    void placeButton(int id, Point topLeft, skin::Size size) override;
+    std::int32_t screenDpiSum() override;
+    void moveDisplay(const Region& rect) override;
+    void resizeWindow(skin::Size size) override;
+    std::int64_t calendarSeconds() override;
+
+    // ---- TimerService, EventPump ----
+    void setTimer(int id, std::uint32_t periodMs) override;
+    void killTimer(int id) override;
+    void pumpPending() override;
+
+    void onTimer(wxTimerEvent& event);
+    void onButton(wxCommandEvent& event);
+    void onCharHook(wxKeyEvent& event);
+    void onClose(wxCloseEvent& event);
+    void endWindow();
+    // Runs a cycle operation unless the window is closing; the window ends after the
+    // outermost operation when a close arrived meanwhile.
+    template <typename Operation>
+    void runCycle(Operation operation);
+    void toggleCollapse();
+    // Gives the window (or with `client`, its client area) this size and keeps it fixed.
+    void setFixedSize(wxSize size, bool client);
+    void stopTimers();
+    WindowHandle ownWindow() const;
+
+    X11Desktop& desktop_;
+    SystemClock clock_;
+    SystemCycleClock cycleClock_;
+    PseudoRandom random_;
+    Settings settings_;
+    CConfig config_;
+
+    Engine engine_;
+    GameScreen screen_;
+    GameDisplaySources displaySources_;
+    WendrelDisplay display_;
+
+    GameScreenGamePort gamePort_;
+    EngineSolverPort solverPort_;
+    std::unique_ptr<View> view_;
+    DesktopCyclePort desktopPort_;
+    SettingsCycleSettings cycleSettings_;
+    ControlCycle cycle_;
+    ControlCycleAutoPlayState autoPlayState_;
+
+    DisplayControl* displayControl_ = nullptr;
+    std::map<int, std::unique_ptr<wxTimer>> timers_;
+    bool closing_ = false;
+    int cycleDepth_ = 0;
+};

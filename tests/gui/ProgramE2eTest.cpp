@@ -1,0 +1,350 @@
+// The program orvane-wendrel as its own process under the suite's Xvfb and openbox: its window,
+// its skin and buttons, its status text, Escape, and a hint shown for the stand-in game.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+#include <wx/rawbmp.h>
+
+#include "app/ControlCycle.h"
+#include "imaging/BitmapOps.h"
+#include "imaging/PngCodec.h"
+#include "platform/EventPump.h"
+#include "platform/SystemClock.h"
+#include "platform/x11/X11Desktop.h"
+#include "recognition/GameScreen.h"
+#include "settings/Settings.h"
+#include "solver/Engine.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/XServerEnvironment.h"
+#include "ui/SkinLayout.h"
+#include "ui/WendrelDisplay.h"
+#include "ui/wx/SkinText.h"
+#include "ui/wx/WxPictures.h"
+#include "util/Random.h"
+
+// Xlib last: its macros collide with the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#ifndef WENDREL_PROGRAM
+#error "WENDREL_PROGRAM must name the orvane-wendrel executable"
+#endif
+#ifndef ORCHAL_BINARY
+#error "ORCHAL_BINARY must name the orchal executable"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+PixelBitmap FromWx(const wxBitmap& bitmap) {
+    const wxImage image = bitmap.ConvertToImage();
+    PixelBitmap out(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            out.set(x, y, {image.GetBlue(x, y), image.GetGreen(x, y), image.GetRed(x, y)});
+    return out;
+}
+
+std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    std::int64_t n = 0;
+    for (std::int32_t y = 0; y < a.height(); ++y)
+        for (std::int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
+    return n;
+}
+
+// True when every non-white pixel of the picture appears at (x, y) of the image, except where
+// `drawnLater` (image pixels, inclusive) was painted over it afterwards.
+bool Shows(const PixelBitmap& image, const PixelBitmap& picture, std::int32_t x, std::int32_t y,
+           const Region& drawnLater = {-1, -1, -2, -2}) {
+    std::int32_t opaque = 0;
+    for (std::int32_t py = 0; py < picture.height(); ++py)
+        for (std::int32_t px = 0; px < picture.width(); ++px) {
+            const Bgr p = picture.at(px, py);
+            if (p == Bgr{0xFF, 0xFF, 0xFF} || !image.contains(x + px, y + py)) continue;
+            if (PointInRegion(drawnLater, {x + px, y + py})) continue;
+            if (image.at(x + px, y + py) != p) return false;
+            ++opaque;
+        }
+    return opaque > 0;
+}
+
+class ProgramE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        XServerEnvironment* server = TestXServer();
+        if (!server->ready()) return;
+        setenv("DISPLAY", server->displayName().c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 1);
+        // Text is rendered here exactly as the program renders it, to read its text slots.
+        wxApp::SetInstance(new wxApp);
+        wx_ = new wxInitializer;
+    }
+    static void TearDownTestSuite() {
+        delete wx_;
+        wx_ = nullptr;
+    }
+
+    void SetUp() override {
+        XServerEnvironment* server = TestXServer();
+        ASSERT_TRUE(server->ready()) << server->failure();
+        ASSERT_TRUE(wx_ != nullptr && wx_->IsOk()) << "wxWidgets did not initialise";
+        display_ = server->displayName();
+        desktop_ = std::make_unique<X11Desktop>(display_);
+        ASSERT_TRUE(desktop_->connected());
+        dpy_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(dpy_, nullptr);
+        dir_ = fs::temp_directory_path() / ("wendrel_gui_e2e_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // A private copy, so that the ini file beside it is this test's own.
+        program_ = dir_ / "orvane-wendrel";
+        fs::copy_file(WENDREL_PROGRAM, program_);
+        MovePointer(2, 1000);
+    }
+
+    void TearDown() override {
+        StopChildProcess(pid_);
+        StopChildProcess(orchal_);
+        if (dpy_) XCloseDisplay(dpy_);
+        desktop_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void MovePointer(int x, int y) {
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+        XSync(dpy_, False);
+    }
+    void Click(int x, int y) {
+        MovePointer(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XSync(dpy_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XSync(dpy_, False);
+    }
+    void PressKey(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(dpy_, key);
+        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+    // Starts the program and waits for its main window.
+    void StartProgram() {
+        pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
+        ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
+            << "no main window; output:\n" << ReadAll(dir_ / "program.out");
+    }
+
+    WindowHandle FindWindow(const std::string& title) const {
+        for (WindowHandle w : desktop_->topLevelWindows())
+            if (desktop_->windowTitle(w) == title) return w;
+        return kNoWindow;
+    }
+
+    // The client area of a top-level window on the screen.
+    Region ClientArea(WindowHandle window) const {
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(dpy_, static_cast<::Window>(window), &attributes) ||
+            !XTranslateCoordinates(dpy_, static_cast<::Window>(window), DefaultRootWindow(dpy_), 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, x + attributes.width - 1, y + attributes.height - 1};
+    }
+
+    PixelBitmap Grab(const Region& region) const {
+        PixelBitmap out;
+        desktop_->copyScreen(region, out);
+        return out;
+    }
+
+    // The client area as the program shows it now.
+    PixelBitmap ClientPixels() const { return Grab(ClientArea(window_)); }
+
+    // Which of the texts the slot shows: each is drawn onto the skin as the program draws it,
+    // and the closest rendering (fewest differing pixels, which must be few) wins.
+    std::string SlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates) const {
+        const Region rect = skin::TextSlotRects(client.width(), client.height())[static_cast<std::size_t>(slot)];
+        const PixelBitmap shown = CropBitmap(client, rect);
+        const PixelBitmap skinPicture = skin::SkinBackground(*LoadResourceBitmap(skin::kSkinPicture), client.width(),
+                                                             client.height(), 0);
+        std::string best;
+        std::int64_t bestDifferences = -1;
+        for (const std::string& text : candidates) {
+            wxBitmap canvas = ToWxBitmap(skinPicture);
+            {
+                wxMemoryDC dc(canvas);
+                DrawSlotText(dc, SlotFont(), rect, text);
+            }
+            const std::int64_t d = Differences(CropBitmap(FromWx(canvas), rect), shown);
+            if (d >= 0 && (bestDifferences < 0 || d < bestDifferences)) {
+                bestDifferences = d;
+                best = text;
+            }
+        }
+        return bestDifferences >= 0 && bestDifferences <= 12 ? best : "(unreadable)";
+    }
+
+    bool StatusBecomes(const std::string& expected, int milliseconds) {
+        const std::vector<std::string> statuses = {"",
+                                                   ControlCycle::kGameNotFound,
+                                                   ControlCycle::kSearchingForArea,
+                                                   ControlCycle::kSearchingForAreaZoomPending,
+                                                   ControlCycle::kMonitoring,
+                                                   ControlCycle::kThinking,
+                                                   ControlCycle::kPlaying};
+        return WaitFor([&] { return SlotText(ClientPixels(), 0, statuses) == expected; }, milliseconds);
+    }
+
+    // Ends the program with Escape and returns its exit status.
+    int EndWithEscape() {
+        desktop_->setForegroundWindow(window_);
+        WaitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000);
+        PressKey(XK_Escape);
+        int status = -1;
+        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 20000);
+        EXPECT_TRUE(ended) << "the program did not end on Escape";
+        if (ended) pid_ = -1;
+        return status;
+    }
+
+    static inline wxInitializer* wx_ = nullptr;
+    std::string display_;
+    std::unique_ptr<X11Desktop> desktop_;
+    Display* dpy_ = nullptr;
+    fs::path dir_;
+    fs::path program_;
+    pid_t pid_ = -1;
+    pid_t orchal_ = -1;
+    WindowHandle window_ = kNoWindow;
+};
+
+TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
+    StartProgram();
+    const Region client = ClientArea(window_);
+    EXPECT_EQ(client.width(), skin::kSkinWidth);
+    EXPECT_EQ(client.height(), skin::kSkinHeight);
+    EXPECT_EQ(desktop_->windowTitle(window_), skin::kWindowTitle);
+
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000)) << "status: no game";
+    const PixelBitmap shown = ClientPixels();
+    EXPECT_EQ(SlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}), "Games: 0");
+
+    // The four buttons show their pictures: Show Hint, the default button, starts with its
+    // hover look; the others are normal.
+    const PixelBitmap skinPicture = *LoadResourceBitmap(skin::kSkinPicture);
+    struct Expected {
+        int id;
+        int picture;
+    };
+    for (const Expected& e : {Expected{skin::kShowHintButton, skin::kShowHintPictures.hover},
+                              Expected{skin::kPlayHintButton, skin::kPlayHintPictures.normal},
+                              Expected{skin::kAutoPlayButton, skin::kAutoPlayIdlePictures.normal},
+                              Expected{skin::kCollapseButton, skin::kCollapsePictures.normal}}) {
+        Point at{};
+        for (const skin::ButtonPlace& place : skin::kButtonPlaces)
+            if (place.id == e.id) at = place.topLeft;
+        const PixelBitmap button = CropBitmap(shown, {at.x, at.y, at.x + skin::kButtonWidth - 1, at.y + skin::kButtonHeight - 1});
+        EXPECT_EQ(Differences(button, *LoadResourceBitmap(e.picture)), 0) << "button " << e.id << " picture " << e.picture;
+    }
+    // Without a game the board display shows the skin behind it, and so does the top band.
+    const Region display = skin::kDisplayRect;
+    EXPECT_EQ(Differences(CropBitmap(shown, display), CropBitmap(skinPicture, display)), 0);
+    EXPECT_EQ(Differences(CropBitmap(shown, {0, 0, 226, 10}), CropBitmap(skinPicture, {0, 0, 226, 10})), 0);
+
+    // Show Hint without a game changes nothing: the status stays.
+    Click(client.left + 30 + 35, client.top + 241 + 15);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 100));
+
+    const int status = EndWithEscape();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string output = ReadAll(dir_ / "program.out");
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "ThreadSanitizer"})
+        EXPECT_EQ(output.find(report), std::string::npos) << output;
+}
+
+TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
+    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "3", "--slots", "2", "--x", "10", "--y", "30"}, display_,
+                                true);
+    WindowHandle game = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (game = FindWindow("Mahjong Orchal")) != kNoWindow; }, 10000));
+    StartProgram();
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
+
+    // The same reading in this process tells which move the program will show and where.
+    X11Desktop reader(display_);
+    SystemClock clock;
+    NullEventPump pump;
+    PseudoRandom random(1);
+    Settings settings;
+    Engine engine;
+    GameScreen screen({reader, reader, clock, pump, random}, engine, settings);
+    screen.windowFinder().setOwnMainWindow(window_);
+    std::string state;
+    ASSERT_TRUE(WaitFor([&] {
+        state = screen.scanScreen();
+        return screen.hasGameArea();
+    }, 10000));
+    ASSERT_EQ(screen.gameWindow(), game);
+    engine.decide(state);
+    engine.waitForSearch();
+    ASSERT_EQ(engine.decide(state), std::vector<std::int32_t>{kActionPlayMove});
+    const Region region = screen.boardReader().displayRegion();
+    const Point first = MapToDisplay(region, engine.moveFirst());
+    ASSERT_NE(engine.moveSecond(), (Point{-1, -1}));
+    const Point second = MapToDisplay(region, engine.moveSecond());
+
+    const Region client = ClientArea(window_);
+    Click(client.left + 30 + 35, client.top + 241 + 15);
+    MovePointer(2, 1000);
+    // "Always hint" is on by default: the frames blink, so look at several paints.
+    const PixelBitmap frame = *LoadResourceBitmap(165);
+    const Point displayAt{skin::kDisplayRect.left, skin::kDisplayRect.top};
+    bool firstShown = false;
+    bool secondShown = false;
+    // The second frame is drawn after the first and may overlap it.
+    const Point secondAt{displayAt.x + second.x - 10, displayAt.y + second.y - 3};
+    const Region secondFrame{secondAt.x, secondAt.y, secondAt.x + frame.width() - 1, secondAt.y + frame.height() - 1};
+    WaitFor([&] {
+        const PixelBitmap shown = ClientPixels();
+        firstShown = firstShown || Shows(shown, frame, displayAt.x + first.x - 10, displayAt.y + first.y - 3, secondFrame);
+        secondShown = secondShown || Shows(shown, frame, secondAt.x, secondAt.y);
+        return firstShown && secondShown;
+    }, 8000);
+    if (!firstShown || !secondShown) WritePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), ClientPixels());
+    EXPECT_TRUE(firstShown) << "no frame at " << first.x << "," << first.y << " move " << engine.moveFirst().x << ","
+                            << engine.moveFirst().y << " region " << region.left << "," << region.top << ","
+                            << region.right << "," << region.bottom;
+    EXPECT_TRUE(secondShown) << "no frame at " << second.x << "," << second.y;
+
+    engine.waitForSearch();
+    const int status = EndWithEscape();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "ui/wx/CSkinDialog.h"
+
+#include <wx/dcbuffer.h>
+
+#include "imaging/BitmapOps.h"
+#include "ui/wx/SkinText.h"
+#include "ui/wx/WxPictures.h"
+
+CSkinDialog::CSkinDialog(const wxString& title, int skinPicture)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      skin_(LoadResourceBitmap(skinPicture).value_or(PixelBitmap(skin::kSkinWidth, skin::kSkinHeight))) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    autoPlay_ = new CBitmapBtn(this, skin::kAutoPlayButton, "AutoPlay");
+    playHint_ = new CBitmapBtn(this, skin::kPlayHintButton, "Play Hint");
+    showHint_ = new CBitmapBtn(this, skin::kShowHintButton, "Show Hint");
+    collapse_ = new CBitmapBtn(this, skin::kCollapseButton, "Collapse");
+    Bind(wxEVT_PAINT, &CSkinDialog::onPaint, this);
+    Bind(wxEVT_SIZE, &CSkinDialog::onSize, this);
+}
+
+CBitmapBtn& CSkinDialog::button(int id) {
+    switch (id) {
+        case skin::kAutoPlayButton: return *autoPlay_;
+        case skin::kPlayHintButton: return *playHint_;
+        case skin::kShowHintButton: return *showHint_;
+        default: return *collapse_;
+    }
+}
+
+void CSkinDialog::initSkin() {
+    expanded_ = true;
+    refreshSlotRects();
+    autoPlay_->setBitmaps(skin::kAutoPlayIdlePictures);
+    playHint_->setBitmaps(skin::kPlayHintPictures);
+    showHint_->setBitmaps(skin::kShowHintPictures);
+    collapse_->setBitmaps(skin::kCollapsePictures);
+    showHint_->markDefault();
+}
+
+bool CSkinDialog::setText(int slot, const std::string& text, bool redraw) {
+    if (slot < 0 || slot >= skin::kTextSlotCount) return false;
+    texts_[static_cast<std::size_t>(slot)] = text;
+    if (redraw) {
+        const Region& r = slotRects_[static_cast<std::size_t>(slot)];
+        RefreshRect(wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom)), false);
+    }
+    return true;
+}
+
+void CSkinDialog::setAutoPlayLook(bool running) {
+    autoPlay_->setBitmaps(running ? skin::kAutoPlayRunningPictures : skin::kAutoPlayIdlePictures);
+    showHint_->Enable(!running && expanded_);
+    playHint_->Enable(!running);
+    Refresh(false);
+}
+
+void CSkinDialog::setCollapseLook(bool expanded) {
+    collapse_->setBitmaps(expanded ? skin::kCollapsePictures : skin::kExpandPictures);
+    Refresh(false);
+}
+
+void CSkinDialog::onSize(wxSizeEvent& event) {
+    if (event.GetSize().GetHeight() > 0) refreshSlotRects();
+    event.Skip();
+}
+
+void CSkinDialog::refreshSlotRects() {
+    const wxSize client = GetClientSize();
+    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
+}
+
+const wxBitmap& CSkinDialog::background(std::int32_t width, std::int32_t height) {
+    const std::int32_t fromRow = expanded_ ? 0 : collapseOffset_;
+    const std::array<std::int32_t, 3> key{width, height, fromRow};
+    if (key != backgroundKey_) {
+        background_ = ToWxBitmap(skin::SkinBackground(skin_, width, height, fromRow));
+        backgroundKey_ = key;
+    }
+    return background_;
+}
+
+void CSkinDialog::onPaint(wxPaintEvent&) {
+    wxBufferedPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (client.GetWidth() < 1 || client.GetHeight() < 1) return;
+    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
+    dc.DrawBitmap(background(client.GetWidth(), client.GetHeight()), 0, 0, false);
+
+    if (!font_) font_ = SlotFont();
+    for (std::size_t i = 0; i < texts_.size(); ++i) DrawSlotText(dc, *font_, slotRects_[i], texts_[i]);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The skinned main window: its whole client area is the skin picture, its four command buttons
+// are picture buttons, and five text slots are drawn straight onto the skin. Painting goes
+// through an off-screen buffer and no background is ever erased, so repaints do not flicker.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+
+#include "imaging/PixelBitmap.h"
+#include "ui/SkinLayout.h"
+#include "ui/wx/CBitmapBtn.h"
+
+class CSkinDialog : public wxFrame {
+public:
+    CSkinDialog(const wxString& title, int skinPicture);
+
+    // Stores the text of slot 0 to 4 and, with redraw, repaints its rectangle. False, changing
+    // nothing, for any other slot.
+    bool setText(int slot, const std::string& text, bool redraw = true);
+    const std::string& text(int slot) const { return texts_.at(static_cast<std::size_t>(slot)); }
+
+    // Running: AutoPlay shows Stop, Show Hint and Play Hint are disabled. Otherwise AutoPlay
+    // shows its idle look, Play Hint is enabled and Show Hint is enabled while expanded.
+    virtual void setAutoPlayLook(bool running);
+    // The Collapse button shows Collapse while expanded, Expand while collapsed.
+    virtual void setCollapseLook(bool expanded);
+
+    bool expanded() const { return expanded_; }
+    CBitmapBtn& button(int id);
+
+protected:
+    // The skin's own start: expanded, the client rectangle, and the buttons' picture sets.
+    void initSkin();
+    void setExpanded(bool expanded) { expanded_ = expanded; }
+    void setCollapseOffset(std::int32_t offset) { collapseOffset_ = offset; }
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onSize(wxSizeEvent& event);
+    void refreshSlotRects();
+    const wxBitmap& background(std::int32_t width, std::int32_t height);
+
+    PixelBitmap skin_;
+    CBitmapBtn* autoPlay_;
+    CBitmapBtn* playHint_;
+    CBitmapBtn* showHint_;
+    CBitmapBtn* collapse_;
+    std::array<std::string, skin::kTextSlotCount> texts_;
+    std::array<Region, skin::kTextSlotCount> slotRects_{};
+    std::optional<wxFont> font_;
+    bool expanded_ = true;
+    std::int32_t collapseOffset_ = 0;
+
+    // The background bitmap for the last client size and skin row.
+    wxBitmap background_;
+    std::array<std::int32_t, 3> backgroundKey_{-1, -1, -1};
+};

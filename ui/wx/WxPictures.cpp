@@ -1,0 +1,39 @@
+#include "ui/wx/WxPictures.h"
+
+#include <wx/image.h>
+
+#include <cstring>
+
+#include "imaging/BitmapOps.h"
+
+namespace {
+
+wxImage ToWxImage(const PixelBitmap& bitmap) {
+    if (bitmap.empty()) return wxImage(1, 1);
+    wxImage image(bitmap.width(), bitmap.height(), false);
+    unsigned char* rgb = image.GetData();
+    for (std::int32_t y = 0; y < bitmap.height(); ++y) {
+        const std::uint8_t* src = bitmap.row(y);
+        for (std::int32_t x = 0; x < bitmap.width(); ++x, src += 3, rgb += 3) {
+            rgb[0] = src[2];
+            rgb[1] = src[1];
+            rgb[2] = src[0];
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+wxBitmap ToWxBitmap(const PixelBitmap& bitmap) { return wxBitmap(ToWxImage(bitmap)); }
+
+wxBitmap PictureBitmap(int resourceId) { return ToWxBitmap(LoadResourceBitmap(resourceId).value_or(PixelBitmap())); }
+
+wxIcon PictureIcon(int resourceId) {
+    wxImage image = ToWxImage(LoadResourceBitmap(resourceId).value_or(PixelBitmap()));
+    image.SetMaskColour(255, 255, 255);
+    image.InitAlpha();  // the mask becomes alpha, which window managers honour for icons
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
