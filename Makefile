@@ -25,14 +25,14 @@ release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-# The main job for now: the companion's core plays a few seeded games of the stand-in game on
-# an in-memory desktop, prints a line per game and writes the final screen as a PNG.
-DEMO_ARGS ?= --games 3 --png build/wendrel-demo.png
+# The main job: the program plays seeded games of the stand-in game beside it on the X display
+# (its own Xvfb without DISPLAY), a line per game, a screenshot per game in build/demo.
+DEMO_ARGS ?= --games 3
 
 demo: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target wendrel_demo
-	@build/release/demo/wendrel_demo $(DEMO_ARGS)
+	@build/release/demo/wendrel_demo --out build/demo $(DEMO_ARGS)
 
 # The program on the current X display (a release build).
 run: release

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/init.h>
-#include <wx/rawbmp.h>
 
 #include "app/ControlCycle.h"
 #include "imaging/BitmapOps.h"
@@ -28,12 +25,11 @@
 #include "recognition/GameScreen.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
+#include "tests/gui/SlotReader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XServerEnvironment.h"
 #include "ui/SkinLayout.h"
 #include "ui/WendrelDisplay.h"
-#include "ui/wx/SkinText.h"
-#include "ui/wx/WxPictures.h"
 #include "util/Random.h"
 
 // Xlib last: its macros collide with the headers above.
@@ -55,15 +51,6 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-PixelBitmap FromWx(const wxBitmap& bitmap) {
-    const wxImage image = bitmap.ConvertToImage();
-    PixelBitmap out(image.GetWidth(), image.GetHeight());
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            out.set(x, y, {image.GetBlue(x, y), image.GetGreen(x, y), image.GetRed(x, y)});
-    return out;
 }
 
 std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
@@ -94,22 +81,13 @@ class ProgramE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         XServerEnvironment* server = TestXServer();
-        if (!server->ready()) return;
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        setenv("GDK_BACKEND", "x11", 1);
-        // Text is rendered here exactly as the program renders it, to read its text slots.
-        wxApp::SetInstance(new wxApp);
-        wx_ = new wxInitializer;
-    }
-    static void TearDownTestSuite() {
-        delete wx_;
-        wx_ = nullptr;
+        if (server->ready()) setenv("DISPLAY", server->displayName().c_str(), 1);
     }
 
     void SetUp() override {
         XServerEnvironment* server = TestXServer();
         ASSERT_TRUE(server->ready()) << server->failure();
-        ASSERT_TRUE(wx_ != nullptr && wx_->IsOk()) << "wxWidgets did not initialise";
+        ASSERT_TRUE(InitTextRendering()) << "wxWidgets did not initialise";
         display_ = server->displayName();
         desktop_ = std::make_unique<X11Desktop>(display_);
         ASSERT_TRUE(desktop_->connected());
@@ -185,39 +163,9 @@ protected:
     // The client area as the program shows it now.
     PixelBitmap ClientPixels() const { return Grab(ClientArea(window_)); }
 
-    // Which of the texts the slot shows: each is drawn onto the skin as the program draws it,
-    // and the closest rendering (fewest differing pixels, which must be few) wins.
-    std::string SlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates) const {
-        const Region rect = skin::TextSlotRects(client.width(), client.height())[static_cast<std::size_t>(slot)];
-        const PixelBitmap shown = CropBitmap(client, rect);
-        const PixelBitmap skinPicture = skin::SkinBackground(*LoadResourceBitmap(skin::kSkinPicture), client.width(),
-                                                             client.height(), 0);
-        std::string best;
-        std::int64_t bestDifferences = -1;
-        for (const std::string& text : candidates) {
-            wxBitmap canvas = ToWxBitmap(skinPicture);
-            {
-                wxMemoryDC dc(canvas);
-                DrawSlotText(dc, SlotFont(), rect, text);
-            }
-            const std::int64_t d = Differences(CropBitmap(FromWx(canvas), rect), shown);
-            if (d >= 0 && (bestDifferences < 0 || d < bestDifferences)) {
-                bestDifferences = d;
-                best = text;
-            }
-        }
-        return bestDifferences >= 0 && bestDifferences <= 12 ? best : "(unreadable)";
-    }
-
     bool StatusBecomes(const std::string& expected, int milliseconds) {
-        const std::vector<std::string> statuses = {"",
-                                                   ControlCycle::kGameNotFound,
-                                                   ControlCycle::kSearchingForArea,
-                                                   ControlCycle::kSearchingForAreaZoomPending,
-                                                   ControlCycle::kMonitoring,
-                                                   ControlCycle::kThinking,
-                                                   ControlCycle::kPlaying};
-        return WaitFor([&] { return SlotText(ClientPixels(), 0, statuses) == expected; }, milliseconds);
+        return WaitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
+                       milliseconds);
     }
 
     // Ends the program with Escape and returns its exit status.
@@ -232,7 +180,6 @@ protected:
         return status;
     }
 
-    static inline wxInitializer* wx_ = nullptr;
     std::string display_;
     std::unique_ptr<X11Desktop> desktop_;
     Display* dpy_ = nullptr;
@@ -252,7 +199,7 @@ TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
 
     ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000)) << "status: no game";
     const PixelBitmap shown = ClientPixels();
-    EXPECT_EQ(SlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}), "Games: 0");
+    EXPECT_EQ(ReadSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}), "Games: 0");
 
     // The four buttons show their pictures: Show Hint, the default button, starts with its
     // hover look; the others are normal.
@@ -345,6 +292,34 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     engine.waitForSearch();
     const int status = EndWithEscape();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
+
+namespace {
+
+// Without a usable X display the program says so in one line and ends at once.
+TEST(ProgramWithoutDisplay, SaysWhatItNeedsAndExits) {
+    for (const char* display : {"", ":97531"}) {
+        SCOPED_TRACE(display);
+        const fs::path output = fs::temp_directory_path() / ("wendrel_no_display_" + std::to_string(getpid()));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (*display == '\0') unsetenv("DISPLAY");
+            else setenv("DISPLAY", display, 1);
+            if (!freopen(output.c_str(), "w", stderr)) _exit(126);
+            execl(WENDREL_PROGRAM, WENDREL_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+        const std::string message = ReadAll(output);
+        fs::remove(output);
+        EXPECT_NE(message.find("needs an X11 display"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The main job: the stand-in game and the real program side by side on an X display. The demo
+// presses AutoPlay on the program's window like a user, lets it play a few seeded games, prints
+// a line per game from the game's event log, saves a screenshot at the end of each game, and
+// ends both programs. With DISPLAY set it plays visibly there; otherwise on its own Xvfb.
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "demo/DesktopSession.h"
+#include "imaging/PngCodec.h"
+#include "ui/SkinLayout.h"
+
+#ifndef WENDREL_PROGRAM
+#error "WENDREL_PROGRAM must name the orvane-wendrel executable"
+#endif
+#ifndef ORCHAL_BINARY
+#error "ORCHAL_BINARY must name the orchal executable"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPollMs = 50;
+constexpr int kStoppedPolls = 40;  // 2 s
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Orvane Wendrel demo: the program plays the stand-in game on an X display"};
+    int games = 3;
+    std::uint32_t seed = 1;
+    int slots = 2;
+    int speed = 1;
+    int gameMinutes = 15;
+    std::string outDir = "build/demo";
+    bool ownDisplay = false;
+    app.add_option("--games", games, "games to play")->check(CLI::Range(1, 1000));
+    app.add_option("--seed", seed, "seed of the stand-in's deals");
+    app.add_option("--slots", slots, "holding slots")->check(CLI::Range(1, 3));
+    app.add_option("--speed", speed, "the program's play speed, 1 (fast) to 10")->check(CLI::Range(1, 10));
+    app.add_option("--out", outDir, "folder for the screenshots and the programs' files");
+    app.add_option("--game-minutes", gameMinutes, "a game that takes longer counts as stalled")->check(CLI::Range(1, 600));
+    app.add_flag("--own-display", ownDisplay, "play on a private Xvfb even when DISPLAY is set");
+    CLI11_PARSE(app, argc, argv);
+
+    SessionOptions options;
+    const char* display = std::getenv("DISPLAY");
+    if (!ownDisplay && display != nullptr) options.display = display;
+    options.workDirectory = std::filesystem::absolute(outDir);
+    options.program = WENDREL_PROGRAM;
+    options.orchal = ORCHAL_BINARY;
+    options.iniText = "[SPEED]\nPlaySpeed:=" + std::to_string(speed) + "\n";
+    std::printf("Starting the stand-in game and the program on %s ...\n",
+                options.display.empty() ? "a private X server (Xvfb)" : options.display.c_str());
+    std::fflush(stdout);
+    DesktopSession session(options);
+    if (!session.ready()) {
+        std::fprintf(stderr, "demo: %s\n", session.failure().c_str());
+        return 1;
+    }
+    if (!session.startGame({"--seed", std::to_string(seed), "--slots", std::to_string(slots), "--x", "10", "--y", "30"})) {
+        std::fprintf(stderr, "demo: the stand-in game showed no window\n");
+        return 1;
+    }
+    if (!session.startProgram()) {
+        std::fprintf(stderr, "demo: the program showed no window\n%s", session.programOutput().c_str());
+        return 1;
+    }
+    if (!session.setAutoPlay(true, 30)) {
+        std::fprintf(stderr, "demo: the program did not start AutoPlay (it did not find the game)\n");
+        return 1;
+    }
+    std::printf("AutoPlay pressed: playing %d game%s, seed %u, %d slot%s, speed %d\n", games, games == 1 ? "" : "s",
+                seed, slots, slots == 1 ? "" : "s", speed);
+    std::fflush(stdout);
+
+    int reported = 0;
+    int cleared = 0;
+    int failures = 0;
+    auto gameStart = Clock::now();
+    int stoppedPolls = 0;
+    while (reported < games) {
+        Sleep(kPollMs);
+        const std::vector<DealSummary> deals = session.deals();
+        while (reported < games && reported < static_cast<int>(deals.size()) &&
+               deals[static_cast<std::size_t>(reported)].ended) {
+            const DealSummary& deal = deals[static_cast<std::size_t>(reported)];
+            ++reported;
+            const std::string shot = (options.workDirectory / ("game-" + std::to_string(reported) + ".png")).string();
+            const bool saved = WritePngFile(shot, session.grabScreen());
+            cleared += deal.cleared ? 1 : 0;
+            failures += deal.clicksOnNothing + deal.clicksNoEffect;
+            std::printf("game %d  %-11s  %3d pairs  %4d clicks  %d on nothing  %d without effect  %6.1f s  %s\n",
+                        reported, deal.cleared ? "cleared" : "not cleared", deal.pairs, deal.clicks,
+                        deal.clicksOnNothing, deal.clicksNoEffect, deal.seconds, saved ? shot.c_str() : "(no screenshot)");
+            std::fflush(stdout);
+            gameStart = Clock::now();
+        }
+        if (reported >= games) break;
+        if (!session.gameRunning() || !session.programRunning()) {
+            std::fprintf(stderr, "demo: the %s ended during game %d\n", session.gameRunning() ? "program" : "stand-in game",
+                         reported + 1);
+            return 1;
+        }
+        // The button's look is read from the screen; a repaint in progress is not a stop.
+        stoppedPolls = session.autoPlayRunning() ? 0 : stoppedPolls + 1;
+        if (stoppedPolls > kStoppedPolls) {
+            std::fprintf(stderr, "demo: AutoPlay stopped during game %d\n", reported + 1);
+            return 1;
+        }
+        if (Clock::now() - gameStart > std::chrono::minutes(gameMinutes)) {
+            std::fprintf(stderr, "demo: game %d stalled (no end after %d minutes)\n", reported + 1, gameMinutes);
+            return 1;
+        }
+    }
+
+    // Stop AutoPlay like a user, then end both programs.
+    const bool stopped = session.setAutoPlay(false, 10);
+    session.stopGame();
+    const int status = session.endProgram();
+    std::printf("%d of %d games cleared, %d clicks on nothing or without effect; program ended with %s\n", cleared,
+                games, failures, status == 0 ? "exit code 0" : "an error");
+    return status == 0 && stopped ? 0 : 1;
+}

@@ -1,0 +1,81 @@
+#include "tests/gui/SlotReader.h"
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "app/ControlCycle.h"
+#include "imaging/BitmapOps.h"
+#include "ui/SkinLayout.h"
+#include "ui/wx/SkinText.h"
+#include "ui/wx/WxPictures.h"
+
+namespace {
+
+PixelBitmap FromWx(const wxBitmap& bitmap) {
+    const wxImage image = bitmap.ConvertToImage();
+    PixelBitmap out(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            out.set(x, y, {image.GetBlue(x, y), image.GetGreen(x, y), image.GetRed(x, y)});
+    return out;
+}
+
+std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    std::int64_t n = 0;
+    for (std::int32_t y = 0; y < a.height(); ++y)
+        for (std::int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
+    return n;
+}
+
+// A rendering this close is the same text: antialiasing may differ in a few pixels.
+constexpr std::int64_t kSameTextDifferences = 12;
+
+}  // namespace
+
+bool InitTextRendering() {
+    static wxInitializer* initializer = [] {
+        setenv("GDK_BACKEND", "x11", 1);
+        wxApp::SetInstance(new wxApp);
+        return new wxInitializer;
+    }();
+    return initializer->IsOk();
+}
+
+std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates) {
+    if (client.empty() || !InitTextRendering()) return "(unreadable)";
+    const Region rect = skin::TextSlotRects(client.width(), client.height())[static_cast<std::size_t>(slot)];
+    const PixelBitmap shown = CropBitmap(client, rect);
+    const PixelBitmap background =
+        skin::SkinBackground(LoadResourceBitmap(skin::kSkinPicture).value_or(PixelBitmap()), client.width(),
+                             client.height(), client.height() < skin::kSkinHeight ? skin::kCollapseOffset : 0);
+    std::string best = "(unreadable)";
+    std::int64_t bestDifferences = kSameTextDifferences + 1;
+    for (const std::string& text : candidates) {
+        wxBitmap canvas = ToWxBitmap(background);
+        {
+            wxMemoryDC dc(canvas);
+            DrawSlotText(dc, SlotFont(), rect, text);
+        }
+        const std::int64_t d = Differences(CropBitmap(FromWx(canvas), rect), shown);
+        if (d >= 0 && d < bestDifferences) {
+            bestDifferences = d;
+            best = text;
+        }
+    }
+    return best;
+}
+
+const std::vector<std::string>& StatusTexts() {
+    static const std::vector<std::string> texts = {"",
+                                                   ControlCycle::kGameNotFound,
+                                                   ControlCycle::kSearchingForArea,
+                                                   ControlCycle::kSearchingForAreaZoomPending,
+                                                   ControlCycle::kMonitoring,
+                                                   ControlCycle::kThinking,
+                                                   ControlCycle::kPlaying};
+    return texts;
+}
