@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release demo run clean
+.PHONY: deps build test bench release demo soak run clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,12 @@ demo: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target wendrel_demo
 	@build/release/demo/wendrel_demo --out build/demo $(DEMO_ARGS)
+
+# A long run: 100 games in a row on a private X server, with the program's memory and CPU.
+soak: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target wendrel_demo
+	@build/release/demo/wendrel_demo --own-display --out build/soak --games 100
 
 # The program on the current X display (a release build).
 run: release

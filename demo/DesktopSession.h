@@ -70,6 +70,7 @@ public:
     // Ends the program with Escape; its exit status, or -1 when it did not end.
     int endProgram();
     bool programRunning() const;
+    pid_t programPid() const { return programPid_; }
     WindowHandle programWindow() const { return program_; }
     std::string programOutput() const;
     // The program's client area on the screen.

@@ -8,11 +8,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
 #include <string>
 #include <thread>
 
 #include "demo/DesktopSession.h"
 #include "imaging/PngCodec.h"
+#include "platform/x11/X11Desktop.h"
 #include "ui/SkinLayout.h"
 
 #ifndef WENDREL_PROGRAM
@@ -30,6 +36,32 @@ constexpr int kPollMs = 50;
 constexpr int kStoppedPolls = 40;  // 2 s
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Resident memory (MB) and CPU time (s) of a process, from /proc.
+struct ProcessUse {
+    double residentMb = 0;
+    double cpuSeconds = 0;
+};
+
+ProcessUse ReadProcessUse(pid_t pid) {
+    ProcessUse use;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) use.residentMb = std::atof(line.c_str() + 6) / 1024.0;
+    }
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which ends with the last ')'): utime and stime are the
+    // 12th and 13th of them.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::atof(field.c_str());
+    }
+    use.cpuSeconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return use;
+}
 
 }  // namespace
 
@@ -74,10 +106,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo: the program showed no window\n%s", session.programOutput().c_str());
         return 1;
     }
+    // On its own display the demo covers the free screen around the game with windows that
+    // count the presses they receive: a click that strays from the game lands on one of them.
+    const bool recording = options.display.empty();
+    if (recording) {
+        ScreenRect game{};
+        session.desktop().windowRect(session.gameWindow(), game);
+        const ScreenSize screen = session.screenSize();
+        const Region program = session.programClientArea();
+        session.createWindow({game.right + 4, program.bottom + 8, screen.width - 1, screen.height - 1}, false, "recorder");
+        session.createWindow({0, game.bottom + 4, game.right + 3, screen.height - 1}, false, "recorder");
+    }
     if (!session.setAutoPlay(true, 30)) {
         std::fprintf(stderr, "demo: the program did not start AutoPlay (it did not find the game)\n");
         return 1;
     }
+    const ProcessUse before = ReadProcessUse(session.programPid());
     std::printf("AutoPlay pressed: playing %d game%s, seed %u, %d slot%s, speed %d\n", games, games == 1 ? "" : "s",
                 seed, slots, slots == 1 ? "" : "s", speed);
     std::fflush(stdout);
@@ -105,28 +149,38 @@ int main(int argc, char** argv) {
             gameStart = Clock::now();
         }
         if (reported >= games) break;
-        if (!session.gameRunning() || !session.programRunning()) {
-            std::fprintf(stderr, "demo: the %s ended during game %d\n", session.gameRunning() ? "program" : "stand-in game",
-                         reported + 1);
+        const auto fail = [&](const std::string& why) {
+            const std::string shot = (options.workDirectory / "failure.png").string();
+            WritePngFile(shot, session.grabScreen());
+            std::fprintf(stderr, "demo: %s (screen: %s)\n", why.c_str(), shot.c_str());
             return 1;
+        };
+        if (!session.gameRunning() || !session.programRunning()) {
+            return fail(std::string("the ") + (session.gameRunning() ? "program" : "stand-in game") + " ended during game " +
+                        std::to_string(reported + 1));
         }
         // The button's look is read from the screen; a repaint in progress is not a stop.
         stoppedPolls = session.autoPlayRunning() ? 0 : stoppedPolls + 1;
         if (stoppedPolls > kStoppedPolls) {
-            std::fprintf(stderr, "demo: AutoPlay stopped during game %d\n", reported + 1);
-            return 1;
+            return fail("AutoPlay stopped during game " + std::to_string(reported + 1));
         }
         if (Clock::now() - gameStart > std::chrono::minutes(gameMinutes)) {
-            std::fprintf(stderr, "demo: game %d stalled (no end after %d minutes)\n", reported + 1, gameMinutes);
-            return 1;
+            return fail("game " + std::to_string(reported + 1) + " stalled (no end after " + std::to_string(gameMinutes) +
+                        " minutes)");
         }
     }
+
+    const ProcessUse after = ReadProcessUse(session.programPid());
+    std::printf("program: resident memory %.1f MB when AutoPlay started, %.1f MB after %d game%s; CPU %.1f s (%.2f s per game)\n",
+                before.residentMb, after.residentMb, games, games == 1 ? "" : "s", after.cpuSeconds - before.cpuSeconds,
+                (after.cpuSeconds - before.cpuSeconds) / games);
 
     // Stop AutoPlay like a user, then end both programs.
     const bool stopped = session.setAutoPlay(false, 10);
     session.stopGame();
     const int status = session.endProgram();
-    std::printf("%d of %d games cleared, %d clicks on nothing or without effect; program ended with %s\n", cleared,
-                games, failures, status == 0 ? "exit code 0" : "an error");
+    std::printf("%d of %d games cleared, %d clicks on nothing or without effect", cleared, games, failures);
+    if (recording) std::printf(", %d outside the game", session.pressesReceived());
+    std::printf("; program ended with %s\n", status == 0 ? "exit code 0" : "an error");
     return status == 0 && stopped ? 0 : 1;
 }

@@ -110,16 +110,26 @@ void WendrelDisplay::paint(PixelBitmap& canvas) {
             drawn = drawHotSpotPicture(canvas, position);
         }
     }
-    if (!drawn) {
-        const Region region = sources_.boardRegion();
-        CTransBmp(sources_.boardCapture())
-            .DrawTransparentStretched(canvas, 1, 1, std::min(region.width(), kMaxPictureWidth),
-                                      std::min(region.height(), kMaxPictureHeight));
-    }
+    if (!drawn) drawBoardPicture(canvas);
     drawMatchMarkers(canvas, drawn);
     drawMarkers(canvas);
     ++paintCounter_;
     blinkPhase_ = !blinkPhase_;
+}
+
+void WendrelDisplay::drawBoardPicture(PixelBitmap& canvas) {
+    const Region region = sources_.boardRegion();
+    const PixelBitmap& capture = sources_.boardCapture();
+    const bool same = boardPicture_.width() == canvas.width() && boardPicture_.height() == canvas.height() &&
+                      boardPictureRegion_ == region && boardPictureCapture_ == capture;
+    if (!same) {
+        boardPicture_ = canvas;
+        CTransBmp(capture).DrawTransparentStretched(boardPicture_, 1, 1, std::min(region.width(), kMaxPictureWidth),
+                                                    std::min(region.height(), kMaxPictureHeight));
+        boardPictureCapture_ = capture;
+        boardPictureRegion_ = region;
+    }
+    canvas = boardPicture_;
 }
 
 void WendrelDisplay::drawMatchMarkers(PixelBitmap& canvas, bool drawn) {

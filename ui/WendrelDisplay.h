@@ -66,6 +66,7 @@ public:
 
 private:
     bool drawHotSpotPicture(PixelBitmap& canvas, int position);
+    void drawBoardPicture(PixelBitmap& canvas);
     void drawMatchMarkers(PixelBitmap& canvas, bool drawn);
     void drawMarkers(PixelBitmap& canvas);
 
@@ -75,6 +76,12 @@ private:
     CTransBmp pointerIcon_;
     CTransBmp redFrame_;
     CTransBmp blueFrame_;
+
+    // The background with the stretched board picture, kept while the board capture, its
+    // region and the canvas stay the same: an unchanged board is not stretched again.
+    PixelBitmap boardPicture_;
+    PixelBitmap boardPictureCapture_;
+    Region boardPictureRegion_{};
 
     std::string screenState_;
     std::int32_t markerMode_ = kButtonMarkerMode;
