@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     // The program reads X11 windows and screen pixels; on a Wayland session it runs through
     // XWayland and sees the X11 windows only.
     setenv("GDK_BACKEND", "x11", 1);
+    // The window draws with Cairo only: without this GDK probes OpenGL at start-up and maps the
+    // whole software renderer (about 50 MB) into a program that never uses it.
+    setenv("GDK_GL", "disable", 0);
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::fprintf(stderr, "%s: needs an X11 display, and DISPLAY is not set\n", kProgramName);
