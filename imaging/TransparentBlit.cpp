@@ -74,25 +74,47 @@ void CTransBmp::DrawTransparentStretched(PixelBitmap& target, std::int32_t x, st
     const TransparencyMask mask = MakeTransparencyMask();
     const std::vector<Span> columns = AreaSpans(picture_.width(), width);
     const std::vector<Span> rows = AreaSpans(picture_.height(), height);
-    for (std::int32_t ty = std::max(0, y); ty < std::min(target.height(), y + height); ++ty) {
-        const Span& rowSpan = rows[static_cast<std::size_t>(ty - y)];
-        std::uint8_t* dst = target.row(ty);
-        for (std::int32_t tx = std::max(0, x); tx < std::min(target.width(), x + width); ++tx) {
-            const Span& colSpan = columns[static_cast<std::size_t>(tx - x)];
-            // Opaque coverage and the colour sum of the opaque picture pixels under this cell.
-            double opaque = 0;
-            double sum[3] = {0, 0, 0};
-            for (std::size_t r = 0; r < rowSpan.weights.size(); ++r) {
-                const std::int32_t py = rowSpan.first + static_cast<std::int32_t>(r);
-                const std::uint8_t* src = picture_.row(py);
-                for (std::size_t c = 0; c < colSpan.weights.size(); ++c) {
-                    const std::int32_t px = colSpan.first + static_cast<std::int32_t>(c);
-                    if (mask.transparent(px, py)) continue;
-                    const double w = rowSpan.weights[r] * colSpan.weights[c];
-                    opaque += w;
-                    for (int k = 0; k < 3; ++k) sum[k] += w * src[px * 3 + k];
-                }
+
+    // Area weights are separable: first every picture row is scaled to `width` columns, summing
+    // the opaque pixels' colours and coverage, then the columns are scaled to `height` rows.
+    // Four sums per cell: blue, green and red weighted by coverage, and the opaque coverage
+    // (single precision in the intermediate rows, exact for weights of 1).
+    const std::size_t rowCells = static_cast<std::size_t>(width) * 4;
+    std::vector<float> scaledRows(static_cast<std::size_t>(picture_.height()) * rowCells, 0.0f);
+    for (std::int32_t py = 0; py < picture_.height(); ++py) {
+        const std::uint8_t* src = picture_.row(py);
+        const std::uint8_t* white = mask.bits.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(mask.width);
+        float* out = scaledRows.data() + static_cast<std::size_t>(py) * rowCells;
+        for (std::int32_t tx = 0; tx < width; ++tx, out += 4) {
+            const Span& span = columns[static_cast<std::size_t>(tx)];
+            for (std::size_t c = 0; c < span.weights.size(); ++c) {
+                const std::int32_t px = span.first + static_cast<std::int32_t>(c);
+                if (white[px] != 0) continue;
+                const float w = static_cast<float>(span.weights[c]);
+                const std::uint8_t* p = src + px * 3;
+                out[0] += w * p[0];
+                out[1] += w * p[1];
+                out[2] += w * p[2];
+                out[3] += w;
             }
+        }
+    }
+
+    const std::int32_t x0 = std::max(0, x);
+    const std::int32_t x1 = std::min(target.width(), x + width);
+    for (std::int32_t ty = std::max(0, y); ty < std::min(target.height(), y + height); ++ty) {
+        const Span& span = rows[static_cast<std::size_t>(ty - y)];
+        std::uint8_t* dst = target.row(ty);
+        for (std::int32_t tx = x0; tx < x1; ++tx) {
+            double sum[4] = {0, 0, 0, 0};
+            for (std::size_t r = 0; r < span.weights.size(); ++r) {
+                const double w = span.weights[r];
+                const float* cell = scaledRows.data() +
+                                     static_cast<std::size_t>(span.first + static_cast<std::int32_t>(r)) * rowCells +
+                                     static_cast<std::size_t>(tx - x) * 4;
+                for (int k = 0; k < 4; ++k) sum[k] += w * cell[k];
+            }
+            const double opaque = sum[3];
             if (opaque <= 0) continue;
             std::uint8_t* out = dst + tx * 3;
             for (int k = 0; k < 3; ++k) out[k] = Channel(sum[k] + (1.0 - opaque) * out[k]);
