@@ -12,6 +12,7 @@
 
 namespace skin {
 
+inline constexpr const char* kProgramName = "Orvane Wendrel";
 inline constexpr const char* kWindowTitle = "Orvane Wendrel 4.4 - Lumora version";
 
 // Picture resources of the main window.
