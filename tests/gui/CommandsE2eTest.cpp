@@ -8,6 +8,7 @@
 
 #include <wx/statbox.h>
 
+#include "app/SiteAddresses.h"
 #include "platform/EventPump.h"
 #include "platform/SystemClock.h"
 #include "recognition/GameScreen.h"
@@ -24,6 +25,80 @@
 
 namespace program_e2e {
 namespace {
+
+// The desktop's default browser for the programs this test starts: a script that writes each
+// page it is asked to open into a file.
+class BrowserRecorder {
+public:
+    explicit BrowserRecorder(const fs::path& dir) : log_(dir / "opened.txt") {
+        const fs::path script = dir / "browser.sh";
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << log_.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        fs::create_directories(dir / "data" / "applications");
+        std::ofstream(dir / "data" / "applications" / "wendrel-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\nNoDisplay=true\n";
+        fs::create_directories(dir / "config");
+        std::ofstream(dir / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/https=wendrel-test-browser.desktop\n"
+               "x-scheme-handler/http=wendrel-test-browser.desktop\ntext/html=wendrel-test-browser.desktop\n";
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    }
+    ~BrowserRecorder() {
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    BrowserRecorder(const BrowserRecorder&) = delete;
+    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
+
+    std::vector<std::string> opened() const {
+        std::vector<std::string> pages;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) pages.push_back(line);
+        return pages;
+    }
+
+private:
+    fs::path log_;
+};
+
+// The instructions page as the browser gets it: its path in the source tree (the program's copy
+// lies in this test's folder, without the page beside it).
+std::string InstructionsPage() { return (fs::path(WENDREL_SOURCE_DIR) / "resources" / "help" / "instructions.html").string(); }
+
+// Text drawn in pure blue (0, 0, 255): the bounding boxes of its bluish (partly covered)
+// pixels, one per run of columns with gaps under 10 pixels, left to right, each holding at least
+// one pixel of the pure colour.
+std::vector<Region> BlueTexts(const PixelBitmap& image) {
+    const auto bluish = [](Bgr p) { return p.blue - std::max(p.green, p.red) > 60; };
+    std::vector<Region> areas;
+    std::vector<bool> pure;
+    for (std::int32_t x = 0; x < image.width(); ++x) {
+        std::int32_t top = -1, bottom = -1;
+        bool exact = false;
+        for (std::int32_t y = 0; y < image.height(); ++y) {
+            if (!bluish(image.at(x, y))) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            exact = exact || image.at(x, y) == Bgr{255, 0, 0};
+        }
+        if (top < 0) continue;
+        if (areas.empty() || x - areas.back().right >= 10) {
+            areas.push_back({x, top, x, bottom});
+            pure.push_back(exact);
+        } else {
+            areas.back().right = x;
+            areas.back().top = std::min(areas.back().top, top);
+            areas.back().bottom = std::max(areas.back().bottom, bottom);
+            pure.back() = pure.back() || exact;
+        }
+    }
+    std::vector<Region> texts;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (pure[i]) texts.push_back(areas[i]);
+    return texts;
+}
 
 class CommandsE2e : public ProgramE2e {
 protected:
@@ -168,6 +243,67 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=0\nhighlite:=0\n");
     // The settings were reloaded and the topmost state applied again.
     EXPECT_TRUE(WaitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, RefusedSaveKeepsTheOptionsDialogOpen) {
+    // A folder where the ini file should be: the settings load as defaults, and no save can
+    // replace it.
+    fs::create_directory(IniPath());
+    StartProgram();
+    ChooseMenuItem(0, 0);
+    WindowHandle dialog = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Region before = WindowArea(dialog);
+    const Region ok = OptionsControl(wxID_OK);
+    Click(before.left + Centre(ok).x, before.top + Centre(ok).y);
+
+    // The dialog stays, and grows by the lines that tell why.
+    EXPECT_TRUE(WaitFor([&] { return WindowArea(dialog).height() > before.height() + 10; }, 5000))
+        << WindowArea(dialog).height() << " vs " << before.height();
+    EXPECT_EQ(FindWindow("Program options"), dialog);
+    EXPECT_TRUE(fs::is_directory(IniPath()));
+    EscapeIn(dialog);  // Cancel
+    EXPECT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
+    const BrowserRecorder browser(dir_);
+    StartProgram();
+    struct Case {
+        int menu, item;
+        std::string page;
+    };
+    const Case cases[] = {
+        {1, 0, site::GamePageAddress()},
+        {2, 1, site::ForumAddress()},
+        {2, 2, InstructionsPage()},
+        {0, 1, site::FeatureRequestAddress()},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ChooseMenuItem(c.menu, c.item);
+        expected.push_back(c.page);
+        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << c.page;
+    }
+
+    // The About box: its two links drawn in pure blue, each opening its page.
+    ChooseMenuItem(2, 0);
+    WindowHandle about = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (about = FindWindow("About Orvane Wendrel")) != kNoWindow && Viewable(about); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Region area = WindowArea(about);
+    const std::vector<Region> links = BlueTexts(Grab(area));
+    ASSERT_EQ(links.size(), 2u);
+    for (const auto& [link, page] : {std::pair{links[0], site::MakerSiteAddress()}, std::pair{links[1], site::SupportPageAddress()}}) {
+        Click(area.left + Centre(link).x, area.top + Centre(link).y);
+        expected.push_back(page);
+        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << page;
+    }
+    EscapeIn(about);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow("About Orvane Wendrel") == kNoWindow; }, 5000));
     ExpectCleanEnd();
 }
 
