@@ -70,6 +70,10 @@ void MainCommands::restoreFromTray() {
     removeTrayIcon();
 }
 
+void MainCommands::onTick() {
+    if (trayIconShown_ && !host_.trayAvailable()) restoreFromTray();
+}
+
 void MainCommands::onClose() { removeTrayIcon(); }
 
 void MainCommands::removeTrayIcon() {

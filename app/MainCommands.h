@@ -92,6 +92,9 @@ public:
     // press within `doubleClickMs` is a double-click: the window comes back, the icon goes and
     // the window is brought to the front. A single click does nothing.
     void onTrayIconPressed(std::uint32_t nowMs, std::uint32_t doubleClickMs);
+    // Every main tick: while the window is hidden in the tray and the notification area has gone
+    // away, the window comes back, since nothing else could bring it back.
+    void onTick();
     // The main window is closing: the tray icon goes.
     void onClose();
 

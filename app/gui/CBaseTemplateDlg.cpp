@@ -255,6 +255,7 @@ void CBaseTemplateDlg::onTimer(wxTimerEvent& event) {
         return;
     }
     runCycle([&] { cycle_.onTimer(id); });
+    if (id == kMainTickTimer) commands_.onTick();
 }
 
 void CBaseTemplateDlg::onButton(wxCommandEvent& event) {

@@ -209,6 +209,22 @@ TEST(MainCommands, TrayIconGoesWithRestoreAndClose) {
     EXPECT_TRUE(r.take().empty());
 }
 
+TEST(MainCommands, WindowComesBackWhenTheTrayGoesAway) {
+    CommandRig r;
+    r.settings.minimizeToTray = true;
+    r.commands.onMinimized();
+    r.timers.advance(100);
+    r.take();
+    r.commands.onTick();
+    EXPECT_TRUE(r.take().empty());  // the tray is still there
+    r.host.tray = false;
+    r.commands.onTick();
+    EXPECT_EQ(r.take(), (Calls{"restore", "remove icon"}));
+    EXPECT_FALSE(r.commands.trayIconShown());
+    r.commands.onTick();
+    EXPECT_TRUE(r.take().empty());
+}
+
 TEST(MainCommands, MinimizeWithoutTrayOptionOrWithoutTrayKeepsAnOrdinaryMinimisedWindow) {
     CommandRig off;
     off.commands.onMinimized();

@@ -344,7 +344,7 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
     ExpectCleanEnd();
 }
 
-TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowAndADoubleClickBringsItBack) {
+TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowUntilADoubleClickOrTheTrayQuits) {
     helper_ = StartChildProcess({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
                                  "120", "--height", "32"},
                                 display_, true);
@@ -379,9 +379,15 @@ TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowAndADoubleClickBringsItBack) {
     EXPECT_TRUE(WaitFor([&] { return TrayIcons().empty(); }, 5000));
     EXPECT_EQ(WindowArea(window_).height(), menuBarHeight_ + skin::kSkinHeight);
 
-    // Without a tray host the window stays an ordinary minimised window in the window list.
+    // Hidden again, the window comes back when the tray host quits.
+    XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
+    XSync(dpy_, False);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == kNoWindow && TrayIcons().size() == 1; }, 5000));
     StopChildProcess(helper_);
     ASSERT_TRUE(WaitFor([&] { return !TrayRunning(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
+
+    // Without a tray host the window stays an ordinary minimised window in the window list.
     XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
     XSync(dpy_, False);
     ASSERT_TRUE(WaitFor([&] { return desktop_->isMinimised(window_); }, 5000));
