@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the options dialog, the About box and the bug-report window:
-# the program and the stand-in game on a private Xvfb with openbox, the windows opened from the
-# menu bar with xdotool, each captured with its frame by ImageMagick's import.
+# Takes the README's screenshots: the main window expanded (the game found, the move shown) and
+# collapsed, the options dialog, the About box and the bug-report window. The program and the
+# stand-in game run on a private Xvfb with openbox; the windows are opened with xdotool through
+# the buttons and the menu bar, and each is captured with its frame by ImageMagick's import.
 #   scripts/take-screenshots.sh [build-dir] [output-dir]     (defaults: build/release docs)
 set -euo pipefail
 
@@ -37,12 +38,12 @@ cp "$program" "$work/"
 main=$(xdotool search --sync --name "Orvane Wendrel 4.4" | head -1)
 sleep 4  # the game found, the status settled
 
+left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+
 # Opens menu number $1 of the menu bar (0 Options, 1 Rooms, 2 Help), walks to item $2 with the
 # arrow keys and chooses it.
 choose() {
-  local left top
-  left=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
-  top=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
   xdotool mousemove $((left + 20)) $((top + 12)) click 1
   sleep 0.4
   for _ in $(seq "$1"); do xdotool key Right; done
@@ -61,6 +62,16 @@ capture() {
   sleep 0.5
   echo "wrote $out/$2"
 }
+
+# The main window, then collapsed (the Collapse button's centre: 128 + 35, 274 + 15 in the client
+# area, which starts below the menu bar), then expanded again.
+menubar=$(( $(xwininfo -id "$main" | awk '/Height:/ {print $2}') - 328 ))
+import -window "$main" -frame "$out/main-window.png" && echo "wrote $out/main-window.png"
+xdotool mousemove $((left + 163)) $((top + menubar + 289)) click 1 mousemove 2 1000
+sleep 1
+import -window "$main" -frame "$out/main-window-collapsed.png" && echo "wrote $out/main-window-collapsed.png"
+xdotool mousemove $((left + 163)) $((top + menubar + 57)) click 1 mousemove 2 1000
+sleep 1
 
 choose 0 0 && capture "Program options" options-dialog.png
 choose 2 0 && capture "About Orvane Wendrel" about-box.png
