@@ -99,6 +99,12 @@ void ControlCycle::monitorStep() {
 
 void ControlCycle::stepTimer() {
     timers_.killTimer(kStepTimer);
+    // AutoPlay waits while the user writes a bug report: nothing is scanned or clicked, and the
+    // step comes again one period later.
+    if (desktop_.bugReportWindowOpen()) {
+        if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
+        return;
+    }
     if (readyForStep_) autoplayStep();
     // A vanished game window ends AutoPlay. Only a running AutoPlay is toggled here: toggling
     // while off would start AutoPlay again if a new game window happened to be found.
@@ -146,7 +152,8 @@ void ControlCycle::holdToStopWatchdog() {
 }
 
 void ControlCycle::stepCompletionPoll() {
-    if (solver_.solverBusy()) return;
+    // The found move waits, like the steps, until the bug report is closed.
+    if (solver_.solverBusy() || desktop_.bugReportWindowOpen()) return;
     timers_.killTimer(kStepPollTimer);
     game_.scanScreen();  // refreshes the recognition; the string itself is not needed
     if (moveFound()) {
@@ -210,7 +217,8 @@ void ControlCycle::playTimeLimitReached() {
 
 void ControlCycle::foregroundKeeper() {
     timers_.killTimer(kForegroundTimer);
-    if (!game_.isGameForeground() && !desktop_.isMouseButtonDown()) {
+    // The bug-report window keeps the front while it is open.
+    if (!game_.isGameForeground() && !desktop_.isMouseButtonDown() && !desktop_.bugReportWindowOpen()) {
         if (!foregroundGrace_) {
             foregroundGrace_ = true;
             timers_.setTimer(kForegroundTimer, kForegroundGraceMs);

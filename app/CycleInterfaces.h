@@ -32,6 +32,7 @@ inline constexpr std::size_t kEndOfGamePosition = 22;
 inline constexpr int kStatusSlot = 0;
 inline constexpr int kPlayClockSlot = 1;
 inline constexpr int kGamesSlot = 2;
+inline constexpr int kBugReportSlot = 3;  // the note shown while a bug report is written
 
 using ActionList = std::vector<std::int32_t>;
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "imaging/BitmapOps.h"
 #include "platform/x11/X11Desktop.h"
@@ -171,7 +172,8 @@ std::vector<DealSummary> DesktopSession::deals() const {
 
 bool DesktopSession::startProgram() {
     programPid_ = StartChildProcess({programCopy_.string()}, display_, (options_.workDirectory / "program.out").string());
-    return WaitFor([&] { return (program_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, kWindowWaitMs);
+    return WaitFor([&] { return (program_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, kWindowWaitMs) &&
+           WaitFor([&] { return (menuBarHeight_ = ClientAreaTop(grab(clientArea(program_)))) >= 0; }, kWindowWaitMs);
 }
 
 int DesktopSession::endProgram() {
@@ -193,7 +195,11 @@ std::string DesktopSession::programOutput() const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Region DesktopSession::programClientArea() const { return clientArea(program_); }
+Region DesktopSession::programClientArea() const {
+    Region area = clientArea(program_);
+    area.top += menuBarHeight_;
+    return area;
+}
 
 void DesktopSession::clickProgramButton(int id) {
     const Region client = programClientArea();
@@ -322,4 +328,17 @@ Region DesktopSession::clientArea(WindowHandle window) const {
         !XTranslateCoordinates(x_->dpy, static_cast<::Window>(window), DefaultRootWindow(x_->dpy), 0, 0, &x, &y, &child))
         return {};
     return {x, y, x + attributes.width - 1, y + attributes.height - 1};
+}
+
+int ClientAreaTop(const PixelBitmap& window, std::int32_t skinRow) {
+    // The rows above the board display and the buttons, which nothing is drawn over.
+    constexpr std::int32_t kBand = 9;
+    constexpr std::int32_t kMenuBarLimit = 100;
+    const std::optional<PixelBitmap> skinPicture = LoadResourceBitmap(skin::kSkinPicture);
+    if (!skinPicture || window.width() < skin::kSkinWidth) return -1;
+    const PixelBitmap band = CropBitmap(*skinPicture, {0, skinRow, skin::kSkinWidth - 1, skinRow + kBand - 1});
+    for (std::int32_t top = 0; top + kBand <= window.height() && top < kMenuBarLimit; ++top) {
+        if (CropBitmap(window, {0, top, skin::kSkinWidth - 1, top + kBand - 1}) == band) return top;
+    }
+    return -1;
 }

@@ -21,6 +21,11 @@
 class X11Desktop;
 class XServerEnvironment;
 
+// The first row of a picture of the program's top-level X window that shows the skin's top band
+// (the skin from its row `skinRow` on: 0 expanded, the collapse offset collapsed), which is the
+// height of the menu bar above the client area. -1 when the picture does not show it.
+int ClientAreaTop(const PixelBitmap& window, std::int32_t skinRow = 0);
+
 struct SessionOptions {
     std::string display;                // empty: start a private Xvfb and openbox
     std::filesystem::path workDirectory;  // the program's copy, its ini file, the game's log
@@ -73,7 +78,7 @@ public:
     pid_t programPid() const { return programPid_; }
     WindowHandle programWindow() const { return program_; }
     std::string programOutput() const;
-    // The program's client area on the screen.
+    // The program's client area on the screen: its window below the menu bar.
     Region programClientArea() const;
     // Clicks a button of the program (by its command id) like a user.
     void clickProgramButton(int id);
@@ -121,5 +126,6 @@ private:
     pid_t programPid_ = -1;
     WindowHandle game_ = kNoWindow;
     WindowHandle program_ = kNoWindow;
+    int menuBarHeight_ = 0;
     int presses_ = 0;
 };

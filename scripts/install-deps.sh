@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   libwxgtk3.2-dev libgtk-3-dev                # the desktop program (wxWidgets on GTK 3)
   xvfb xauth openbox xdotool x11-utils
+  trayer                                      # a notification area for the tray icon's tests
   fonts-liberation                            # the main window's text font
   fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
 )

@@ -139,7 +139,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     if (!validName(key) || key.find('=') != std::string_view::npos || key.front() == '[') {
         return false;
     }
-    if (hasLineBreakOrNul(value)) return false;
+    if (!storableValue(value)) return false;
 
     const std::string newLine = newline();
     std::size_t sectionLine = lines_.size();
@@ -171,6 +171,8 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     lines_.push_back({std::move(keyLine), newLine});
     return true;
 }
+
+bool IniDocument::storableValue(std::string_view value) { return !hasLineBreakOrNul(value); }
 
 std::string IniDocument::text() const {
     std::string out;

@@ -47,6 +47,9 @@ public:
     // with surrounding whitespace.
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
+    // A value that set() accepts: one without line breaks and NUL.
+    static bool storableValue(std::string_view value);
+
     // The document as text: the parsed lines, changed or added ones included.
     std::string text() const;
 

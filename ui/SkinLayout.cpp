@@ -15,6 +15,15 @@ std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t w, std::int32_t h)
     }};
 }
 
+CollapseState ToggleCollapse(const CollapseState& now) {
+    const std::int32_t shift = now.expanded ? -kCollapseOffset : kCollapseOffset;
+    CollapseState next = now;
+    next.expanded = !now.expanded;
+    for (ButtonPlace& place : next.buttons) place.topLeft.y += shift;
+    next.client.height += shift;
+    return next;
+}
+
 std::optional<Size> ScaledWindowSize(std::int32_t dpiSum, std::int32_t skinWidth, std::int32_t skinHeight) {
     if (dpiSum < 194) return std::nullopt;
     const double k = dpiSum >= 290 ? 1.39 : dpiSum >= 242 ? 1.21 : 1.18;

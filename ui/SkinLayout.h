@@ -12,6 +12,7 @@
 
 namespace skin {
 
+inline constexpr const char* kProgramName = "Orvane Wendrel";
 inline constexpr const char* kWindowTitle = "Orvane Wendrel 4.4 - Lumora version";
 
 // Picture resources of the main window.
@@ -54,6 +55,7 @@ inline constexpr ButtonPictures kExpandPictures{141, 142, 143, 161};           /
 struct ButtonPlace {
     int id;
     Point topLeft;
+    friend bool operator==(const ButtonPlace&, const ButtonPlace&) = default;
 };
 inline constexpr std::array<ButtonPlace, 4> kButtonPlaces{{
     {kShowHintButton, {30, 241}},
@@ -61,6 +63,12 @@ inline constexpr std::array<ButtonPlace, 4> kButtonPlaces{{
     {kAutoPlayButton, {128, 241}},
     {kCollapseButton, {128, 274}},
 }};
+
+// Show Hint is enabled only while AutoPlay is off and the window is expanded.
+constexpr bool ShowHintEnabled(bool autoPlayOn, bool expanded) { return !autoPlayOn && expanded; }
+
+// The caption of the Collapse button: what pressing it does.
+constexpr const char* CollapseCaption(bool expanded) { return expanded ? "Collapse" : "Expand"; }
 
 // The board display's place in the client area: its template rectangle, and the one it gets
 // under display scaling.
@@ -74,6 +82,19 @@ struct Size {
     std::int32_t height = 0;
     friend bool operator==(const Size&, const Size&) = default;
 };
+
+// The window as Collapse/Expand sees it: expanded or not, the buttons' top-left corners and the
+// client area's size.
+struct CollapseState {
+    bool expanded = true;
+    std::array<ButtonPlace, 4> buttons = kButtonPlaces;
+    Size client{kSkinWidth, kSkinHeight};
+    friend bool operator==(const CollapseState&, const CollapseState&) = default;
+};
+
+// Collapse (when expanded) or Expand: the four buttons move up (down) by the collapse offset and
+// the window loses (regains) that much height; its width stays.
+CollapseState ToggleCollapse(const CollapseState& now);
 
 // The five text-slot rectangles (inclusive edges) of a client area of width x height.
 std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t width, std::int32_t height);

@@ -1,15 +1,31 @@
 #include "app/gui/CBaseTemplateDlg.h"
 
 #include <wx/app.h>
+#include <wx/datetime.h>
 #include <wx/evtloop.h>
-#include <wx/log.h>
-#include <wx/sound.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <chrono>
 
+#include "app/gui/CAboutDlg.h"
+#include "app/gui/MainMenus.h"
 #include "app/gui/NativeWindow.h"
+#include "app/gui/TrayIcon.h"
 #include "imaging/BitmapOps.h"
+#include "settings/wx/CProgramOptions.h"
+#include "ui/wx/SoundPlayer.h"
 #include "ui/wx/WxPictures.h"
+
+namespace {
+
+std::uint32_t MillisecondsNow() {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+}  // namespace
 
 // The control cycle's view of the window: the text slots, the AutoPlay look and the board
 // display.
@@ -58,10 +74,17 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
       desktopPort_(desktop, desktop),
       cycleSettings_(settings_),
       cycle_(ControlCycle::Ports{*this, gamePort_, solverPort_, *view_, desktopPort_, cycleClock_, cycleSettings_}),
-      autoPlayState_(cycle_) {
+      autoPlayState_(cycle_),
+      help_(this, HelpFunctionsWx::Sources{[this](WindowHandle game) { return bugReportFacts(game); },
+                                           [this] { return screen_.imaging().snapshot(); }}),
+      commands_(*this, help_, *this, settings_, config_) {
     screen_.setAutoPlayState(&autoPlayState_);
+    // The menu bar sits above the client area, which keeps the skin's size.
+    SetMenuBar(CreateMainMenuBar());
     setFixedSize(wxSize(skin::kSkinWidth, skin::kSkinHeight), true);
     Bind(wxEVT_BUTTON, &CBaseTemplateDlg::onButton, this);
+    Bind(wxEVT_MENU, &CBaseTemplateDlg::onMenu, this);
+    Bind(wxEVT_ICONIZE, &CBaseTemplateDlg::onIconize, this);
     Bind(wxEVT_CHAR_HOOK, &CBaseTemplateDlg::onCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBaseTemplateDlg::onClose, this);
     Bind(wxEVT_TIMER, &CBaseTemplateDlg::onTimer, this);
@@ -70,6 +93,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
 CBaseTemplateDlg::~CBaseTemplateDlg() {
     // No timer may fire into the cycle while its parts are destroyed.
     stopTimers();
+    if (tray_) tray_->RemoveIcon();
 }
 
 void CBaseTemplateDlg::initDialog() {
@@ -87,7 +111,8 @@ void CBaseTemplateDlg::setWindowIcon() { SetIcon(PictureIcon(skin::kAppIcon)); }
 void CBaseTemplateDlg::attachDisplay() { displayControl_ = new DisplayControl(this, display_, skin::kDisplayRect); }
 
 void CBaseTemplateDlg::loadDialogIcons() {
-    // The options dialog loads its two icons when it opens; nothing is kept here.
+    playIcon_ = PictureIconBitmap(skin::kPlayIcon);
+    browseIcon_ = PictureIconBitmap(skin::kBrowseIcon);
 }
 
 void CBaseTemplateDlg::seedRandom(std::uint32_t seed) { random_.seed(seed); }
@@ -99,12 +124,17 @@ void CBaseTemplateDlg::setTopmost(bool topmost) {
     SetWindowStyleFlag(topmost ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
 }
 
-void CBaseTemplateDlg::playSoundAsync(const std::string& path) {
-    wxLogNull quiet;  // a missing or unplayable file is not reported
-    wxSound::Play(wxString::FromUTF8(path), wxSOUND_ASYNC);
-}
+void CBaseTemplateDlg::playSoundAsync(const std::string& path) { PlaySoundFileAsync(path); }
 
-void CBaseTemplateDlg::publishMainWindow() { screen_.windowFinder().setOwnMainWindow(ownWindow()); }
+void CBaseTemplateDlg::publishMainWindow() {
+    screen_.windowFinder().setOwnMainWindow(ownWindow());
+    tray_ = std::make_unique<TrayIcon>(
+        [this](int id) { runCycle([&] { commands_.onCommand(id); }); },
+        [this] {
+            commands_.onTrayIconPressed(MillisecondsNow(),
+                                        static_cast<std::uint32_t>(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)));
+        });
+}
 
 void CBaseTemplateDlg::placeButton(int id, Point topLeft, skin::Size size) {
     CBitmapBtn& b = button(id);
@@ -136,6 +166,56 @@ std::int64_t CBaseTemplateDlg::calendarSeconds() {
 }
 
 WindowHandle CBaseTemplateDlg::ownWindow() const { return NativeX11Window(GetHandle()); }
+
+// ---- commands ----
+
+bool CBaseTemplateDlg::showOptionsDialog() {
+    CProgramOptions dialog(this, settings_, config_, playIcon_, browseIcon_, executableDirectory());
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void CBaseTemplateDlg::showAboutBox() {
+    CAboutDlg about(this);
+    about.ShowModal();
+}
+
+void CBaseTemplateDlg::openPage(const std::string& address) { OpenPage(address); }
+
+void CBaseTemplateDlg::setText(int slot, const std::string& text) { CSkinDialog::setText(slot, text, true); }
+
+void CBaseTemplateDlg::closeWindow() { endWindow(); }
+
+GameAreaFacts CBaseTemplateDlg::gameArea() {
+    return {screen_.gameWindow(), screen_.gameAreaVariant(), screen_.gameAreaOrigin()};
+}
+
+BugReportFacts CBaseTemplateDlg::bugReportFacts(WindowHandle gameWindow) {
+    BugReportFacts facts;
+    facts.program = skin::kWindowTitle;
+    facts.localTime = wxDateTime::Now().Format("%Y-%m-%d %H:%M:%S").utf8_string();
+    facts.gameWindow = gameWindow;
+    if (gameWindow != kNoWindow) facts.gameWindowTitle = desktop_.windowTitle(gameWindow);
+    facts.gameAreaVariant = screen_.gameAreaVariant();
+    facts.gameAreaOrigin = screen_.gameAreaOrigin();
+    facts.screenState = screen_.screenState();
+    for (int slot = 0; slot < skin::kTextSlotCount; ++slot) facts.texts[static_cast<std::size_t>(slot)] = text(slot);
+    facts.settings = settings_;
+    return facts;
+}
+
+bool CBaseTemplateDlg::trayAvailable() { return wxTaskBarIcon::IsAvailable(); }
+
+void CBaseTemplateDlg::hideWindow() { Hide(); }
+
+void CBaseTemplateDlg::restoreWindow() {
+    // Hidden while minimised, the window would be shown minimised again: not minimised first.
+    Iconize(false);
+    Show();
+}
+
+void CBaseTemplateDlg::addTrayIcon() { tray_->SetIcon(PictureIcon(skin::kAppIcon), skin::kProgramName); }
+
+void CBaseTemplateDlg::removeTrayIcon() { tray_->RemoveIcon(); }
 
 // ---- timers and events ----
 
@@ -170,7 +250,12 @@ void CBaseTemplateDlg::runCycle(Operation operation) {
 
 void CBaseTemplateDlg::onTimer(wxTimerEvent& event) {
     const int id = event.GetId();
+    if (id == kTrayHideTimer) {
+        commands_.onTrayHideTimer();
+        return;
+    }
     runCycle([&] { cycle_.onTimer(id); });
+    if (id == kMainTickTimer) commands_.onTick();
 }
 
 void CBaseTemplateDlg::onButton(wxCommandEvent& event) {
@@ -183,22 +268,41 @@ void CBaseTemplateDlg::onButton(wxCommandEvent& event) {
     }
 }
 
+void CBaseTemplateDlg::onMenu(wxCommandEvent& event) {
+    const int id = CommandOfMenuItem(event.GetId());
+    runCycle([&] {
+        if (!commands_.onCommand(id)) event.Skip();
+    });
+}
+
+void CBaseTemplateDlg::onIconize(wxIconizeEvent& event) {
+    if (event.IsIconized()) commands_.onMinimized();
+    event.Skip();
+}
+
 void CBaseTemplateDlg::toggleCollapse() {
-    setCollapseOffset(skin::kCollapseOffset);
-    const bool collapsing = expanded();
-    const int shift = collapsing ? -skin::kCollapseOffset : skin::kCollapseOffset;
-    displayControl_->Show(!collapsing);
-    for (int id : {skin::kAutoPlayButton, skin::kShowHintButton, skin::kPlayHintButton, skin::kCollapseButton}) {
-        CBitmapBtn& b = button(id);
-        b.Move(b.GetPosition().x, b.GetPosition().y + shift);
-        b.Refresh(false);
+    skin::CollapseState now;
+    now.expanded = expanded();
+    for (skin::ButtonPlace& place : now.buttons) {
+        const wxPoint at = button(place.id).GetPosition();
+        place.topLeft = {at.x, at.y};
     }
     const wxSize client = GetClientSize();
-    setFixedSize(wxSize(client.GetWidth(), client.GetHeight() + shift), true);
-    button(skin::kShowHintButton).Enable(!collapsing && !cycle_.autoPlayOn());
-    button(skin::kCollapseButton).SetLabel(collapsing ? "Expand" : "Collapse");
-    setExpanded(!collapsing);
-    setCollapseLook(!collapsing);
+    now.client = {client.GetWidth(), client.GetHeight()};
+    const skin::CollapseState next = skin::ToggleCollapse(now);
+
+    setCollapseOffset(skin::kCollapseOffset);
+    displayControl_->Show(next.expanded);
+    for (const skin::ButtonPlace& place : next.buttons) {
+        CBitmapBtn& b = button(place.id);
+        b.Move(place.topLeft.x, place.topLeft.y);
+        b.Refresh(false);
+    }
+    setFixedSize(wxSize(next.client.width, next.client.height), true);
+    button(skin::kShowHintButton).Enable(skin::ShowHintEnabled(cycle_.autoPlayOn(), next.expanded));
+    button(skin::kCollapseButton).SetLabel(skin::CollapseCaption(next.expanded));
+    setExpanded(next.expanded);
+    setCollapseLook(next.expanded);
 }
 
 void CBaseTemplateDlg::onCharHook(wxKeyEvent& event) {
@@ -215,6 +319,7 @@ void CBaseTemplateDlg::endWindow() {
     if (closing_) return;
     closing_ = true;
     stopTimers();
+    commands_.onClose();
     // A close that arrives while a cycle operation waits inside the event loop (the action
     // player's pauses) takes effect when that operation has returned.
     if (cycleDepth_ == 0) Destroy();

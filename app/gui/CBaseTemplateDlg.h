@@ -1,7 +1,8 @@
 #pragma once
-// The main window: the skinned window with the board display, owning the solver, the
-// recognition and the display for the program's life, and driving the control cycle from its
-// window timers. Commands of the four buttons, Escape and the close box end here.
+// The main window: the skinned window with the board display and the menu bar, owning the
+// solver, the recognition and the display for the program's life, and driving the control cycle
+// from its window timers. The commands of its buttons, menus and tray icon, Escape and the close
+// box end here.
 
 #include <map>
 #include <memory>
@@ -13,9 +14,11 @@
 #include "app/DesktopCyclePort.h"
 #include "app/EngineSolverPort.h"
 #include "app/GameDisplaySources.h"
+#include "app/MainCommands.h"
 #include "app/MainWindowStartup.h"
 #include "app/SettingsCycleSettings.h"
 #include "app/SystemCycleClock.h"
+#include "app/gui/HelpFunctionsWx.h"
 #include "platform/EventPump.h"
 #include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
@@ -29,10 +32,13 @@
 #include "ui/wx/DisplayControl.h"
 #include "util/Random.h"
 
+class TrayIcon;
+
 class CBaseTemplateDlg final : public CSkinDialog,
                                private TimerService,
                                private EventPump,
-                               private StartupHost {
+                               private StartupHost,
+                               private CommandHost {
 public:
     // `desktop` is the program's own connection to the X server, used for discovery, screen
     // copies and clicks; it outlives the window.
@@ -43,6 +49,7 @@ public:
     void initDialog();
 
     void setAutoPlayLook(bool running) override;
+    using CSkinDialog::setText;
 
 private:
     class View;
@@ -63,6 +70,19 @@ private:
     void resizeWindow(skin::Size size) override;
     std::int64_t calendarSeconds() override;
 
+    // ---- CommandHost (setTopmost and makeForeground as above) ----
+    bool showOptionsDialog() override;
+    void showAboutBox() override;
+    void openPage(const std::string& address) override;
+    void setText(int slot, const std::string& text) override;
+    void closeWindow() override;
+    GameAreaFacts gameArea() override;
+    bool trayAvailable() override;
+    void hideWindow() override;
+    void restoreWindow() override;
+    void addTrayIcon() override;
+    void removeTrayIcon() override;
+
     // ---- TimerService, EventPump ----
     void setTimer(int id, std::uint32_t periodMs) override;
     void killTimer(int id) override;
@@ -70,6 +90,8 @@ private:
 
     void onTimer(wxTimerEvent& event);
     void onButton(wxCommandEvent& event);
+    void onMenu(wxCommandEvent& event);
+    void onIconize(wxIconizeEvent& event);
     void onCharHook(wxKeyEvent& event);
     void onClose(wxCloseEvent& event);
     void endWindow();
@@ -82,6 +104,7 @@ private:
     void setFixedSize(wxSize size, bool client);
     void stopTimers();
     WindowHandle ownWindow() const;
+    BugReportFacts bugReportFacts(WindowHandle gameWindow);
 
     X11Desktop& desktop_;
     SystemClock clock_;
@@ -102,6 +125,11 @@ private:
     SettingsCycleSettings cycleSettings_;
     ControlCycle cycle_;
     ControlCycleAutoPlayState autoPlayState_;
+    HelpFunctionsWx help_;
+    MainCommands commands_;
+    std::unique_ptr<TrayIcon> tray_;
+    wxBitmap playIcon_;
+    wxBitmap browseIcon_;
 
     DisplayControl* displayControl_ = nullptr;
     std::map<int, std::unique_ptr<wxTimer>> timers_;

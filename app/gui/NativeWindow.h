@@ -1,8 +1,12 @@
 #pragma once
-// The X window of a GTK top-level widget. Kept apart because the GDK X11 header brings in
-// Xlib's names, which clash with the project's geometry types.
+// The X window of a GTK top-level widget, and its WM_CLASS. Kept apart because the GDK X11
+// header brings in Xlib's names, which clash with the project's geometry types.
 
 #include "platform/WindowHandle.h"
 
 // kNoWindow while the widget has no X window (not realised yet, or not on X11).
 WindowHandle NativeX11Window(void* gtkWidget);
+
+// Realises the top-level widget and gives its X window the WM_CLASS (`name`, `className`), which
+// window lists match windows by. False when it has no X window.
+bool SetNativeWindowClass(void* gtkWidget, const char* name, const char* className);

@@ -323,6 +323,39 @@ TEST(ControlCycleAutoPlay, StepWaitsForTheSolverThenPlaysTheMove) {
     EXPECT_TRUE(r.cycle.autoPlayOn());
 }
 
+TEST(ControlCycleAutoPlay, BugReportWindowPausesPlayUntilItCloses) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(500);
+    ASSERT_EQ(r.game.performed.size(), 1u);
+
+    // Opened while a step waits for the solver: neither the poll nor the steps click, and the
+    // game is not brought over the report window, however long it stays open.
+    r.solver.searches.push_back({100, {30, 40}});
+    r.timers.advanceTo(1102);
+    ASSERT_TRUE(r.timers.armed(kStepPollTimer));
+    const int scans = r.game.scans;
+    r.desktop.bugReport = true;
+    r.game.foreground = false;
+    r.timers.advanceTo(20000);
+    EXPECT_EQ(r.game.performed.size(), 1u);
+    EXPECT_EQ(r.game.scans, scans);
+    EXPECT_EQ(r.game.broughtToFront, 0);
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_TRUE(r.timers.armed(kStepPollTimer));
+
+    // Closed: the waiting move is played at the next poll, and the steps go on.
+    r.desktop.bugReport = false;
+    r.timers.advance(20);
+    ASSERT_EQ(r.game.performed.size(), 2u);
+    EXPECT_EQ(r.game.performed[1], ActionList{28});
+    r.timers.advance(602);
+    EXPECT_EQ(r.game.performed.size(), 3u);
+    r.timers.advance(3500);  // one grace period, then the game is brought back
+    EXPECT_EQ(r.game.broughtToFront, 1);
+}
+
 TEST(ControlCycleAutoPlay, StoppedWhileWaitingForSolverPlaysNothing) {
     CycleRig r;
     r.solver.searches.push_back({250, {30, 40}});

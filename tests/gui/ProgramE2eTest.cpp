@@ -1,65 +1,26 @@
 // The program orvane-wendrel as its own process under the suite's Xvfb and openbox: its window,
-// its skin and buttons, its status text, Escape, and a hint shown for the stand-in game.
+// its skin and buttons, its status text, Escape, a hint shown for the stand-in game, and what it
+// says without a display.
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/gui/ProgramFixture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <thread>
-#include <vector>
 
-
-#include "app/ControlCycle.h"
-#include "imaging/BitmapOps.h"
 #include "imaging/PngCodec.h"
 #include "platform/EventPump.h"
 #include "platform/SystemClock.h"
-#include "platform/x11/X11Desktop.h"
 #include "recognition/GameScreen.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
-#include "tests/gui/SlotReader.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
-#include "ui/SkinLayout.h"
 #include "ui/WendrelDisplay.h"
 #include "util/Random.h"
 
-// Xlib last: its macros collide with the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#ifndef WENDREL_PROGRAM
-#error "WENDREL_PROGRAM must name the orvane-wendrel executable"
-#endif
 #ifndef ORCHAL_BINARY
 #error "ORCHAL_BINARY must name the orchal executable"
 #endif
 
+namespace program_e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return -1;
-    std::int64_t n = 0;
-    for (std::int32_t y = 0; y < a.height(); ++y)
-        for (std::int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
-    return n;
-}
 
 // True when every non-white pixel of the picture appears at (x, y) of the image, except where
 // `drawnLater` (image pixels, inclusive) was painted over it afterwards.
@@ -77,122 +38,11 @@ bool Shows(const PixelBitmap& image, const PixelBitmap& picture, std::int32_t x,
     return opaque > 0;
 }
 
-class ProgramE2e : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        XServerEnvironment* server = TestXServer();
-        if (server->ready()) setenv("DISPLAY", server->displayName().c_str(), 1);
-    }
-
-    void SetUp() override {
-        XServerEnvironment* server = TestXServer();
-        ASSERT_TRUE(server->ready()) << server->failure();
-        ASSERT_TRUE(InitTextRendering()) << "wxWidgets did not initialise";
-        display_ = server->displayName();
-        desktop_ = std::make_unique<X11Desktop>(display_);
-        ASSERT_TRUE(desktop_->connected());
-        dpy_ = XOpenDisplay(display_.c_str());
-        ASSERT_NE(dpy_, nullptr);
-        dir_ = fs::temp_directory_path() / ("wendrel_gui_e2e_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        // A private copy, so that the ini file beside it is this test's own.
-        program_ = dir_ / "orvane-wendrel";
-        fs::copy_file(WENDREL_PROGRAM, program_);
-        MovePointer(2, 1000);
-    }
-
-    void TearDown() override {
-        StopChildProcess(pid_);
-        StopChildProcess(orchal_);
-        if (dpy_) XCloseDisplay(dpy_);
-        desktop_.reset();
-        fs::remove_all(dir_);
-    }
-
-    void MovePointer(int x, int y) {
-        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
-        XSync(dpy_, False);
-    }
-    void Click(int x, int y) {
-        MovePointer(x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-        XSync(dpy_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
-        XSync(dpy_, False);
-    }
-    void PressKey(KeySym key) {
-        const KeyCode code = XKeysymToKeycode(dpy_, key);
-        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
-        XSync(dpy_, False);
-    }
-
-    // Starts the program and waits for its main window.
-    void StartProgram() {
-        pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
-        ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
-            << "no main window; output:\n" << ReadAll(dir_ / "program.out");
-    }
-
-    WindowHandle FindWindow(const std::string& title) const {
-        for (WindowHandle w : desktop_->topLevelWindows())
-            if (desktop_->windowTitle(w) == title) return w;
-        return kNoWindow;
-    }
-
-    // The client area of a top-level window on the screen.
-    Region ClientArea(WindowHandle window) const {
-        XWindowAttributes attributes{};
-        int x = 0, y = 0;
-        ::Window child = 0;
-        if (!XGetWindowAttributes(dpy_, static_cast<::Window>(window), &attributes) ||
-            !XTranslateCoordinates(dpy_, static_cast<::Window>(window), DefaultRootWindow(dpy_), 0, 0, &x, &y, &child))
-            return {};
-        return {x, y, x + attributes.width - 1, y + attributes.height - 1};
-    }
-
-    PixelBitmap Grab(const Region& region) const {
-        PixelBitmap out;
-        desktop_->copyScreen(region, out);
-        return out;
-    }
-
-    // The client area as the program shows it now.
-    PixelBitmap ClientPixels() const { return Grab(ClientArea(window_)); }
-
-    bool StatusBecomes(const std::string& expected, int milliseconds) {
-        return WaitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
-                       milliseconds);
-    }
-
-    // Ends the program with Escape and returns its exit status.
-    int EndWithEscape() {
-        desktop_->setForegroundWindow(window_);
-        WaitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000);
-        PressKey(XK_Escape);
-        int status = -1;
-        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 20000);
-        EXPECT_TRUE(ended) << "the program did not end on Escape";
-        if (ended) pid_ = -1;
-        return status;
-    }
-
-    std::string display_;
-    std::unique_ptr<X11Desktop> desktop_;
-    Display* dpy_ = nullptr;
-    fs::path dir_;
-    fs::path program_;
-    pid_t pid_ = -1;
-    pid_t orchal_ = -1;
-    WindowHandle window_ = kNoWindow;
-};
-
 TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
     StartProgram();
-    const Region client = ClientArea(window_);
+    // The menu bar sits above the client area, which has the skin's size.
+    const Region client = ClientArea();
+    EXPECT_GT(menuBarHeight_, 10);
     EXPECT_EQ(client.width(), skin::kSkinWidth);
     EXPECT_EQ(client.height(), skin::kSkinHeight);
     EXPECT_EQ(desktop_->windowTitle(window_), skin::kWindowTitle);
@@ -224,15 +74,11 @@ TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
     EXPECT_EQ(Differences(CropBitmap(shown, {0, 0, 226, 10}), CropBitmap(skinPicture, {0, 0, 226, 10})), 0);
 
     // Show Hint without a game changes nothing: the status stays.
-    Click(client.left + 30 + 35, client.top + 241 + 15);
+    Click(ButtonCentre(skin::kShowHintButton));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 100));
 
-    const int status = EndWithEscape();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    const std::string output = ReadAll(dir_ / "program.out");
-    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "ThreadSanitizer"})
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
+    ExpectCleanEnd();
 }
 
 TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
@@ -266,8 +112,7 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     ASSERT_NE(engine.moveSecond(), (Point{-1, -1}));
     const Point second = MapToDisplay(region, engine.moveSecond());
 
-    const Region client = ClientArea(window_);
-    Click(client.left + 30 + 35, client.top + 241 + 15);
+    Click(ButtonCentre(skin::kShowHintButton));
     MovePointer(2, 1000);
     // "Always hint" is on by default: the frames blink, so look at several paints.
     const PixelBitmap frame = *LoadResourceBitmap(165);
@@ -323,3 +168,4 @@ TEST(ProgramWithoutDisplay, SaysWhatItNeedsAndExits) {
 }
 
 }  // namespace
+}  // namespace program_e2e

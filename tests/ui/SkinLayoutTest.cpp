@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "imaging/BitmapOps.h"
 #include "ui/SkinLayout.h"
@@ -29,6 +31,49 @@ TEST(SkinLayout, WindowSizeUnderDisplayScaling) {
                           Case{288, skin::Size{233, 396}}, Case{290, skin::Size{233, 455}},
                           Case{384, skin::Size{233, 455}}}) {
         EXPECT_EQ(skin::ScaledWindowSize(c.dpiSum, 227, 328), c.size) << c.dpiSum;
+    }
+}
+
+TEST(SkinLayout, CollapseAndExpandMoveTheButtonsAndTheWindowHeight) {
+    const skin::CollapseState expanded;
+    const skin::CollapseState collapsed = skin::ToggleCollapse(expanded);
+    EXPECT_FALSE(collapsed.expanded);
+    EXPECT_EQ(collapsed.client, (skin::Size{227, 96}));
+    const std::array<skin::ButtonPlace, 4> up{{{skin::kShowHintButton, {30, 9}},
+                                               {skin::kPlayHintButton, {31, 42}},
+                                               {skin::kAutoPlayButton, {128, 9}},
+                                               {skin::kCollapseButton, {128, 42}}}};
+    EXPECT_EQ(collapsed.buttons, up);
+    EXPECT_EQ(skin::ToggleCollapse(collapsed), expanded);
+    // A window enlarged for display scaling keeps its width and changes by the same offset.
+    const skin::CollapseState scaled{true, skin::kButtonPlaces, {233, 387}};
+    EXPECT_EQ(skin::ToggleCollapse(scaled).client, (skin::Size{233, 155}));
+    EXPECT_STREQ(skin::CollapseCaption(collapsed.expanded), "Expand");
+    EXPECT_STREQ(skin::CollapseCaption(expanded.expanded), "Collapse");
+}
+
+TEST(SkinLayout, ShowHintNeedsAutoPlayOffAndTheExpandedWindow) {
+    // Steps of the user with the Collapse button and AutoPlay, and Show Hint after each.
+    struct Step {
+        const char* action;
+        bool showHint;
+    };
+    const std::vector<std::vector<Step>> sequences = {
+        {{"AutoPlay on", false}, {"Collapse", false}, {"Expand", false}, {"AutoPlay off", true}},
+        {{"Collapse", false}, {"AutoPlay on", false}, {"AutoPlay off", false}, {"Expand", true}},
+        {{"Collapse", false}, {"Expand", true}},
+    };
+    for (const auto& steps : sequences) {
+        skin::CollapseState window;
+        bool autoPlay = false;
+        std::string trace;
+        for (const Step& step : steps) {
+            const std::string action = step.action;
+            trace += action + "; ";
+            if (action == "Collapse" || action == "Expand") window = skin::ToggleCollapse(window);
+            else autoPlay = action == "AutoPlay on";
+            EXPECT_EQ(skin::ShowHintEnabled(autoPlay, window.expanded), step.showHint) << trace;
+        }
     }
 }
 

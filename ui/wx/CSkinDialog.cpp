@@ -50,7 +50,7 @@ bool CSkinDialog::setText(int slot, const std::string& text, bool redraw) {
 
 void CSkinDialog::setAutoPlayLook(bool running) {
     autoPlay_->setBitmaps(running ? skin::kAutoPlayRunningPictures : skin::kAutoPlayIdlePictures);
-    showHint_->Enable(!running && expanded_);
+    showHint_->Enable(skin::ShowHintEnabled(running, expanded_));
     playHint_->Enable(!running);
     Refresh(false);
 }

@@ -37,3 +37,9 @@ wxIcon PictureIcon(int resourceId) {
     icon.CopyFromBitmap(wxBitmap(image));
     return icon;
 }
+
+wxBitmap PictureIconBitmap(int resourceId) {
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(PictureIcon(resourceId));
+    return bitmap;
+}

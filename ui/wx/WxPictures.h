@@ -12,3 +12,5 @@ wxBitmap ToWxBitmap(const PixelBitmap& bitmap);
 wxBitmap PictureBitmap(int resourceId);
 // The embedded picture as an icon, exact white transparent.
 wxIcon PictureIcon(int resourceId);
+// The same as a bitmap, for buttons and static pictures.
+wxBitmap PictureIconBitmap(int resourceId);

@@ -1,0 +1,50 @@
+#include "app/gui/HelpFunctionsWx.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/SiteAddresses.h"
+#include "app/gui/BugReportDlg.h"
+#include "settings/Config.h"
+
+#ifndef WENDREL_HELP_SOURCE_DIR
+#error "WENDREL_HELP_SOURCE_DIR must name the folder of instructions.html in the source tree"
+#endif
+
+void OpenPage(const std::string& address) {
+    wxLogNull quiet;
+    wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+}
+
+std::optional<std::filesystem::path> InstructionsPage() {
+    constexpr const char* kPage = "instructions.html";
+    std::error_code error;
+    const std::string programDirectory = executableDirectory();
+    if (!programDirectory.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(programDirectory) / "help" / kPage;
+        if (std::filesystem::is_regular_file(beside, error)) return beside;
+    }
+    const std::filesystem::path source = std::filesystem::path(WENDREL_HELP_SOURCE_DIR) / kPage;
+    if (std::filesystem::is_regular_file(source, error)) return source;
+    return std::nullopt;
+}
+
+HelpFunctionsWx::HelpFunctionsWx(wxWindow* owner, Sources sources) : owner_(owner), sources_(std::move(sources)) {}
+
+void HelpFunctionsWx::BugReport(const char* text, WindowHandle gameWindow) {
+    BugReportFacts facts = sources_.facts(gameWindow);
+    facts.requestedFrom = text;
+    CBugReportDlg window(owner_, BugReportText(facts), sources_.lastSnapshot());
+    window.ShowModal();
+}
+
+void HelpFunctionsWx::HelpFile() {
+    if (const std::optional<std::filesystem::path> page = InstructionsPage()) {
+        OpenPage(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(page->string()))).utf8_string());
+    }
+}
+
+void HelpFunctionsWx::RequestAFeature() { OpenPage(site::FeatureRequestAddress()); }
+
+void HelpFunctionsWx::Forum() { OpenPage(site::ForumAddress()); }

@@ -1,0 +1,42 @@
+#pragma once
+// The program's own help functions: the "Send Bug Report" window, the instructions page that
+// ships with the program, and the maker's pages in the user's browser.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/BugReportContent.h"
+#include "app/MainCommands.h"
+#include "imaging/PixelBitmap.h"
+
+class wxWindow;
+
+// Opens the page in the desktop's default browser and returns at once; a failure (no browser,
+// no network) is ignored and reported nowhere.
+void OpenPage(const std::string& address);
+
+// The instructions page: help/instructions.html beside the executable, or else in the source
+// tree the program was built from. Nothing when neither exists.
+std::optional<std::filesystem::path> InstructionsPage();
+
+class HelpFunctionsWx final : public HelpFunctions {
+public:
+    struct Sources {
+        // The program's state right now, with the game window the report is about.
+        std::function<BugReportFacts(WindowHandle gameWindow)> facts;
+        std::function<PixelBitmap()> lastSnapshot;  // the game window as last captured
+    };
+    // The bug-report window is a child of `owner`.
+    HelpFunctionsWx(wxWindow* owner, Sources sources);
+
+    void BugReport(const char* text, WindowHandle gameWindow) override;
+    void HelpFile() override;
+    void RequestAFeature() override;
+    void Forum() override;
+
+private:
+    wxWindow* owner_;
+    Sources sources_;
+};

@@ -1,0 +1,87 @@
+#include "settings/ProgramOptionsForm.h"
+
+namespace {
+
+std::int32_t listIndex(std::int32_t value, std::size_t items) {
+    return value >= 0 && static_cast<std::size_t>(value) < items ? value : -1;
+}
+
+OptionsValues valuesOf(const Settings& s) {
+    OptionsValues v;
+    v.speed = s.playSpeed;
+    v.alwaysOnTop = s.alwaysOnTop;
+    v.alwaysHint = s.alwaysHint;
+    v.minimizeToTray = s.minimizeToTray;
+    v.alwaysPlayAgain = s.alwaysPlayAgain;
+    v.playTime = listIndex(s.playTime, ProgramOptionsForm::kPlayTimeItems.size());
+    v.playSoundOnStart = s.playSoundOnStart;
+    v.soundFile = s.soundFile;
+    v.season = listIndex(s.endOnSeason, ProgramOptionsForm::kSeasonItems.size());
+    v.matchSeasons = s.matchSeasons;
+    v.matchFlowers = s.matchFlowers;
+    v.showHighlightedMatches = s.showHighlightedMatches;
+    v.showAllMatches = s.showAllMatches;
+    return v;
+}
+
+Settings settingsOf(const OptionsValues& v) {
+    Settings s;
+    s.playSpeed = v.speed;
+    s.alwaysOnTop = v.alwaysOnTop;
+    s.alwaysHint = v.alwaysHint;
+    s.minimizeToTray = v.minimizeToTray;
+    s.alwaysPlayAgain = v.alwaysPlayAgain;
+    s.playTime = v.playTime;
+    s.playSoundOnStart = v.playSoundOnStart;
+    s.soundFile = v.soundFile;
+    s.endOnSeason = v.season;
+    s.matchSeasons = v.matchSeasons;
+    s.matchFlowers = v.matchFlowers;
+    s.showHighlightedMatches = v.showHighlightedMatches;
+    s.showAllMatches = v.showAllMatches;
+    return s;
+}
+
+}  // namespace
+
+ProgramOptionsForm::ProgramOptionsForm(Settings& settings) {
+    if (settings.playSpeed < kMinSpeed || settings.playSpeed > kMaxSpeed) settings.playSpeed = kDefaultSpeed;
+    values_ = valuesOf(settings);
+}
+
+std::string ProgramOptionsForm::speedCaption() const {
+    return "Play Speed        " + std::to_string(values_.speed) + "  ";
+}
+
+void ProgramOptionsForm::playAgainClicked(bool wasChecked) {
+    if (wasChecked && !values_.alwaysPlayAgain) values_.playTime = kNeverStop;
+}
+
+void ProgramOptionsForm::playTimeSelected() { values_.alwaysPlayAgain = true; }
+
+void ProgramOptionsForm::restoreDefaults() { values_ = valuesOf(Settings{}); }
+
+std::optional<std::string> ProgramOptionsForm::soundToPlay(std::string_view programDirectory) const {
+    if (values_.soundFile.empty()) return std::nullopt;
+    return resolveProgramPath(programDirectory, values_.soundFile);
+}
+
+std::optional<std::string> ProgramOptionsForm::save(CConfig& config) const {
+    if (!IniDocument::storableValue(values_.soundFile)) {
+        return "The sound file name contains a line break, which the settings file cannot hold. "
+               "Choose a file whose name has none.";
+    }
+    if (config.iniPath().empty()) {
+        return "The program's folder is unknown, so there is no settings file to save the options to.";
+    }
+    if (saveSettings(settingsOf(values_), config)) return std::nullopt;
+
+    const std::string path = config.iniPath().string();
+    const IniFileState state = readIniFile(config.iniPath()).state;
+    if (state == IniFileState::Unreadable || state == IniFileState::TooLarge) {
+        return "The settings file " + path + " cannot be read in full, so it was left as it is. "
+               "Check the file, then press OK again.";
+    }
+    return "The options could not be saved to " + path + ". Check that its folder can be written "
+           "and that the file is not read-only, then press OK again.";
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The rules of the "Program options" dialog without its window: the values of its controls,
+// which controls are enabled, the speed caption, what its check boxes, lists and buttons do, and
+// the save on OK. The dialog copies its controls into values() before a handler runs and back
+// afterwards (the data exchange of a dialog framework).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/Config.h"
+#include "settings/Settings.h"
+
+// What the dialog's controls hold. A list index is -1 while nothing is selected.
+struct OptionsValues {
+    std::int32_t speed = 0;  // slider position, 1 (fast) to 10 (slow)
+    bool alwaysOnTop = false;
+    bool alwaysHint = false;
+    bool minimizeToTray = false;
+    bool alwaysPlayAgain = false;
+    std::int32_t playTime = -1;  // index into kPlayTimeItems
+    bool playSoundOnStart = false;
+    std::string soundFile;
+    std::int32_t season = -1;  // index into kSeasonItems
+    // Hidden check boxes: kept and written back, never shown.
+    bool matchSeasons = false;
+    bool matchFlowers = false;
+    bool showHighlightedMatches = false;
+    bool showAllMatches = false;
+
+    friend bool operator==(const OptionsValues&, const OptionsValues&) = default;
+};
+
+class ProgramOptionsForm {
+public:
+    static constexpr std::array<std::string_view, 7> kPlayTimeItems{
+        "1 hour", "2 hour", "4 hour", "8 hour", "16 hour", "24 hour", "Never Stop"};
+    static constexpr std::array<std::string_view, 5> kSeasonItems{"None", "Spring", "Winter", "Autumn", "Summer"};
+    static constexpr std::int32_t kNeverStop = 6;
+    static constexpr std::int32_t kMinSpeed = 1;
+    static constexpr std::int32_t kMaxSpeed = 10;
+    static constexpr std::int32_t kDefaultSpeed = 2;
+
+    // Opening the dialog: a playSpeed outside 1..10 is corrected to 2 in `settings` itself, then
+    // every value is copied; a play time or season outside its list selects nothing.
+    explicit ProgramOptionsForm(Settings& settings);
+
+    OptionsValues& values() { return values_; }
+    const OptionsValues& values() const { return values_; }
+
+    // The sound file edit and its play and browse buttons.
+    bool soundControlsEnabled() const { return values_.playSoundOnStart; }
+    bool playTimeEnabled() const { return values_.alwaysPlayAgain; }
+    // The caption of the speed group: "Play Speed", eight spaces, the slider position, two spaces.
+    std::string speedCaption() const;
+
+    // "Always play again" was clicked; `wasChecked` is its value before the click. Unchecking it
+    // selects "Never Stop": a play time is chosen only together with playing again.
+    void playAgainClicked(bool wasChecked);
+    // A play time was chosen in the list: "Always play again" becomes checked.
+    void playTimeSelected();
+    // "Default": the initial values of the settings record. Nothing is written until OK.
+    void restoreDefaults();
+    // The play button's file: the sound file resolved against the program's directory, nothing
+    // for an empty name.
+    std::optional<std::string> soundToPlay(std::string_view programDirectory) const;
+
+    // OK: writes the thirteen keys in their order (check boxes 0 or 1, list indices as they are,
+    // -1 for no selection) with one replacement of the ini file. Nothing when they were written;
+    // otherwise nothing was written, and the text tells the user why and what to do.
+    std::optional<std::string> save(CConfig& config) const;
+
+private:
+    OptionsValues values_;
+};

@@ -1,0 +1,449 @@
+// The program's commands as a user meets them: the options dialog from the menu bar, Collapse
+// and Expand, minimising into a running tray and back, and a bug report written during AutoPlay.
+
+#include "tests/gui/ProgramFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <wx/statbox.h>
+
+#include "app/SiteAddresses.h"
+#include "platform/EventPump.h"
+#include "platform/SystemClock.h"
+#include "recognition/GameScreen.h"
+#include "settings/wx/CProgramOptions.h"
+#include "ui/wx/WxPictures.h"
+#include "solver/Engine.h"
+#include "util/Random.h"
+
+#include <X11/Xatom.h>
+
+#ifndef ORCHAL_BINARY
+#error "ORCHAL_BINARY must name the orchal executable"
+#endif
+
+namespace program_e2e {
+namespace {
+
+// The desktop's default browser for the programs this test starts: a script that writes each
+// page it is asked to open into a file.
+class BrowserRecorder {
+public:
+    explicit BrowserRecorder(const fs::path& dir) : log_(dir / "opened.txt") {
+        const fs::path script = dir / "browser.sh";
+        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << log_.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        fs::create_directories(dir / "data" / "applications");
+        std::ofstream(dir / "data" / "applications" / "wendrel-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\nNoDisplay=true\n";
+        fs::create_directories(dir / "config");
+        std::ofstream(dir / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/https=wendrel-test-browser.desktop\n"
+               "x-scheme-handler/http=wendrel-test-browser.desktop\ntext/html=wendrel-test-browser.desktop\n";
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    }
+    ~BrowserRecorder() {
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    BrowserRecorder(const BrowserRecorder&) = delete;
+    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
+
+    std::vector<std::string> opened() const {
+        std::vector<std::string> pages;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) pages.push_back(line);
+        return pages;
+    }
+
+private:
+    fs::path log_;
+};
+
+// The instructions page as the browser gets it: its path in the source tree (the program's copy
+// lies in this test's folder, without the page beside it).
+std::string InstructionsPage() { return (fs::path(WENDREL_SOURCE_DIR) / "resources" / "help" / "instructions.html").string(); }
+
+// Text drawn in pure blue (0, 0, 255): the bounding boxes of its bluish (partly covered)
+// pixels, one per run of columns with gaps under 10 pixels, left to right, each holding at least
+// one pixel of the pure colour.
+std::vector<Region> BlueTexts(const PixelBitmap& image) {
+    const auto bluish = [](Bgr p) { return p.blue - std::max(p.green, p.red) > 60; };
+    std::vector<Region> areas;
+    std::vector<bool> pure;
+    for (std::int32_t x = 0; x < image.width(); ++x) {
+        std::int32_t top = -1, bottom = -1;
+        bool exact = false;
+        for (std::int32_t y = 0; y < image.height(); ++y) {
+            if (!bluish(image.at(x, y))) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            exact = exact || image.at(x, y) == Bgr{255, 0, 0};
+        }
+        if (top < 0) continue;
+        if (areas.empty() || x - areas.back().right >= 10) {
+            areas.push_back({x, top, x, bottom});
+            pure.push_back(exact);
+        } else {
+            areas.back().right = x;
+            areas.back().top = std::min(areas.back().top, top);
+            areas.back().bottom = std::max(areas.back().bottom, bottom);
+            pure.back() = pure.back() || exact;
+        }
+    }
+    std::vector<Region> texts;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (pure[i]) texts.push_back(areas[i]);
+    return texts;
+}
+
+class CommandsE2e : public ProgramE2e {
+protected:
+    // Where a control of the options dialog lies in the dialog's client area. The same dialog
+    // built in this process, with the same code, fonts and theme, is the map; a control inside a
+    // group lies below the group's caption.
+    Region OptionsControl(int id, wxSize* dialogClient = nullptr) {
+        Settings settings;
+        CConfig config(dir_ / "layout.ini");
+        CProgramOptions layout(nullptr, settings, config, PictureIconBitmap(skin::kPlayIcon),
+                               PictureIconBitmap(skin::kBrowseIcon), "");
+        if (dialogClient != nullptr) *dialogClient = layout.GetClientSize();
+        wxWindow* control = layout.FindWindow(id);
+        if (control == nullptr) return {};
+        wxRect r = control->GetRect();
+        for (wxWindow* parent = control->GetParent(); parent != nullptr && parent != &layout;
+             parent = parent->GetParent()) {
+            r.Offset(parent->GetPosition());
+            if (auto* box = dynamic_cast<wxStaticBox*>(parent)) {
+                int top = 0, other = 0;
+                box->GetBordersForSizer(&top, &other);
+                r.Offset(other, top);
+            }
+        }
+        return {r.x, r.y, r.GetRight(), r.GetBottom()};
+    }
+
+    bool HasNetWmState(WindowHandle window, const char* state) const {
+        const Atom property = XInternAtom(dpy_, "_NET_WM_STATE", False);
+        const Atom wanted = XInternAtom(dpy_, state, False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(dpy_, static_cast<::Window>(window), property, 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const long* atoms = reinterpret_cast<const long*>(data);
+            found = std::find(atoms, atoms + count, static_cast<long>(wanted)) != atoms + count;
+        }
+        if (data) XFree(data);
+        return found;
+    }
+
+    bool TrayRunning() const {
+        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy_));
+        return XGetSelectionOwner(dpy_, XInternAtom(dpy_, selection.c_str(), False)) != None;
+    }
+
+    // Icons embedded in the tray: mapped windows that carry the embedding protocol's property.
+    std::vector<Region> TrayIcons() const {
+        std::vector<Region> icons;
+        const Atom xembed = XInternAtom(dpy_, "_XEMBED_INFO", False);
+        std::vector<::Window> pending{DefaultRootWindow(dpy_)};
+        while (!pending.empty()) {
+            const ::Window window = pending.back();
+            pending.pop_back();
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(dpy_, window, &root, &parent, &children, &count)) continue;
+            pending.insert(pending.end(), children, children + count);
+            if (children) XFree(children);
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool embedded = XGetWindowProperty(dpy_, window, xembed, 0, 2, False, AnyPropertyType, &type,
+                                                     &format, &items, &after, &data) == Success &&
+                                  type != None;
+            if (data) XFree(data);
+            if (embedded && Viewable(window)) icons.push_back(WindowArea(window));
+        }
+        return icons;
+    }
+
+    // The game area's origin as the recognition reads it in this process.
+    Point GameAreaOrigin() {
+        X11Desktop reader(display_);
+        SystemClock clock;
+        NullEventPump pump;
+        PseudoRandom random(1);
+        Settings settings;
+        Engine engine;
+        GameScreen screen({reader, reader, clock, pump, random}, engine, settings);
+        screen.windowFinder().setOwnMainWindow(window_);
+        EXPECT_TRUE(WaitFor([&] {
+            screen.scanScreen();
+            return screen.hasGameArea();
+        }, 10000));
+        return screen.gameAreaOrigin();
+    }
+
+    int ClicksLogged(const fs::path& log) const {
+        const std::string text = ReadAll(log);
+        int clicks = 0;
+        for (std::size_t at = text.find("\"event\":\"click\""); at != std::string::npos;
+             at = text.find("\"event\":\"click\"", at + 1)) {
+            ++clicks;
+        }
+        return clicks;
+    }
+};
+
+TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000))
+        << "the window is not on top at start-up";
+
+    ChooseMenuItem(0, 0);  // Options > Program options
+    WindowHandle dialog = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Region area = WindowArea(dialog);
+    wxSize client;
+    const Region slider = OptionsControl(CProgramOptions::kSpeed, &client);
+    ASSERT_EQ(area.width(), client.GetWidth());
+    ASSERT_EQ(area.height(), client.GetHeight());
+
+    // Drag the slider from its middle to beyond its right end, uncheck "Always on top", OK.
+    const Point middle{area.left + Centre(slider).x, area.top + Centre(slider).y};
+    MovePointer(middle.x, middle.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Press(1, true);
+    for (int x = middle.x; x <= area.left + slider.right + 30; x += 10) {
+        MovePointer(x, middle.y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    Press(1, false);
+    const Region onTop = OptionsControl(CProgramOptions::kAlwaysOnTop);
+    Click(area.left + onTop.left + 8, area.top + Centre(onTop).y);
+    const Region ok = OptionsControl(wxID_OK);
+    Click(area.left + Centre(ok).x, area.top + Centre(ok).y);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000)) << "OK did not close it";
+
+    EXPECT_EQ(ReadAll(IniPath()),
+              "[SPEED]\nPlaySpeed:=10\n"
+              "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=0\n"
+              "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n"
+              "[SOUND]\nPlaySoundOnStart2:=0\nSoundFile:=Kestavo.wav\n"
+              "[GAME]\nend_onseason=0\n"
+              "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=0\nhighlite:=0\n");
+    // The settings were reloaded and the topmost state applied again.
+    EXPECT_TRUE(WaitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, RefusedSaveKeepsTheOptionsDialogOpen) {
+    // A folder where the ini file should be: the settings load as defaults, and no save can
+    // replace it.
+    fs::create_directory(IniPath());
+    StartProgram();
+    ChooseMenuItem(0, 0);
+    WindowHandle dialog = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Region before = WindowArea(dialog);
+    const Region ok = OptionsControl(wxID_OK);
+    Click(before.left + Centre(ok).x, before.top + Centre(ok).y);
+
+    // The dialog stays, and grows by the lines that tell why.
+    EXPECT_TRUE(WaitFor([&] { return WindowArea(dialog).height() > before.height() + 10; }, 5000))
+        << WindowArea(dialog).height() << " vs " << before.height();
+    EXPECT_EQ(FindWindow("Program options"), dialog);
+    EXPECT_TRUE(fs::is_directory(IniPath()));
+    EscapeIn(dialog);  // Cancel
+    EXPECT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
+    const BrowserRecorder browser(dir_);
+    StartProgram();
+    struct Case {
+        int menu, item;
+        std::string page;
+    };
+    const Case cases[] = {
+        {1, 0, site::GamePageAddress()},
+        {2, 1, site::ForumAddress()},
+        {2, 2, InstructionsPage()},
+        {0, 1, site::FeatureRequestAddress()},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        ChooseMenuItem(c.menu, c.item);
+        expected.push_back(c.page);
+        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << c.page;
+    }
+
+    // The About box: its two links drawn in pure blue, each opening its page.
+    ChooseMenuItem(2, 0);
+    WindowHandle about = kNoWindow;
+    ASSERT_TRUE(WaitFor([&] { return (about = FindWindow("About Orvane Wendrel")) != kNoWindow && Viewable(about); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Region area = WindowArea(about);
+    const std::vector<Region> links = BlueTexts(Grab(area));
+    ASSERT_EQ(links.size(), 2u);
+    for (const auto& [link, page] : {std::pair{links[0], site::MakerSiteAddress()}, std::pair{links[1], site::SupportPageAddress()}}) {
+        Click(area.left + Centre(link).x, area.top + Centre(link).y);
+        expected.push_back(page);
+        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << page;
+    }
+    EscapeIn(about);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow("About Orvane Wendrel") == kNoWindow; }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
+    StartProgram();
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000));
+    const Region expanded = WindowArea(window_);
+
+    Click(ButtonCentre(skin::kCollapseButton));
+    MovePointer(2, 1000);
+    ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).height() == expanded.height() - 232; }, 5000))
+        << "height " << WindowArea(window_).height();
+    EXPECT_EQ(WindowArea(window_).width(), expanded.width());
+    EXPECT_EQ(WindowArea(window_).top, expanded.top);
+    // The skin from its row 232: the buttons, disabled Show Hint, Expand, and the status below.
+    ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PixelBitmap shown = ClientPixels();
+    EXPECT_EQ(shown.height(), skin::kSkinHeight - 232);
+    const auto buttonAt = [&](const PixelBitmap& client, Point topLeft) {
+        return CropBitmap(client, {topLeft.x, topLeft.y, topLeft.x + skin::kButtonWidth - 1,
+                                   topLeft.y + skin::kButtonHeight - 1});
+    };
+    EXPECT_EQ(Differences(buttonAt(shown, {30, 9}), *LoadResourceBitmap(skin::kShowHintPictures.disabled)), 0);
+    EXPECT_EQ(Differences(buttonAt(shown, {128, 42}), *LoadResourceBitmap(skin::kExpandPictures.normal)), 0);
+    EXPECT_EQ(ReadSlotText(shown, kStatusSlot, {"", ControlCycle::kGameNotFound}),
+              ControlCycle::kGameNotFound);
+
+    Click(ButtonCentre(skin::kCollapseButton, -232));
+    MovePointer(2, 1000);
+    ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).height() == expanded.height(); }, 5000))
+        << "height " << WindowArea(window_).height();
+    ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shown = ClientPixels();
+    EXPECT_NE(Differences(buttonAt(shown, {30, 241}), *LoadResourceBitmap(skin::kShowHintPictures.disabled)), 0);
+    EXPECT_EQ(Differences(buttonAt(shown, {128, 274}), *LoadResourceBitmap(skin::kCollapsePictures.normal)), 0);
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowUntilADoubleClickOrTheTrayQuits) {
+    helper_ = StartChildProcess({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+                                 "120", "--height", "32"},
+                                display_, true);
+    ASSERT_TRUE(WaitFor([&] { return TrayRunning(); }, 10000)) << "no tray host (is trayer installed?)";
+    WriteIni("[GENERAL]\nMinimizeToTray:=1\n");
+    StartProgram();
+    ASSERT_TRUE(TrayIcons().empty());
+
+    XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
+    XSync(dpy_, False);
+    // Hidden, not just minimised: the window list no longer has it, the tray shows its icon.
+    std::vector<Region> icons;
+    ASSERT_TRUE(WaitFor([&] {
+        icons = TrayIcons();
+        return FindWindow(skin::kWindowTitle) == kNoWindow && icons.size() == 1;
+    }, 5000)) << "icons " << icons.size();
+    EXPECT_FALSE(Viewable(window_));
+
+    // A single click does nothing.
+    const Point icon = Centre(icons[0]);
+    Click(icon);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(FindWindow(skin::kWindowTitle), kNoWindow);
+    EXPECT_EQ(TrayIcons().size(), 1u);
+
+    // A double-click brings the window back and removes the icon.
+    Click(icon);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    Click(icon);
+    MovePointer(2, 1000);
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return TrayIcons().empty(); }, 5000));
+    EXPECT_EQ(WindowArea(window_).height(), menuBarHeight_ + skin::kSkinHeight);
+
+    // Hidden again, the window comes back when the tray host quits.
+    XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
+    XSync(dpy_, False);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == kNoWindow && TrayIcons().size() == 1; }, 5000));
+    StopChildProcess(helper_);
+    ASSERT_TRUE(WaitFor([&] { return !TrayRunning(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
+
+    // Without a tray host the window stays an ordinary minimised window in the window list.
+    XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
+    XSync(dpy_, False);
+    ASSERT_TRUE(WaitFor([&] { return desktop_->isMinimised(window_); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(FindWindow(skin::kWindowTitle), window_);
+    EXPECT_TRUE(desktop_->isMinimised(window_));
+    desktop_->setForegroundWindow(window_);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(window_); }, 5000));
+    ExpectCleanEnd();
+}
+
+TEST_F(CommandsE2e, BugReportDuringAutoPlayPausesPlayUntilItIsClosed) {
+    const fs::path log = dir_ / "orchal.jsonl";
+    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "4", "--slots", "3", "--x", "10", "--y", "30", "--log",
+                                 log.string()},
+                                display_, true);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Mahjong Orchal") != kNoWindow; }, 10000));
+    StartProgram();
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
+    const Point origin = GameAreaOrigin();
+
+    Click(ButtonCentre(skin::kAutoPlayButton));
+    MovePointer(2, 1000);
+    ASSERT_TRUE(WaitFor([&] { return ClicksLogged(log) >= 4; }, 15000)) << "AutoPlay does not play";
+
+    // Help > Submit a bug report. Play clicks may take the pointer for a moment: try again.
+    WindowHandle report = kNoWindow;
+    for (int attempt = 0; attempt < 3 && report == kNoWindow; ++attempt) {
+        ChooseMenuItem(2, 3);
+        WaitFor([&] { return (report = FindWindow("Send Bug Report")) != kNoWindow; }, 3000);
+    }
+    ASSERT_NE(report, kNoWindow) << "no bug-report window";
+    EXPECT_EQ(desktop_->className(report), "libBRDlg");
+    // Slot 3 names the game area (as this process reads it) while the report is open.
+    std::vector<std::string> notes{" "};
+    for (int variant : {1, 3}) {
+        char note[64];
+        std::snprintf(note, sizeof note, "Screen: %d:%d,%d", variant, origin.x, origin.y);
+        notes.push_back(note);
+    }
+    EXPECT_TRUE(WaitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes).rfind("Screen: ", 0) == 0; }, 3000))
+        << ReadSlotText(ClientPixels(), kBugReportSlot, notes);
+
+    // Nothing is clicked while it is open, however long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int paused = ClicksLogged(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    EXPECT_EQ(ClicksLogged(log), paused) << "AutoPlay clicked while the bug report was open";
+    EXPECT_EQ(FindWindow("Send Bug Report"), report);
+
+    EscapeIn(report);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("Send Bug Report") == kNoWindow; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ClicksLogged(log) > paused; }, 15000)) << "AutoPlay did not go on";
+    EXPECT_TRUE(WaitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes) == " "; }, 3000));
+    ExpectCleanEnd();
+}
+
+}  // namespace
+}  // namespace program_e2e

@@ -1,0 +1,232 @@
+#pragma once
+// The program orvane-wendrel as its own process under the suite's Xvfb and openbox, seen and
+// driven as a user would: its windows are read from the X server, clicks and keys go through
+// XTest, and text slots are read by rendering the candidate texts as the program renders them
+// (tests/gui/SlotReader.h).
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ControlCycle.h"
+#include "demo/DesktopSession.h"
+#include "imaging/BitmapOps.h"
+#include "platform/x11/X11Desktop.h"
+#include "tests/gui/SlotReader.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/XServerEnvironment.h"
+#include "ui/SkinLayout.h"
+
+// Xlib last: its macros collide with the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#ifndef WENDREL_PROGRAM
+#error "WENDREL_PROGRAM must name the orvane-wendrel executable"
+#endif
+
+namespace program_e2e {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    std::int64_t n = 0;
+    for (std::int32_t y = 0; y < a.height(); ++y)
+        for (std::int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) == b.at(x, y) ? 0 : 1;
+    return n;
+}
+
+inline Point Centre(const Region& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class ProgramE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        XServerEnvironment* server = TestXServer();
+        if (server->ready()) setenv("DISPLAY", server->displayName().c_str(), 1);
+    }
+
+    void SetUp() override {
+        XServerEnvironment* server = TestXServer();
+        ASSERT_TRUE(server->ready()) << server->failure();
+        ASSERT_TRUE(InitTextRendering()) << "wxWidgets did not initialise";
+        display_ = server->displayName();
+        desktop_ = std::make_unique<X11Desktop>(display_);
+        ASSERT_TRUE(desktop_->connected());
+        dpy_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(dpy_, nullptr);
+        dir_ = fs::temp_directory_path() / ("wendrel_gui_e2e_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // A private copy, so that the ini file beside it is this test's own.
+        program_ = dir_ / "orvane-wendrel";
+        fs::copy_file(WENDREL_PROGRAM, program_);
+        MovePointer(2, 1000);
+    }
+
+    void TearDown() override {
+        StopChildProcess(pid_);
+        StopChildProcess(orchal_);
+        StopChildProcess(helper_);
+        if (dpy_) XCloseDisplay(dpy_);
+        desktop_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // ---- input ----
+    void MovePointer(int x, int y) {
+        XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+        XSync(dpy_, False);
+    }
+    void Press(unsigned button, bool down) {
+        XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
+        XSync(dpy_, False);
+    }
+    void Click(int x, int y, unsigned button = 1) {
+        MovePointer(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Press(button, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        Press(button, false);
+    }
+    void Click(Point p) { Click(p.x, p.y); }
+    void PressKey(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(dpy_, key);
+        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+    // ---- the program ----
+    fs::path IniPath() const { return dir_ / "Kestavo.ini"; }
+    void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
+
+    // Starts the program and waits for its main window and the skin below its menu bar.
+    void StartProgram() {
+        pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
+        ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
+            << "no main window; output:\n" << ReadAll(dir_ / "program.out");
+        ASSERT_TRUE(WaitFor([&] { return (menuBarHeight_ = ClientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
+            << "the skin is not shown below a menu bar";
+    }
+
+    WindowHandle FindWindow(const std::string& title) const {
+        for (WindowHandle w : desktop_->topLevelWindows())
+            if (desktop_->windowTitle(w) == title) return w;
+        return kNoWindow;
+    }
+
+    // The area of a top-level window's own X window on the screen (inside the frame).
+    Region WindowArea(WindowHandle window) const {
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(dpy_, static_cast<::Window>(window), &attributes) ||
+            !XTranslateCoordinates(dpy_, static_cast<::Window>(window), DefaultRootWindow(dpy_), 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, x + attributes.width - 1, y + attributes.height - 1};
+    }
+
+    bool Viewable(WindowHandle window) const {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(dpy_, static_cast<::Window>(window), &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // The main window's client area: its X window below the menu bar.
+    Region ClientArea() const {
+        Region area = WindowArea(window_);
+        area.top += menuBarHeight_;
+        return area;
+    }
+
+    PixelBitmap Grab(const Region& region) const {
+        PixelBitmap out;
+        desktop_->copyScreen(region, out);
+        return out;
+    }
+
+    // The client area as the program shows it now.
+    PixelBitmap ClientPixels() const { return Grab(ClientArea()); }
+
+    // Centre of a button of the main window, on the screen, in the expanded layout.
+    Point ButtonCentre(int id, std::int32_t shiftY = 0) const {
+        const Region client = ClientArea();
+        for (const skin::ButtonPlace& place : skin::kButtonPlaces)
+            if (place.id == id)
+                return {client.left + place.topLeft.x + skin::kButtonWidth / 2,
+                        client.top + place.topLeft.y + shiftY + skin::kButtonHeight / 2};
+        return {};
+    }
+
+    // Chooses an item of the menu bar as a user does: a click on the first menu's title, arrow
+    // keys to the menu and the item (separators are skipped), Return.
+    void ChooseMenuItem(int menu, int item) {
+        const Region area = WindowArea(window_);
+        Click(area.left + 20, area.top + menuBarHeight_ / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < menu; ++i) PressKey(XK_Right);
+        for (int i = 0; i <= item; ++i) PressKey(XK_Down);
+        PressKey(XK_Return);
+        MovePointer(2, 1000);
+    }
+
+    bool StatusBecomes(const std::string& expected, int milliseconds) {
+        return WaitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
+                       milliseconds);
+    }
+
+    // Presses Escape in a window of the program (it is made the active window first).
+    void EscapeIn(WindowHandle window) {
+        desktop_->setForegroundWindow(window);
+        WaitFor([&] { return desktop_->foregroundWindow() == window; }, 3000);
+        PressKey(XK_Escape);
+    }
+
+    // Ends the program with Escape and returns its exit status.
+    int EndWithEscape() {
+        EscapeIn(window_);
+        int status = -1;
+        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 20000);
+        EXPECT_TRUE(ended) << "the program did not end on Escape";
+        if (ended) pid_ = -1;
+        return status;
+    }
+
+    // Ends the program with Escape and expects a clean exit without sanitizer reports.
+    void ExpectCleanEnd() {
+        const int status = EndWithEscape();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const std::string output = ReadAll(dir_ / "program.out");
+        for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "ThreadSanitizer"})
+            EXPECT_EQ(output.find(report), std::string::npos) << output;
+    }
+
+    std::string display_;
+    std::unique_ptr<X11Desktop> desktop_;
+    Display* dpy_ = nullptr;
+    fs::path dir_;
+    fs::path program_;
+    pid_t pid_ = -1;
+    pid_t orchal_ = -1;
+    pid_t helper_ = -1;  // another program a test runs beside (a tray host)
+    WindowHandle window_ = kNoWindow;
+    int menuBarHeight_ = 0;
+};
+
+}  // namespace program_e2e

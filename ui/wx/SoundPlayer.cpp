@@ -1,0 +1,9 @@
+#include "ui/wx/SoundPlayer.h"
+
+#include <wx/log.h>
+#include <wx/sound.h>
+
+void PlaySoundFileAsync(const std::string& path) {
+    wxLogNull quiet;
+    wxSound::Play(wxString::FromUTF8(path), wxSOUND_ASYNC);
+}

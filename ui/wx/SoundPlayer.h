@@ -1,0 +1,6 @@
+#pragma once
+// Plays a sound file without waiting for it; a missing or unplayable file is not reported.
+
+#include <string>
+
+void PlaySoundFileAsync(const std::string& path);
