@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/ScreenStateDetector.h"
+#include "solver/Tile.h"
 #include "util/Geometry.h"
 
 // What the action player consults and drives: the located game, the solver's move and flags,
@@ -26,6 +27,8 @@ public:
 
     virtual Point moveFirst() = 0;
     virtual Point moveSecond() = 0;
+    // The board of the latest reading: where each tile lies and on which layer.
+    virtual const Board& readBoard() = 0;
     virtual void setRepeatedMove() = 0;
     virtual void setRepeatedNoMove() = 0;
 
@@ -56,8 +59,11 @@ public:
     std::int32_t moveRepeatCount() const { return moveRepeatCount_; }
     std::int32_t hintPressCount() const { return hintPressCount_; }
 
-    // Rectangle clicked for a tile whose reference point is `tile`, moved out of the corner box.
-    static Region tileClickRect(Point tile, Point origin);
+    // Rectangle clicked for a tile whose reference point is `tile`: 3 to 5 pixels right of and
+    // below it, moved out of the corner box. When `board` has that tile and a higher tile or
+    // another tile's top edge is drawn over the rectangle, the nearest rectangle of the tile's
+    // face that nothing covers instead (unchanged when there is none).
+    static Region tileClickRect(Point tile, Point origin, const Board& board);
 
 private:
     bool click(const Region& rect, std::int32_t preDelay, ActionContext& context);

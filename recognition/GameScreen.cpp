@@ -70,6 +70,7 @@ public:
     bool alwaysPlayAgain() override { return s_.settings_.alwaysPlayAgain; }
     Point moveFirst() override { return s_.engine_.moveFirst(); }
     Point moveSecond() override { return s_.engine_.moveSecond(); }
+    const Board& readBoard() override { return s_.engine_.readBoard(); }
     void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
     void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }
     bool clickInRect(const Region& rect, std::int32_t preDelay) override {
