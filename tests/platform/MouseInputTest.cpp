@@ -2,12 +2,50 @@
 
 #include <deque>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "input/MouseInput.h"
 #include "platform/memory/MemoryDesktop.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace {
+
+// The desktop as a window manager whose window `closing` closes right after the first check
+// that it exists: the check says yes, every later question finds it gone.
+class ClosesAfterTheCheck final : public WindowSystem {
+public:
+    ClosesAfterTheCheck(MemoryDesktop& desk, WindowHandle closing) : desk_(desk), closing_(closing) {}
+
+    bool isWindow(WindowHandle window) const override {
+        const bool exists = desk_.isWindow(window);
+        if (window == closing_) desk_.destroyWindow(window);
+        return exists;
+    }
+    WindowHandle desktopWindow() const override { return desk_.desktopWindow(); }
+    bool windowRect(WindowHandle window, ScreenRect& outer) const override { return desk_.windowRect(window, outer); }
+    bool copyScreen(const Region& region, PixelBitmap& out) override { return desk_.copyScreen(region, out); }
+    std::vector<WindowHandle> topLevelWindows() const override { return desk_.topLevelWindows(); }
+    std::vector<WindowHandle> descendantWindows(WindowHandle parent) const override {
+        return desk_.descendantWindows(parent);
+    }
+    bool isVisible(WindowHandle window) const override { return desk_.isVisible(window); }
+    bool isMinimised(WindowHandle window) const override { return desk_.isMinimised(window); }
+    std::string className(WindowHandle window) const override { return desk_.className(window); }
+    std::string windowTitle(WindowHandle window) const override { return desk_.windowTitle(window); }
+    WindowHandle parentWindow(WindowHandle window) const override { return desk_.parentWindow(window); }
+    WindowHandle windowFromPoint(Point screen) const override { return desk_.windowFromPoint(screen); }
+    WindowHandle foregroundWindow() const override { return desk_.foregroundWindow(); }
+    bool setForegroundWindow(WindowHandle window) override { return desk_.setForegroundWindow(window); }
+    bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) override {
+        return desk_.resizeWindow(window, width, height);
+    }
+    ScreenSize screenSize() const override { return desk_.screenSize(); }
+
+private:
+    MemoryDesktop& desk_;
+    WindowHandle closing_;
+};
 
 
 TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
@@ -116,6 +154,19 @@ TEST_F(ClickInRect, AVanishedWindowGetsNothingAndTheCursorStays) {
     EXPECT_EQ(desk.tickCount(), t0);
 }
 
+TEST_F(ClickInRect, AWindowClosingRightAfterTheCheckGetsNothingAndTheCursorStays) {
+    PseudoRandom random(1);
+    ClosesAfterTheCheck windows(desk, game);
+    MouseInput mouse(windows, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    const std::uint32_t t0 = desk.tickCount();
+    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_FALSE(desk.isWindow(game));
+    EXPECT_TRUE(desk.inputLog().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+    EXPECT_EQ(desk.tickCount(), t0);
+}
+
 TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
     ScriptedRandom random({32767, 32767});
     MouseInput mouse(desk, desk, desk, random);
@@ -127,7 +178,12 @@ TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
 TEST_F(ClickInRect, WindowPointToScreenUsesTheOuterFrame) {
     PseudoRandom random(1);
     MouseInput mouse(desk, desk, desk, random);
-    EXPECT_EQ(mouse.windowPointToScreen(game, {3, 4}), (Point{203, 104}));
+    Point screen{-1, -1};
+    EXPECT_TRUE(mouse.windowPointToScreen(game, {3, 4}, screen));
+    EXPECT_EQ(screen, (Point{203, 104}));
+    desk.destroyWindow(game);
+    EXPECT_FALSE(mouse.windowPointToScreen(game, {3, 4}, screen));
+    EXPECT_EQ(screen, (Point{203, 104}));
     mouse.moveCursorTo(640, 512);
     EXPECT_EQ(desk.cursorPosition(), (Point{640, 512}));
     EXPECT_EQ(desk.inputLog().size(), 1u);
