@@ -92,7 +92,10 @@ bool ActionPlayer::click(const Region& rect, std::int32_t preDelay, ActionContex
 
 bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots,
                                   Point origin, ActionContext& context) {
-    if (!context.hasGameArea() || context.primaryButtonDown()) return true;
+    if (!context.hasGameArea() || context.buttonHeld()) return true;
+    // A click refused because the user took hold of the mouse meanwhile ends the list: the
+    // user's hold wins, and nothing of the refused action is counted.
+    auto heldBy = [&](bool clicked) { return !clicked && context.buttonHeld(); };
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const std::int32_t code = actions[i];
@@ -106,13 +109,14 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
 
         if (code == action::kPlayMove) {
             const Point first = context.moveFirst();
-            click(tileClickRect(first, origin, context.readBoard()), action::kFirstClickPreDelay, context);
+            if (heldBy(click(tileClickRect(first, origin, context.readBoard()), action::kFirstClickPreDelay, context)))
+                return true;
             const Point second = context.moveSecond();
             if (second != kNoPoint) {
                 const Region secondRect = tileClickRect(second, origin, context.readBoard());
                 hintPressCount_ = 0;
                 context.waitPumping(action::kSecondClickDelay);
-                click(secondRect, action::kButtonPreDelay, context);
+                if (heldBy(click(secondRect, action::kButtonPreDelay, context))) return true;
             }
             if (first != lastFirstClick_) {
                 lastFirstClick_ = first;
@@ -125,7 +129,7 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
                 }
             }
         } else if (code >= 0 && code < kHotSpotCount) {
-            click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context);
+            if (heldBy(click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context))) return true;
             if (code == hotspot::kHint) {
                 ++hintPressCount_;
                 if (hintPressCount_ > kHintRepeatFlag) context.setRepeatedNoMove();

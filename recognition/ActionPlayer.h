@@ -18,7 +18,8 @@ public:
 
     virtual bool hasGameArea() = 0;
     virtual bool isGameForeground() = 0;
-    virtual bool primaryButtonDown() = 0;
+    // The user holds a mouse button (any of them).
+    virtual bool buttonHeld() = 0;
 
     virtual bool autoPlayOn() = 0;
     virtual bool singleMove() = 0;
@@ -32,7 +33,8 @@ public:
     virtual void setRepeatedMove() = 0;
     virtual void setRepeatedNoMove() = 0;
 
-    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window.
+    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window;
+    // false when it was refused (the window gone, or the user holding a button at the press).
     virtual bool clickInRect(const Region& rect, std::int32_t preDelayMs) = 0;
     // Waits while the user interface keeps handling its events.
     virtual void waitPumping(std::uint32_t ms) = 0;

@@ -167,6 +167,62 @@ TEST_F(ClickInRect, AWindowClosingRightAfterTheCheckGetsNothingAndTheCursorStays
     EXPECT_EQ(desk.tickCount(), t0);
 }
 
+// The user presses a button at a moment of the click's pauses (ticks after the call starts: the
+// cursor moves at 0, the press follows the 50 ms pause, the release 8 ms later, the cursor
+// returns 20 ms after that). No press or release is injected while the user holds a button, and
+// the cursor stays where it is under the user's hold.
+TEST_F(ClickInRect, TheUsersHoldWinsOverTheClick) {
+    using K = InputRecord::Kind;
+    struct Case {
+        const char* name;
+        std::uint32_t holdAt;  // 0: no hold
+        MouseButton held;
+        bool doubleClick;
+        bool result;
+        std::vector<K> events;
+    };
+    const Case cases[] = {
+        {"no hold", 0, MouseButton::Left, false, true, {K::Move, K::ButtonDown, K::ButtonUp, K::Move}},
+        {"hold during the pause before the press", 31, MouseButton::Left, false, false, {K::Move}},
+        {"right button held before the press", 50, MouseButton::Right, false, false, {K::Move}},
+        {"hold after the release", 60, MouseButton::Left, false, true, {K::Move, K::ButtonDown, K::ButtonUp}},
+        {"hold between the two presses of a double click", 60, MouseButton::Left, true, false,
+         {K::Move, K::ButtonDown, K::ButtonUp}},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop d;
+        const WindowHandle w = d.createWindow("Chrome_WidgetWin_1", "game", {200, 100, 1100, 800});
+        ScriptedRandom random({0, 0, 0, 0});
+        MouseInput mouse(d, d, d, random);
+        d.setCursorDirect({7, 9});
+        const std::uint32_t t0 = d.tickCount();
+        if (c.holdAt != 0) {
+            d.setTickListener([&](std::uint32_t tick) {
+                if (tick - t0 >= c.holdAt) d.setUserButton(c.held, true);
+            });
+        }
+        EXPECT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, c.doubleClick, 20, 50, 8), c.result)
+            << c.name;
+        std::vector<K> events;
+        for (const InputRecord& r : d.inputLog()) events.push_back(r.kind);
+        EXPECT_EQ(events, c.events) << c.name;
+        if (c.holdAt != 0) {
+            EXPECT_TRUE(d.isPhysicalButtonDown(c.held)) << c.name << ": the user's hold stands";
+            EXPECT_EQ(d.cursorPosition(), (Point{210, 110})) << c.name;
+        }
+    }
+}
+
+TEST_F(ClickInRect, AWindowClosingDuringThePauseGetsNoPress) {
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    desk.setTickListener([&](std::uint32_t) { desk.destroyWindow(game); });
+    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_TRUE(desk.clicks().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+}
+
 TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
     ScriptedRandom random({32767, 32767});
     MouseInput mouse(desk, desk, desk, random);

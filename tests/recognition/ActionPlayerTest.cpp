@@ -17,7 +17,7 @@ class FakeActionContext : public ActionContext {
 public:
     bool hasGameArea() override { return gameArea; }
     bool isGameForeground() override { return foreground; }
-    bool primaryButtonDown() override { return buttonDown; }
+    bool buttonHeld() override { return buttonDown; }
     bool autoPlayOn() override { return autoPlay; }
     bool singleMove() override { return single; }
     std::int32_t playSpeed() override { return speed; }
@@ -28,6 +28,11 @@ public:
     void setRepeatedMove() override { ++repeatedMoveSets; }
     void setRepeatedNoMove() override { ++repeatedNoMoveSets; }
     bool clickInRect(const Region& rect, std::int32_t preDelay) override {
+        if (holdAtClick == static_cast<int>(clicks.size() + refused)) buttonDown = true;
+        if (buttonDown) {
+            ++refused;
+            return false;
+        }
         clicks.push_back({rect, preDelay, now});
         return true;
     }
@@ -52,6 +57,8 @@ public:
     std::uint32_t now = 0;
     std::vector<ClickRecord> clicks;
     std::function<void()> duringWait;
+    int holdAtClick = -1;  // the user takes hold of the mouse before this click (0 = the first)
+    int refused = 0;
 };
 
 constexpr Point kOrigin{20, 700};
@@ -242,6 +249,36 @@ TEST_F(ActionPlayerTest, NothingIsClickedWhenRefused) {
         c.setup(context);
         EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
         EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
+    }
+}
+
+// The user takes hold of the mouse while a list plays: the refused click ends the list and is not
+// counted as played.
+TEST_F(ActionPlayerTest, AHoldBeforeAClickEndsTheListUncounted) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> actions;
+        int holdAtClick;
+        std::size_t clicks;
+        Point lastFirstClick;
+        std::int32_t hintPresses;
+    };
+    const Case cases[] = {
+        {"first tile of a move", {28}, 0, 0, {-1, -1}, 0},
+        {"second tile of a move", {28}, 1, 1, {-1, -1}, 0},
+        {"hint button, then a move", {23, 28}, 0, 0, {-1, -1}, 0},
+        {"move, then hint button", {28, 23}, 2, 2, {200, 150}, 0},
+        {"no hold", {23, 28}, -1, 3, {200, 150}, 0},
+    };
+    for (const Case& c : cases) {
+        ActionPlayer player;
+        FakeActionContext context;
+        context.holdAtClick = c.holdAtClick;
+        EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
+        EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
+        EXPECT_EQ(context.refused, c.holdAtClick < 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(player.lastFirstClick(), c.lastFirstClick) << c.name;
+        EXPECT_EQ(player.hintPressCount(), c.hintPresses) << c.name;
     }
 }
 
