@@ -108,10 +108,11 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
         }
 
         if (code == action::kPlayMove) {
-            const Point first = context.moveFirst();
+            const PairClicks move = context.move();
+            const Point first = move.first;
+            const Point second = move.second;
             if (heldBy(click(tileClickRect(first, origin, context.readBoard()), action::kFirstClickPreDelay, context)))
                 return true;
-            const Point second = context.moveSecond();
             if (second != kNoPoint) {
                 const Region secondRect = tileClickRect(second, origin, context.readBoard());
                 hintPressCount_ = 0;

@@ -26,8 +26,8 @@ public:
     virtual std::int32_t playSpeed() = 0;
     virtual bool alwaysPlayAgain() = 0;
 
-    virtual Point moveFirst() = 0;
-    virtual Point moveSecond() = 0;
+    // The published move, both clicks as one unit.
+    virtual PairClicks move() = 0;
     // The board of the latest reading: where each tile lies and on which layer.
     virtual const Board& readBoard() = 0;
     virtual void setRepeatedMove() = 0;

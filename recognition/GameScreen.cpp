@@ -68,8 +68,7 @@ public:
     bool singleMove() override { return s_.singleMove(); }
     std::int32_t playSpeed() override { return s_.settings_.playSpeed; }
     bool alwaysPlayAgain() override { return s_.settings_.alwaysPlayAgain; }
-    Point moveFirst() override { return s_.engine_.moveFirst(); }
-    Point moveSecond() override { return s_.engine_.moveSecond(); }
+    PairClicks move() override { return s_.engine_.move(); }
     const Board& readBoard() override { return s_.engine_.readBoard(); }
     void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
     void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,17 +38,18 @@ public:
     // UI thread only. Throws std::invalid_argument when state is too short for a position read.
     std::vector<std::int32_t> decide(std::string state);
 
-    // Searches all ordered pairs of board for the highest takeable one (first met wins ties).
-    // Writes the first click to first (left as preset when nothing is found) and the second
-    // click to moveSecond (both only when a pair is found). Uses the current slot count.
-    void findMove(const Board& board, Point& first);
+    // The clicks of the highest takeable pair of `board` with `slotCount` holding slots (all
+    // ordered pairs; the first met wins ties); both (-1, -1) when the board offers none.
+    static PairClicks findMove(const Board& board, std::int32_t slotCount);
 
     // Blocks until a running search has finished and its thread is joined.
     void waitForSearch();
 
     bool solverBusy() const { return solverBusy_.load(std::memory_order_acquire); }
-    Point moveFirst() const;
-    Point moveSecond() const;
+    // The published move: both clicks, written and read as one unit, so that a move published
+    // from hint points and one published by a search ending at the same moment never mix.
+    PairClicks move() const;
+    Point moveFirst() const { return move().first; }
 
     // Set by the action player when the same first click keeps being played to no effect.
     void setRepeatedMove(bool value) { repeatedMove_.store(value); }
@@ -79,8 +81,7 @@ public:
 
 private:
     void runSearch();
-    void publishFirst(Point p);
-    void publishSecond(Point p);
+    void publish(const PairClicks& move);
 
     // Written by the UI thread only while no search runs; the solver thread reads the slot
     // count and the search board. solverBusy's release/acquire orders the hand-over.
@@ -93,10 +94,8 @@ private:
     std::function<void()> searchStartHook_;
 
     std::atomic<bool> solverBusy_{false};
-    // Points packed into 64 bits (x high, y low). moveSecond is stored before moveFirst is
-    // published with release, so a reader that sees the new moveFirst also sees its moveSecond.
-    std::atomic<std::uint64_t> moveFirst_{0xFFFFFFFFFFFFFFFFull};
-    std::atomic<std::uint64_t> moveSecond_{0xFFFFFFFFFFFFFFFFull};
+    mutable std::mutex moveMutex_;
+    PairClicks move_;
     std::atomic<bool> repeatedMove_{false};
     std::atomic<bool> repeatedNoMove_{false};
     std::atomic<bool> showMoveRequested_{false};

@@ -22,8 +22,7 @@ public:
     bool singleMove() override { return single; }
     std::int32_t playSpeed() override { return speed; }
     bool alwaysPlayAgain() override { return playAgain; }
-    Point moveFirst() override { return first; }
-    Point moveSecond() override { return second; }
+    PairClicks move() override { return {first, second}; }
     const Board& readBoard() override { return board; }
     void setRepeatedMove() override { ++repeatedMoveSets; }
     void setRepeatedNoMove() override { ++repeatedNoMoveSets; }
