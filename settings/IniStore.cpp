@@ -97,9 +97,15 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 IniDocument::IniDocument(std::string_view text) {
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        byteOrderMark_ = true;
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t newlineAt = text.find('\n', pos);
@@ -173,7 +179,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
 }
 
 std::string IniDocument::text() const {
-    std::string out;
+    std::string out(byteOrderMark_ ? kUtf8ByteOrderMark : std::string_view());
     for (const Line& line : lines_) {
         out += line.body;
         out += line.ending;

@@ -14,6 +14,8 @@
 // - Section and key names compare without regard to ASCII case. Only the first section of
 //   a name is searched, and in it the first key of a name.
 // - A value enclosed in one pair of matching quotes ("..." or '...') is returned without them.
+// - A UTF-8 byte-order mark at the start of the text (editors write one) is not part of the
+//   first line: that line is read as what it is, and the mark is written back in front.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +61,7 @@ private:
     // Line ending for added lines: the file's first line ending, "\n" for a file without one.
     std::string newline() const;
 
+    bool byteOrderMark_ = false;
     std::vector<Line> lines_;
 };
 

@@ -75,6 +75,8 @@ TEST(IniDocument, TextRoundTripsByteForByte) {
         "\n",
         "[A]\r\nk = v \r\n\r\n; c\n",
         "no newline at end",
+        "\xEF\xBB\xBF[A]\r\nk=v\r\n",
+        "\xEF\xBB\xBF",
         std::string("bin\0ary\r\r\n\xff[\n=", sizeof("bin\0ary\r\r\n\xff[\n=") - 1),
     };
     for (const std::string& text : texts) EXPECT_EQ(IniDocument(text).text(), text);
@@ -111,6 +113,9 @@ TEST(IniDocument, SetChangesOnlyTheValueOrAddsOneLine) {
         {"key missing from the first of two sections", "[A]\n[A]\nk=2\n", "A", "k", "9",
          "[A]\nk=9\n[A]\nk=2\n"},
         {"lines before any section are not a section", "k=1\n", "A", "k", "2", "k=1\n[A]\nk=2\n"},
+        {"byte-order mark: the first section is found, the mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2",
+         "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
     };
     for (const Case& c : cases) {
         IniDocument doc(c.before);

@@ -153,6 +153,23 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=1\nhighlite:=0\n");
 }
 
+// An editor that saves UTF-8 with a byte-order mark: the first section is read, a save changes
+// the values in place (no second SPEED section) and keeps the mark.
+TEST(SaveSettings, FileWithAByteOrderMarkKeepsItsFirstSectionAndTheMark) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    WriteFile(path, "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysHint:=0\r\n");
+    EXPECT_EQ(LoadFrom(path).playSpeed, 7);
+    Settings values;
+    values.playSpeed = 4;
+    CConfig config(path);
+    ASSERT_TRUE(saveSettings(values, config));
+    const std::string saved = ReadFile(path);
+    EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=4\r\n")) << saved;
+    EXPECT_EQ(saved.find("[SPEED]", 4), std::string::npos) << saved;
+    EXPECT_EQ(LoadFrom(path), values);
+}
+
 TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
