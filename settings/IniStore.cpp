@@ -281,10 +281,28 @@ void syncDirectory(const std::filesystem::path& directory) {
     ::close(fd);
 }
 
+// The file that path names after following symbolic links; nothing for a loop of links.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows when it resolves a path
+    std::filesystem::path target = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(target, error)) return target;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    if (path.empty() || !path.has_filename()) return false;
+bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_view text) {
+    if (linkOrFile.empty() || !linkOrFile.has_filename()) return false;
+    // Renaming over a link would replace the link: the file it points to is the one to replace.
+    const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
+    if (!target || !target->has_filename()) return false;
+    const std::filesystem::path& path = *target;
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
 
     struct stat old {};

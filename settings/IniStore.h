@@ -92,9 +92,11 @@ struct IniFileText {
 IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit = kIniReadLimit);
 
 // Writes text to a new file in the same directory, flushes it to disk and renames it over
-// path, so a reader sees the old file or the new one, never a partial one. An existing file
-// keeps its permission bits; a read-only existing file is not replaced. On any failure the
-// temporary file is removed, the old file is untouched and the result is false.
+// path, so a reader sees the old file or the new one, never a partial one. When path is a
+// symbolic link (or a chain of them), the file it points to is replaced and the link stays.
+// An existing file keeps its permission bits; a read-only existing file is not replaced. On
+// any failure (a loop of links among them) the temporary file is removed, the old file is
+// untouched and the result is false.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Applies the entries in order to the file's document and replaces the file once. Refused

@@ -1,7 +1,10 @@
 #include "settings/IniStore.h"
 
 #include <climits>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,49 @@ TEST(IniFile, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFile(path), "second\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A user keeps the settings elsewhere and links them beside the program: a save replaces the
+// file the link points to, and the link stays a link.
+TEST(IniFile, ReplaceWritesThroughSymbolicLinks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name in the directory, its target
+        std::string file;                                          // the file written through them
+    };
+    TempDir dir;
+    std::filesystem::create_directory(dir / "elsewhere");
+    const std::string elsewhere = (dir / "elsewhere" / "real.ini").string();
+    const Case cases[] = {
+        {"relative link", {{"a.ini", "real-a.ini"}}, "real-a.ini"},
+        {"absolute link to another directory", {{"b.ini", elsewhere}}, "elsewhere/real.ini"},
+        {"link to a link", {{"c.ini", "c2.ini"}, {"c2.ini", "elsewhere/../real-c.ini"}}, "real-c.ini"},
+        {"link to a missing file", {{"d.ini", "created-d.ini"}}, "created-d.ini"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
+        const auto link = dir / c.links.front().first;
+        if (c.file != "created-d.ini") WriteFile(dir / c.file, "[A]\nk=1\n");
+        const IniEntry entry{"A", "k", "2"};
+        ASSERT_TRUE(writeIniEntries(link, std::span(&entry, 1))) << c.name;
+        EXPECT_EQ(ReadFile(dir / c.file), "[A]\nk=2\n") << c.name;
+        for (const auto& [name, target] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << c.name << ": " << name;
+            EXPECT_EQ(std::filesystem::read_symlink(dir / name), target) << c.name;
+        }
+    }
+    // A loop of links names no file: nothing is written.
+    std::filesystem::create_symlink("loop2.ini", dir / "loop1.ini");
+    std::filesystem::create_symlink("loop1.ini", dir / "loop2.ini");
+    EXPECT_FALSE(replaceFileAtomically(dir / "loop1.ini", "text"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop1.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop2.ini"));
+    // Only the links, the files written through them and the directory are left: no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              11);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "elsewhere"),
                             std::filesystem::directory_iterator()),
               1);
 }
