@@ -265,27 +265,32 @@ TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
               1);
 }
 
-TEST(ResolveProgramPath, WindowsAndLinuxForms) {
+TEST(ResolveProgramPath, TheFileNameDecidesTheForm) {
     struct Case {
         const char* base;
         const char* file;
         const char* expected;
     };
     const Case cases[] = {
+        // Windows form: the file has a backslash.
         {"C:\\Games\\Tool", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
-        {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:\\Games\\Tool\\", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:/Games//Tool/", "Kestavo.wav", "C:\\Games\\Tool\\Kestavo.wav"},
-        {"C:\\\\Games\\\\\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:", "x.wav", "C:\\x.wav"},
+        {"C:\\Games\\Tool\\", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
+        {"C:/Games//Tool/", "sounds\\Kestavo.wav", "C:\\Games\\Tool\\sounds\\Kestavo.wav"},
+        {"C:\\\\Games\\\\\\Tool", "a\\x.wav", "C:\\Games\\Tool\\a\\x.wav"},
+        {"C:", "a\\x.wav", "C:\\a\\x.wav"},
+        // A drive: unchanged, whatever the base.
         {"C:\\Games\\Tool", "D:\\Music\\y.wav", "D:\\Music\\y.wav"},
         {"C:\\Games\\Tool", "d:y.wav", "d:y.wav"},
+        {"/opt/wendrel", "C:\\Music\\y.wav", "C:\\Music\\y.wav"},
+        // Linux form: everything else, also under a directory with a backslash in its name.
         {"/opt/wendrel", "Kestavo.wav", "/opt/wendrel/Kestavo.wav"},
         {"/opt/wendrel/", "sounds/x.wav", "/opt/wendrel/sounds/x.wav"},
         {"/opt/wendrel//", "x.wav", "/opt/wendrel/x.wav"},
         {"/", "x.wav", "/x.wav"},
         {"/opt/wendrel", "/usr/share/sounds/x.wav", "/usr/share/sounds/x.wav"},
-        {"/opt/wendrel", "C:\\Music\\y.wav", "C:\\Music\\y.wav"},
+        {"/home/ann/games\\2026", "Kestavo.wav", "/home/ann/games\\2026/Kestavo.wav"},
+        {"/home/ann/a\\b/", "sounds/x.wav", "/home/ann/a\\b/sounds/x.wav"},
+        {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool/x.wav"},
         {"", "x.wav", "x.wav"},
     };
     for (const Case& c : cases) {
