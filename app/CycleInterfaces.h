@@ -23,9 +23,7 @@ inline constexpr int kForegroundTimer = 109;      // 500 ms, once 3000 ms
 inline constexpr int kHintPollTimer = 110;        // 20 ms, repeating while the solver is busy
 inline constexpr int kStepPollTimer = 112;        // 20 ms, repeating while the solver is busy
 
-// The action code that plays the published move, and the screen-state position of the
-// game's end-of-game dialog.
-inline constexpr std::int32_t kPlayMoveActionCode = 28;
+// The screen-state position of the game's end-of-game dialog.
 inline constexpr std::size_t kEndOfGamePosition = 22;
 
 // Text slots of the main window.

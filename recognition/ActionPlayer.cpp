@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/ScreenState.h"
+
 namespace {
 constexpr Point kNoPoint{-1, -1};
 constexpr std::int32_t kMoveRepeatFlag = 1;
@@ -107,7 +109,7 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
             return true;
         }
 
-        if (code == action::kPlayMove) {
+        if (code == kActionPlayMove) {
             const PairClicks move = context.move();
             const Point first = move.first;
             const Point second = move.second;

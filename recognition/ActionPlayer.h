@@ -43,7 +43,6 @@ public:
 };
 
 namespace action {
-inline constexpr std::int32_t kPlayMove = 28;
 inline constexpr std::int32_t kFirstClickPreDelay = 50;
 inline constexpr std::int32_t kButtonPreDelay = 0;
 inline constexpr std::uint32_t kSecondClickDelay = 100;

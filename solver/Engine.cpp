@@ -1,19 +1,11 @@
 #include "solver/Engine.h"
 
-#include <stdexcept>
 #include <system_error>
 
 namespace {
 
 // True when the state holds 'X' at position; a string too short for it is a programming error.
-bool seen(const std::string& state, std::size_t position) {
-    if (position >= state.size()) {
-        throw std::invalid_argument("screen state has " + std::to_string(state.size()) +
-                                    " characters, position " + std::to_string(position) +
-                                    " was read");
-    }
-    return state[position] == 'X';
-}
+bool seen(const std::string& state, std::size_t position) { return ScreenStateAt(state, position) == 'X'; }
 
 }  // namespace
 

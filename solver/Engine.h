@@ -13,13 +13,13 @@
 
 #include "solver/Tile.h"
 #include "util/Geometry.h"
+#include "util/ScreenState.h"
 
-// Action codes of the list that decide returns.
+// Action codes of the list that decide returns (with kActionPlayMove, util/ScreenState.h).
 inline constexpr std::int32_t kActionDialogFirst = 12;  // 12..22: press that dialog button
 inline constexpr std::int32_t kActionDialogLast = 22;
 inline constexpr std::int32_t kActionHint = 23;         // press the game's hint button
 inline constexpr std::int32_t kActionNewGame = 24;      // press the game's new-game button
-inline constexpr std::int32_t kActionPlayMove = 28;     // play moveFirst, then moveSecond
 
 // Published move values.
 inline constexpr Point kNoPoint{-1, -1};  // no move published yet, or a single-click move's second
