@@ -77,6 +77,9 @@ public:
     void setForegroundAllowed(bool allowed) { foregroundAllowed_ = allowed; }
     // When true (the default), a button press activates and raises the top-level window under the cursor.
     void setClickActivates(bool activates) { clickActivates_ = activates; }
+    // The browsers of this desktop: by default windows of class "Chromium" (Chromium-based) and
+    // "firefox".
+    void setBrowserClassNames(BrowserClassNames names) { browserClassNames_ = std::move(names); }
 
     // ---- the user's hand ----
     // Each physical button has one state, as on an X server: the user's press and an injected
@@ -118,6 +121,7 @@ public:
     bool setForegroundWindow(WindowHandle window) override;
     bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) override;
     ScreenSize screenSize() const override { return screen_; }
+    const BrowserClassNames& browserClassNames() const override { return browserClassNames_; }
 
     // ---- InputDevice ----
     Point cursorPosition() const override { return cursor_; }
@@ -170,6 +174,7 @@ private:
     WindowHandle foreground_ = kNoWindow;
     bool foregroundAllowed_ = true;
     bool clickActivates_ = true;
+    BrowserClassNames browserClassNames_{{"Chromium"}, {"firefox"}};
 
     Point cursor_;
     bool buttonDown_[3] = {false, false, false};

@@ -41,6 +41,7 @@ public:
         return desk_.resizeWindow(window, width, height);
     }
     ScreenSize screenSize() const override { return desk_.screenSize(); }
+    const BrowserClassNames& browserClassNames() const override { return desk_.browserClassNames(); }
 
 private:
     MemoryDesktop& desk_;
