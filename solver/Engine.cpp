@@ -9,6 +9,10 @@ bool seen(const std::string& state, std::size_t position) { return ScreenStateAt
 
 }  // namespace
 
+Engine::Engine() : Engine(&Engine::findMove) {}
+
+Engine::Engine(MoveSearch search) : search_(std::move(search)) {}
+
 Engine::~Engine() {
     // The search thread reads searchBoard_ and the flags of this object; let it finish first.
     waitForSearch();
@@ -48,8 +52,7 @@ PairClicks Engine::findMove(const Board& board, std::int32_t slotCount) {
 }
 
 void Engine::runSearch() {
-    if (searchStartHook_) searchStartHook_();
-    PairClicks move = findMove(searchBoard_, slotCount_);
+    PairClicks move = search_(searchBoard_, slotCount_);
     if (move.first == kNoPoint || repeatedMove_.load()) move.first = kNoMove;
     publish(move);
     // Last touch of this object by the solver thread: after this the UI thread may write

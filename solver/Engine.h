@@ -27,7 +27,12 @@ inline constexpr Point kNoMove{-7, -7};   // the board offers no move
 
 class Engine {
 public:
-    Engine() = default;
+    // The search that the solver thread runs on the search board with the slot count.
+    using MoveSearch = std::function<PairClicks(const Board& board, std::int32_t slotCount)>;
+
+    // Searches with findMove, or with `search` when one is given.
+    Engine();
+    explicit Engine(MoveSearch search);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     // Joins a running search: the solver thread reads this object's search board.
@@ -71,10 +76,6 @@ public:
     std::vector<Point>& hintPoints() { return hintPoints_; }
     const std::vector<Point>& hintPoints() const { return hintPoints_; }
 
-    // Test seam: called on the solver thread before each search begins, so that tests can
-    // hold a search open. Set it only while no search runs.
-    void setSearchStartHook(std::function<void()> hook) { searchStartHook_ = std::move(hook); }
-
     std::int32_t slotCount() const { return slotCount_; }
     const std::string& currentState() const { return currentState_; }
     const std::string& lastSearchState() const { return lastSearchState_; }
@@ -91,7 +92,7 @@ private:
     Board readBoard_;
     Board searchBoard_;
     std::vector<Point> hintPoints_;
-    std::function<void()> searchStartHook_;
+    const MoveSearch search_;
 
     std::atomic<bool> solverBusy_{false};
     mutable std::mutex moveMutex_;

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -39,16 +40,32 @@ Board largeBoard(int n) {
     return board;
 }
 
-// Holds the next search open until release() is called.
+// A search that holds itself open at its start while the gate is closed, then runs findMove.
 class SearchGate {
 public:
-    explicit SearchGate(Engine& engine) {
-        engine.setSearchStartHook([f = released_.get_future().share()] { f.wait(); });
+    Engine::MoveSearch search() {
+        return [this](const Board& board, std::int32_t slots) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return open_; });
+            lock.unlock();
+            return Engine::findMove(board, slots);
+        };
     }
-    void release() { released_.set_value(); }
+    void close() { set(false); }
+    void open() { set(true); }
 
 private:
-    std::promise<void> released_;
+    void set(bool open) {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = open;
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
 };
 
 // ---- findMove ----
@@ -116,13 +133,18 @@ TEST(FindMove, NeighbourBlockedPartnerCounts) {
 
 class Decide : public ::testing::Test {
 protected:
+    // A test that closed the gate has opened it again by now; a search still held open would
+    // keep the engine's destructor waiting.
+    ~Decide() override { gate.open(); }
+
     // Runs a search for state to its end; returns the engine's answer afterwards.
     Actions settle(const std::string& state) {
         engine.decide(state);
         engine.waitForSearch();
         return engine.decide(state);
     }
-    Engine engine;
+    SearchGate gate;
+    Engine engine{gate.search()};
 };
 
 TEST_F(Decide, DialogButtonLowestPositionWinsAndNoSearchStarts) {
@@ -231,7 +253,7 @@ TEST_F(Decide, SlotCountFromPositions35And36) {
 TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
     engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
     const std::string searched = stateWith({23, 35});
-    SearchGate gate(engine);
+    gate.close();
     EXPECT_EQ(engine.decide(searched), Actions{});
     ASSERT_TRUE(engine.solverBusy());
     EXPECT_EQ(engine.moveFirst(), (Point{-1, -1}));
@@ -256,7 +278,7 @@ TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
     EXPECT_EQ(engine.decide(stateWith({17})), Actions{17});
     EXPECT_TRUE(engine.solverBusy());
 
-    gate.release();
+    gate.open();
     ASSERT_TRUE(waitUntilIdle(engine));
     // The search's own result overwrites the hint-point move.
     EXPECT_EQ(engine.moveFirst(), (Point{100, 10}));
@@ -303,10 +325,10 @@ TEST_F(Decide, RepeatedFlagsOverrideAPublishedMove) {
 
 TEST_F(Decide, RepeatedMoveDuringSearchPublishesNoMove) {
     engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
-    SearchGate gate(engine);
+    gate.close();
     engine.decide(stateWith({24}));
     engine.setRepeatedMove(true);
-    gate.release();
+    gate.open();
     engine.waitForSearch();
     EXPECT_EQ(engine.moveFirst(), kNoMove);
 }
@@ -375,20 +397,20 @@ TEST(SolverThread, NewSearchAfterAFinishedOneJoinsIt) {
 }
 
 // A move published from hint points and the move of a search that ends at the same moment: the
-// search hook holds the search at its start until decide is about to publish the hint points;
+// test's search holds itself at its start until decide is about to publish the hint points;
 // a pause that grows from round to round moves decide across the search's end. Every move read,
 // at once or after the search, is one of the two whole.
 TEST(SolverThread, AHintMoveAndASearchEndingTogetherNeverMix) {
     const PairClicks searched{{100, 10}, {200, 10}};
     const PairClicks hinted{{5, 5}, {6, 6}};
-    Engine engine;
-    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
     std::atomic<bool> waiting{false};
     std::atomic<bool> go{false};
-    engine.setSearchStartHook([&] {
+    Engine engine([&](const Board& board, std::int32_t slots) {
         waiting = true;
         while (!go.load()) std::this_thread::yield();
+        return Engine::findMove(board, slots);
     });
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
     int searchLast = 0;
     for (int round = 0; round < 2000; ++round) {
         const std::string state = stateWith({round % 2 == 0 ? 23 : 24});
@@ -413,12 +435,13 @@ TEST(SolverThread, AHintMoveAndASearchEndingTogetherNeverMix) {
 }
 
 TEST(SolverThread, DestroyingEngineWithRunningSearchIsClean) {
-    auto engine = std::make_unique<Engine>();
+    SearchGate gate;
+    gate.close();
+    auto engine = std::make_unique<Engine>(gate.search());
     engine->readBoard() = largeBoard(1200);
-    SearchGate gate(*engine);
     engine->decide(stateWith({}));
     ASSERT_TRUE(engine->solverBusy());
-    gate.release();
+    gate.open();
     engine.reset();  // joins the search, which reads the engine's search board
     SUCCEED();
 }
