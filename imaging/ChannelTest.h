@@ -10,10 +10,12 @@
 #include <emmintrin.h>
 #endif
 
-// |a - b| <= t as one unsigned compare: a - b + t lies in [0, 2t] exactly then.
-constexpr bool ChannelWithin(std::uint8_t a, std::uint8_t b, std::uint32_t t) {
-    return static_cast<std::uint32_t>(a - b) + t <= 2 * t;
+// 1 when |a - b| > t, else 0, as one unsigned compare: a - b + t lies in [0, 2t] exactly when
+// |a - b| <= t.
+constexpr std::uint32_t ChannelBeyond(std::uint8_t a, std::uint8_t b, std::uint32_t t) {
+    return static_cast<std::uint32_t>(a - b) + t > 2 * t ? 1u : 0u;
 }
+constexpr bool ChannelWithin(std::uint8_t a, std::uint8_t b, std::uint32_t t) { return ChannelBeyond(a, b, t) == 0; }
 
 // The test on two pixels, the three channels combined without branching.
 class ChannelTest {
@@ -22,7 +24,7 @@ public:
 
     // `a` and `b` point at the blue bytes of the two pixels.
     constexpr bool Mismatch(const std::uint8_t* a, const std::uint8_t* b) const {
-        return (!ChannelWithin(a[0], b[0], t_) | !ChannelWithin(a[1], b[1], t_) | !ChannelWithin(a[2], b[2], t_)) != 0;
+        return (ChannelBeyond(a[0], b[0], t_) | ChannelBeyond(a[1], b[1], t_) | ChannelBeyond(a[2], b[2], t_)) != 0;
     }
     constexpr bool Matches(const std::uint8_t* a, const std::uint8_t* b) const { return !Mismatch(a, b); }
 

@@ -35,9 +35,11 @@ inline int CountBits(std::uint64_t x) {
 // differs by more than the tolerance. Reads exactly 48 bytes of each.
 class BlockTest {
 public:
-    explicit BlockTest(std::int32_t tolerance) : tolerance_(static_cast<std::uint32_t>(tolerance)) {
+    explicit BlockTest(std::int32_t tolerance) {
 #if defined(__SSE2__)
         vectorTolerance_ = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(tolerance)));
+#else
+        tolerance_ = static_cast<std::uint32_t>(tolerance);
 #endif
     }
 
@@ -60,9 +62,10 @@ public:
     }
 
 private:
-    std::uint32_t tolerance_;
 #if defined(__SSE2__)
     __m128i vectorTolerance_;
+#else
+    std::uint32_t tolerance_;
 #endif
 };
 
