@@ -70,8 +70,11 @@ ParsedLine parseLine(std::string_view body) {
     }
     parsed.kind = LineKind::Key;
     parsed.name = trim(body.substr(0, equals));
-    const std::size_t begin = firstNonSpace(body, equals + 1);
-    const std::size_t end = endWithoutSpace(body, begin);
+    // A carriage return inside the line ends the value: a value is one line of text, and a value
+    // with a line break in it could not be written back.
+    const std::string_view line = body.substr(0, body.find('\r', equals + 1));
+    const std::size_t begin = firstNonSpace(line, equals + 1);
+    const std::size_t end = endWithoutSpace(line, begin);
     if (begin < end) {
         parsed.valueBegin = begin;
         parsed.valueEnd = end;
@@ -98,6 +101,14 @@ std::string_view unquote(std::string_view value) {
 }
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The text to write for a value so that reading it gives the value again: reading trims the
+// value and takes one pair of matching quotes off, so such values go between quotes.
+std::string storedValue(std::string_view value) {
+    const bool trimmed = !value.empty() && (isSpace(value.front()) || isSpace(value.back()));
+    if (!trimmed && unquote(value).size() == value.size()) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
 
 }  // namespace
 
@@ -146,6 +157,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         return false;
     }
     if (hasLineBreakOrNul(value)) return false;
+    const std::string stored = storedValue(value);
 
     const std::string newLine = newline();
     std::size_t sectionLine = lines_.size();
@@ -159,13 +171,13 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         }
         if (sectionLine == lines_.size()) continue;
         if (parsed.kind == LineKind::Key && equalNoCase(parsed.name, key)) {
-            lines_[i].body.replace(parsed.valueBegin, parsed.valueEnd - parsed.valueBegin, value);
+            lines_[i].body.replace(parsed.valueBegin, parsed.valueEnd - parsed.valueBegin, stored);
             return true;
         }
         if (parsed.kind != LineKind::Blank && !parsed.comment) lastContent = i;
     }
 
-    std::string keyLine = std::string(key) + "=" + std::string(value);
+    std::string keyLine = std::string(key) + "=" + stored;
     if (sectionLine != lines_.size()) {
         if (lines_[lastContent].ending.empty()) lines_[lastContent].ending = newLine;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),

@@ -9,7 +9,7 @@
 // - "[name]" (after optional whitespace) starts a section named by the trimmed text up to
 //   the first ']'; a '[' line without ']' is an ordinary line of the current section.
 // - A line with '=' is a key line: the key is the trimmed text before the first '=', the
-//   value the trimmed text after it. Other lines (comments, blank lines, text without '=')
+//   value the trimmed text after it, up to a carriage return inside the line if there is one. Other lines (comments, blank lines, text without '=')
 //   are kept but never match a lookup.
 // - Section and key names compare without regard to ASCII case. Only the first section of
 //   a name is searched, and in it the first key of a name.
@@ -42,7 +42,8 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
     // Sets the key's value. An existing key keeps its line, spacing and ending; only the
-    // value text between them changes. A missing key is added after the last line of its
+    // value text between them changes. A value that would not read back as itself (with
+    // whitespace at either end, or enclosed in a pair of matching quotes) is written in quotes. A missing key is added after the last line of its
     // section that is neither blank nor a comment; a missing section is added at the end.
     // Refuses (false, document unchanged) names or values that cannot be stored as one line:
     // empty names, line breaks or NUL anywhere, '=' in a key, ']' in a section, or names

@@ -57,7 +57,8 @@ TEST(IniDocument, LooksUpSectionsAndKeysIgnoringCaseAndSpacing) {
         "[general]\n"                    // a second GENERAL is never searched
         "Extra:=1\n"
         "[SOUND]\n"
-        "SoundFile:=C:\\a b\\c.wav");
+        "SoundFile:=C:\\a b\\c.wav\n"
+        "Cut:= \"a\\b \r\vtail\n");
     EXPECT_EQ(doc.value("SPEED", "PlaySpeed:"), "7");
     EXPECT_EQ(doc.value("speed", "PLAYSPEED"), "3");
     EXPECT_EQ(doc.value("general", "alwayshint:"), "quoted value");
@@ -65,6 +66,7 @@ TEST(IniDocument, LooksUpSectionsAndKeysIgnoringCaseAndSpacing) {
     EXPECT_EQ(doc.value("GENERAL", "MinimizeToTray:"), "x");
     EXPECT_EQ(doc.value("SOUND", "SoundFile:"), "C:\\a b\\c.wav");
     EXPECT_EQ(doc.value("GENERAL", "Extra:"), std::nullopt);
+    EXPECT_EQ(doc.value("SOUND", "Cut:"), "\"a\\b");  // up to the carriage return, trimmed
     EXPECT_EQ(doc.value("SPEED", "; AlwaysHint:"), "0");  // a comment line is just another key
     EXPECT_EQ(doc.value("SPEED", "AlwaysHint:"), std::nullopt);
     EXPECT_EQ(doc.value("SPEED", "top"), std::nullopt);
@@ -119,6 +121,11 @@ TEST(IniDocument, SetChangesOnlyTheValueOrAddsOneLine) {
         {"byte-order mark: the first section is found, the mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2",
          "\xEF\xBB\xBF[A]\nk=2\n"},
         {"byte-order mark alone", "\xEF\xBB\xBF", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"whitespace at the ends: in quotes", "[A]\nk=1\n", "A", "k", " a b\t", "[A]\nk=\" a b\t\"\n"},
+        {"enclosed in quotes: in quotes again", "[A]\nk=1\n", "A", "k", "'x'", "[A]\nk=\"'x'\"\n"},
+        {"a quote at one end only: as it is", "[A]\n", "A", "k", "\"x", "[A]\nk=\"x\n"},
+        {"a carriage return in the line ends the value", "[A]\nk= old \rrest\r\n", "A", "k", "new",
+         "[A]\nk= new \rrest\r\n"},
     };
     for (const Case& c : cases) {
         IniDocument doc(c.before);
