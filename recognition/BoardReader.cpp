@@ -77,9 +77,6 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     hintPoints_.clear();
     if (screenState.size() < 36) throw std::invalid_argument("screen-state string shorter than 36 characters");
 
-    // An origin this far out is no game area: nothing of the board can be on the snapshot, and
-    // the regions around it could not even be computed.
-    constexpr std::int32_t kFarOut = 1 << 24;
     if (origin.x < -kFarOut || origin.x > kFarOut || origin.y < -kFarOut || origin.y > kFarOut) {
         displayRegion_ = {};
         displayCopy_ = PixelBitmap();

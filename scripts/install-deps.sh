@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils
   fonts-liberation                            # the main window's text font
   fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
+  clang-14 libclang-rt-14-dev                 # the fuzz targets (libFuzzer)
 )
 
 missing=()
