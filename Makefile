@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release demo soak run clean
+.PHONY: deps build test bench release demo soak run fuzz fuzz-build clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -11,14 +11,27 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The tests of the code that runs on two threads under ThreadSanitizer, then every test tier
-# (labels unit, scenario, e2e) under AddressSanitizer and UBSan.
+# The libFuzzer targets (clang 14, AddressSanitizer and UBSan), each run for a set time on its
+# stored inputs and then on new ones. `make test` gives each FUZZ_CHECK_SECONDS.
+FUZZ_SECONDS ?= 300
+FUZZ_CHECK_SECONDS ?= 20
+
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# The tests of the code that runs on two threads under ThreadSanitizer, a short run of each fuzz
+# target, then every test tier (labels unit, scenario, e2e) under AddressSanitizer and UBSan.
 THREADED_TESTS := solver_tests
 
-test: build
+test: build fuzz-build
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(THREADED_TESTS)
 	@ctest --preset tsan -R '^$(THREADED_TESTS)$$'
+	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_CHECK_SECONDS)
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 release: deps

@@ -157,7 +157,7 @@ void ControlCycle::stepCompletionPoll() {
     timers_.killTimer(kStepPollTimer);
     game_.scanScreen();  // refreshes the recognition; the string itself is not needed
     if (moveFound()) {
-        if (autoPlayOn_) game_.performActions({kPlayMoveActionCode});
+        if (autoPlayOn_) game_.performActions({kActionPlayMove});
         if (singleMove_) toggleAutoPlay();
     }
     readyForStep_ = true;
@@ -251,7 +251,7 @@ void ControlCycle::hintCompletionPoll() {
     if (moveFound()) {
         solver_.setShowMoveRequested(true);
         view_.setScreenState(state);
-        view_.setActions({kPlayMoveActionCode});
+        view_.setActions({kActionPlayMove});
     }
 }
 

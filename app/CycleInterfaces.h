@@ -23,9 +23,7 @@ inline constexpr int kForegroundTimer = 109;      // 500 ms, once 3000 ms
 inline constexpr int kHintPollTimer = 110;        // 20 ms, repeating while the solver is busy
 inline constexpr int kStepPollTimer = 112;        // 20 ms, repeating while the solver is busy
 
-// The action code that plays the published move, and the screen-state position of the
-// game's end-of-game dialog.
-inline constexpr std::int32_t kPlayMoveActionCode = 28;
+// The screen-state position of the game's end-of-game dialog.
 inline constexpr std::size_t kEndOfGamePosition = 22;
 
 // Text slots of the main window.
@@ -132,22 +130,4 @@ public:
     virtual bool alwaysHint() const = 0;
     virtual bool showAllMatches() const = 0;
     virtual bool showHighlightedMatches() const = 0;
-};
-
-// A CycleSettings holding its own values, with the settings record's initial values.
-struct PlainCycleSettings : CycleSettings {
-    std::int32_t speed = 2;
-    std::int32_t time = 6;
-    bool playAgain = true;
-    bool hint = true;
-    bool allMatches = false;
-    bool highlightedMatches = false;
-
-    std::int32_t playSpeed() const override { return speed; }
-    std::int32_t playTime() const override { return time; }
-    bool alwaysPlayAgain() const override { return playAgain; }
-    void setAlwaysPlayAgain(bool value) override { playAgain = value; }
-    bool alwaysHint() const override { return hint; }
-    bool showAllMatches() const override { return allMatches; }
-    bool showHighlightedMatches() const override { return highlightedMatches; }
 };

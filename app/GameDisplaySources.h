@@ -18,8 +18,7 @@ public:
         return screen_.hotSpotPictures().at(static_cast<std::size_t>(position));
     }
     const Board& searchBoard() const override { return engine_.searchBoard(); }
-    Point moveFirst() const override { return engine_.moveFirst(); }
-    Point moveSecond() const override { return engine_.moveSecond(); }
+    PairClicks move() const override { return engine_.move(); }
     bool alwaysHint() const override { return settings_.alwaysHint; }
     bool showAllMatches() const override { return settings_.showAllMatches; }
     bool showHighlightedMatches() const override { return settings_.showHighlightedMatches; }

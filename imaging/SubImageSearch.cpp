@@ -1,14 +1,12 @@
 #include "imaging/SubImageSearch.h"
 
+#include "imaging/ChannelTest.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -33,31 +31,15 @@ inline int CountBits(std::uint64_t x) {
 #endif
 }
 
-// The per-channel test |a - b| <= t written as one unsigned compare per channel:
-// (a - b + t) lies in [0, 2t] exactly when |a - b| <= t. The three results are combined
-// without branching, so a pixel costs one branch. Valid for 0 <= t <= 255.
-struct ChannelTest {
-    std::uint32_t tolerance;
-    std::uint32_t span;
-
-    explicit ChannelTest(std::int32_t t) : tolerance(static_cast<std::uint32_t>(t)), span(2 * tolerance) {}
-
-    bool Mismatch(const std::uint8_t* a, const std::uint8_t* b) const {
-        const std::uint32_t d0 = static_cast<std::uint32_t>(a[0] - b[0]) + tolerance;
-        const std::uint32_t d1 = static_cast<std::uint32_t>(a[1] - b[1]) + tolerance;
-        const std::uint32_t d2 = static_cast<std::uint32_t>(a[2] - b[2]) + tolerance;
-        return ((d0 > span) | (d1 > span) | (d2 > span)) != 0;
-    }
-    bool MatchesKey(const std::uint8_t* p, const std::uint8_t* key) const { return !Mismatch(p, key); }
-};
-
 // 16 pixels at once: the mask has bit 3i set when any channel of pixel i of `a` and `b`
 // differs by more than the tolerance. Reads exactly 48 bytes of each.
 class BlockTest {
 public:
-    explicit BlockTest(std::int32_t tolerance) : tolerance_(tolerance) {
+    explicit BlockTest(std::int32_t tolerance) {
 #if defined(__SSE2__)
         vectorTolerance_ = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(tolerance)));
+#else
+        tolerance_ = static_cast<std::uint32_t>(tolerance);
 #endif
     }
 
@@ -67,24 +49,23 @@ public:
         for (int k = 0; k < 3; ++k) {
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
             const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-            const __m128i difference = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
-            const __m128i beyond = _mm_subs_epu8(difference, vectorTolerance_);  // 0 where within
+            const __m128i beyond = BytesBeyond(va, vb, vectorTolerance_);
             const auto within = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
             channels |= static_cast<std::uint64_t>(~within & 0xFFFFu) << (16 * k);
         }
 #else
         for (int i = 0; i < 48; ++i) {
-            const int difference = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
-            if (difference > tolerance_) channels |= std::uint64_t{1} << i;
+            if (!ChannelWithin(a[i], b[i], tolerance_)) channels |= std::uint64_t{1} << i;
         }
 #endif
         return (channels | (channels >> 1) | (channels >> 2)) & kPixelBits;
     }
 
 private:
-    std::int32_t tolerance_;
 #if defined(__SSE2__)
     __m128i vectorTolerance_;
+#else
+    std::uint32_t tolerance_;
 #endif
 };
 
@@ -399,25 +380,28 @@ std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width
     return static_cast<std::int64_t>(allowance);  // truncates toward zero
 }
 
+SearchShortcut SubImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
+                                std::int32_t tolerance, std::int64_t allowance) {
+    if (W < 1 || H < 1 || w < 1 || h < 1 || w > W || h > H) return SearchShortcut::NotFound;
+    if (allowance < 0) return SearchShortcut::NotFound;
+    if (tolerance >= 255 || allowance >= std::int64_t{w} * h) return SearchShortcut::Found;
+    // A negative tolerance makes every pixel a mismatch, more than the allowance.
+    if (tolerance < 0) return SearchShortcut::NotFound;
+    return SearchShortcut::Compare;
+}
+
 bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t tolerance,
                   std::int32_t allowancePercent, Point& centre) {
-    if (image.empty() || templ.empty()) return false;
     const std::int32_t W = image.width();
     const std::int32_t H = image.height();
     const std::int32_t w = templ.width();
     const std::int32_t h = templ.height();
-    if (w > W || h > H) return false;
-
     const std::int64_t allowance = SubImageAllowance(allowancePercent, w, h);
-    if (allowance < 0) return false;
-    // With no channel able to exceed the tolerance, or an allowance covering every pixel, the
-    // first candidate passes.
-    if (tolerance >= 255 || allowance >= std::int64_t{w} * h) {
-        centre = {w / 2, h / 2};
-        return true;
+    switch (SubImageShortcut(W, H, w, h, tolerance, allowance)) {
+        case SearchShortcut::NotFound: return false;
+        case SearchShortcut::Found: centre = {w / 2, h / 2}; return true;
+        case SearchShortcut::Compare: break;
     }
-    // A negative tolerance makes every pixel a mismatch, more than the allowance.
-    if (tolerance < 0) return false;
 
 #if defined(__SSE2__)
     // The group search pays a set-up proportional to the template's pixels; few candidates do
@@ -461,8 +445,22 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
     std::int64_t count = 0;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
         count += kBlockPixels - CountBits(blocks.MismatchMask(p, keyRun.bytes));
-    for (; p != end; p += 3) count += test.MatchesKey(p, keyRun.bytes) ? 1 : 0;
+    for (; p != end; p += 3) count += test.Matches(p, keyRun.bytes) ? 1 : 0;
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance) {
+    if (image.empty() || tolerance < 0) return false;
+    const ChannelTest test(std::min(tolerance, 255));
+    const BlockTest blocks(std::min(tolerance, 255));
+    const KeyRun keyRun(key);
+    const std::uint8_t* p = image.bytes().data();
+    const std::uint8_t* const end = p + image.bytes().size();
+    for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
+        if (~blocks.MismatchMask(p, keyRun.bytes) & kPixelBits) return true;
+    for (; p != end; p += 3)
+        if (test.Matches(p, keyRun.bytes)) return true;
+    return false;
 }
 
 bool FindColourClusters(const PixelBitmap& image, Colour key, std::int32_t tolerance, std::int32_t proximity,
@@ -519,7 +517,7 @@ bool FindColourClusters(const PixelBitmap& image, Colour key, std::int32_t toler
             }
         }
         for (; x < image.width(); ++x, p += 3) {
-            if (test.MatchesKey(p, keyRun.bytes)) addPixel(x, y, firstOpen);
+            if (test.Matches(p, keyRun.bytes)) addPixel(x, y, firstOpen);
         }
     }
 

@@ -11,6 +11,15 @@
 // precision (p = 8 on 18 x 23 gives 33). Kept within -1 (nothing passes) and w * h.
 std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height);
 
+// What FindSubImage decides before it compares any pixel of a W x H image and a w x h template
+// with the allowance of SubImageAllowance: Found at the first candidate when no channel can
+// exceed the tolerance (255 or more) or the allowance covers every pixel; NotFound for an empty
+// image or template, a template larger than the image, a negative allowance or a negative
+// tolerance; Compare otherwise.
+enum class SearchShortcut { Compare, Found, NotFound };
+SearchShortcut SubImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
+                                std::int32_t tolerance, std::int64_t allowance);
+
 // First candidate, row by row, whose mismatching pixels (any channel differing by more than
 // `tolerance`) stay within `allowancePercent` of the template's pixels. On success writes the
 // match's centre (x + w / 2, y + h / 2); `centre` is untouched otherwise. An empty image or
@@ -20,6 +29,10 @@ bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32
 
 // Pixels whose three channels each lie within `tolerance` of `key`.
 std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tolerance);
+
+// Whether any pixel lies within `tolerance` of `key` on every channel (CountColour above 0,
+// stopping at the first such pixel).
+bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance);
 
 // Bounding boxes of the clusters of key-coloured pixels that hold at least `minimumPixels`, in
 // creation order. A pixel joins the first cluster whose seed lies within `proximity` on both axes.

@@ -20,6 +20,11 @@ bool IsMouseButtonDown(const InputDevice& input, bool secondary) {
     return input.isPhysicalButtonDown(physical);
 }
 
+bool IsAnyMouseButtonDown(const InputDevice& input) {
+    return input.isPhysicalButtonDown(MouseButton::Left) || input.isPhysicalButtonDown(MouseButton::Right) ||
+           input.isPhysicalButtonDown(MouseButton::Middle);
+}
+
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {
     if (window == kNoWindow || !windows.isWindow(window)) return kNoWindow;
     const WindowHandle desktop = windows.desktopWindow();

@@ -20,6 +20,9 @@ std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseco
 // with swapped buttons the primary is the physical right button.
 bool IsMouseButtonDown(const InputDevice& input, bool secondary);
 
+// True while any physical mouse button (left, right or middle) is held down.
+bool IsAnyMouseButtonDown(const InputDevice& input);
+
 // The last window up the parent chain before the chain ends or reaches the desktop window;
 // kNoWindow for a window that does not exist.
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window);

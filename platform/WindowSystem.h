@@ -5,12 +5,20 @@
 // quietly: false, an empty string, an empty list or kNoWindow.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/ScreenSource.h"
 #include "platform/PlatformTypes.h"
 #include "platform/WindowHandle.h"
 #include "util/Geometry.h"
+
+// Parts of class names (compared case-sensitively) by which a window system shows browser main
+// windows: Chromium-based browsers, whose page area can be fitted, and the others.
+struct BrowserClassNames {
+    std::vector<std::string_view> chromium;
+    std::vector<std::string_view> other;
+};
 
 class WindowSystem : public ScreenSource {
 public:
@@ -43,4 +51,7 @@ public:
 
     // Size of the primary screen in pixels.
     virtual ScreenSize screenSize() const = 0;
+
+    // The class names of this window system's browsers.
+    virtual const BrowserClassNames& browserClassNames() const = 0;
 };

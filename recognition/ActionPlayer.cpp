@@ -2,22 +2,83 @@
 
 #include <algorithm>
 
+#include "util/ScreenState.h"
+
 namespace {
 constexpr Point kNoPoint{-1, -1};
 constexpr std::int32_t kMoveRepeatFlag = 1;
 constexpr std::int32_t kMoveRepeatNewGame = 7;
 constexpr std::int32_t kHintRepeatFlag = 4;
+
+// A tile as the game draws it at 100 % zoom, relative to its reference point: 40 columns (the
+// neighbour pitch) from 28 left of the point to its right band 11 right of it, 33 rows from its
+// top band 7 above the point to the bottom of its face.
+constexpr Region kTileOutline{-28, -7, 11, 25};
+// Its top edge, the row that the board reading found it by: 5 above the point, ending 4 right.
+constexpr Region kTopEdge{-28, -5, 4, -5};
+// Where a click takes the tile: its face below the top edge and the face's right rim.
+constexpr Region kTileFace{-28, -4, 5, 25};
+
+Region Around(const Tile& tile, const Region& offsets) {
+    return {tile.x + offsets.left, tile.y + offsets.top, tile.x + offsets.right, tile.y + offsets.bottom};
+}
+
+bool Overlap(const Region& a, const Region& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The points a click in `rect` can land on (clickInRect leaves out the right and bottom edges).
+Region ClickPoints(const Region& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
+
+Region CornerBox(Point origin) { return {origin.x + 661, origin.y - 527, origin.x + 709, origin.y - 466}; }
+
 }  // namespace
 
-Region ActionPlayer::tileClickRect(Point tile, Point origin) {
+Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board) {
     Region rect{tile.x + 3, tile.y + 3, tile.x + 6, tile.y + 6};
     // Near the board's top-right corner the game draws over the tile's click point.
-    const Region cornerBox{origin.x + 661, origin.y - 527, origin.x + 709, origin.y - 466};
+    const Region cornerBox = CornerBox(origin);
     if (PointInRegion(cornerBox, RegionCentre(rect))) {
         rect = ShiftRegionY(rect, 13);
         rect = ShiftRegionX(rect, -4);
     }
-    return rect;
+
+    const auto own = std::find_if(board.begin(), board.end(),
+                                  [&](const Tile& t) { return !t.held && t.position() == tile; });
+    if (own == board.end()) return rect;
+    // A click goes to what is drawn on top: a higher tile hanging over this one, or the top edge
+    // of any other tile, which the reading saw on the screen and so lies over what is beneath it.
+    auto covered = [&](const Region& points) {
+        for (const Tile& u : board) {
+            if (u.held || &u == &*own) continue;
+            if (u.layer > own->layer && Overlap(Around(u, kTileOutline), points)) return true;
+            if (Overlap(Around(u, kTopEdge), points)) return true;
+        }
+        return false;
+    };
+    if (!covered(ClickPoints(rect))) return rect;
+
+    // The nearest rectangle of the same size on the tile's face that nothing covers; the first
+    // one row by row among equally near ones.
+    const Region face = Around(*own, kTileFace);
+    const std::int32_t w = rect.right - rect.left;
+    const std::int32_t h = rect.bottom - rect.top;
+    Region best = rect;
+    std::int64_t bestDistance = -1;
+    for (std::int32_t y = face.top; y + h - 1 <= face.bottom; ++y) {
+        for (std::int32_t x = face.left; x + w - 1 <= face.right; ++x) {
+            const Region candidate{x, y, x + w, y + h};
+            if (PointInRegion(cornerBox, RegionCentre(candidate)) || covered(ClickPoints(candidate))) continue;
+            const std::int64_t dx = x - rect.left;
+            const std::int64_t dy = y - rect.top;
+            const std::int64_t distance = dx * dx + dy * dy;
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = candidate;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
 }
 
 bool ActionPlayer::click(const Region& rect, std::int32_t preDelay, ActionContext& context) {
@@ -33,7 +94,10 @@ bool ActionPlayer::click(const Region& rect, std::int32_t preDelay, ActionContex
 
 bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots,
                                   Point origin, ActionContext& context) {
-    if (!context.hasGameArea() || context.primaryButtonDown()) return true;
+    if (!context.hasGameArea() || context.buttonHeld()) return true;
+    // A click refused because the user took hold of the mouse meanwhile ends the list: the
+    // user's hold wins, and nothing of the refused action is counted.
+    auto heldBy = [&](bool clicked) { return !clicked && context.buttonHeld(); };
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const std::int32_t code = actions[i];
@@ -45,15 +109,17 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
             return true;
         }
 
-        if (code == action::kPlayMove) {
-            const Point first = context.moveFirst();
-            click(tileClickRect(first, origin), action::kFirstClickPreDelay, context);
-            const Point second = context.moveSecond();
+        if (code == kActionPlayMove) {
+            const PairClicks move = context.move();
+            const Point first = move.first;
+            const Point second = move.second;
+            if (heldBy(click(tileClickRect(first, origin, context.readBoard()), action::kFirstClickPreDelay, context)))
+                return true;
             if (second != kNoPoint) {
-                const Region secondRect = tileClickRect(second, origin);
+                const Region secondRect = tileClickRect(second, origin, context.readBoard());
                 hintPressCount_ = 0;
                 context.waitPumping(action::kSecondClickDelay);
-                click(secondRect, action::kButtonPreDelay, context);
+                if (heldBy(click(secondRect, action::kButtonPreDelay, context))) return true;
             }
             if (first != lastFirstClick_) {
                 lastFirstClick_ = first;
@@ -66,7 +132,7 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
                 }
             }
         } else if (code >= 0 && code < kHotSpotCount) {
-            click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context);
+            if (heldBy(click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context))) return true;
             if (code == hotspot::kHint) {
                 ++hintPressCount_;
                 if (hintPressCount_ > kHintRepeatFlag) context.setRepeatedNoMove();

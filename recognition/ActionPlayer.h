@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/ScreenStateDetector.h"
+#include "solver/Tile.h"
 #include "util/Geometry.h"
 
 // What the action player consults and drives: the located game, the solver's move and flags,
@@ -17,19 +18,23 @@ public:
 
     virtual bool hasGameArea() = 0;
     virtual bool isGameForeground() = 0;
-    virtual bool primaryButtonDown() = 0;
+    // The user holds a mouse button (any of them).
+    virtual bool buttonHeld() = 0;
 
     virtual bool autoPlayOn() = 0;
     virtual bool singleMove() = 0;
     virtual std::int32_t playSpeed() = 0;
     virtual bool alwaysPlayAgain() = 0;
 
-    virtual Point moveFirst() = 0;
-    virtual Point moveSecond() = 0;
+    // The published move, both clicks as one unit.
+    virtual PairClicks move() = 0;
+    // The board of the latest reading: where each tile lies and on which layer.
+    virtual const Board& readBoard() = 0;
     virtual void setRepeatedMove() = 0;
     virtual void setRepeatedNoMove() = 0;
 
-    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window.
+    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window;
+    // false when it was refused (the window gone, or the user holding a button at the press).
     virtual bool clickInRect(const Region& rect, std::int32_t preDelayMs) = 0;
     // Waits while the user interface keeps handling its events.
     virtual void waitPumping(std::uint32_t ms) = 0;
@@ -38,7 +43,6 @@ public:
 };
 
 namespace action {
-inline constexpr std::int32_t kPlayMove = 28;
 inline constexpr std::int32_t kFirstClickPreDelay = 50;
 inline constexpr std::int32_t kButtonPreDelay = 0;
 inline constexpr std::uint32_t kSecondClickDelay = 100;
@@ -56,8 +60,11 @@ public:
     std::int32_t moveRepeatCount() const { return moveRepeatCount_; }
     std::int32_t hintPressCount() const { return hintPressCount_; }
 
-    // Rectangle clicked for a tile whose reference point is `tile`, moved out of the corner box.
-    static Region tileClickRect(Point tile, Point origin);
+    // Rectangle clicked for a tile whose reference point is `tile`: 3 to 5 pixels right of and
+    // below it, moved out of the corner box. When `board` has that tile and a higher tile or
+    // another tile's top edge is drawn over the rectangle, the nearest rectangle of the tile's
+    // face that nothing covers instead (unchanged when there is none).
+    static Region tileClickRect(Point tile, Point origin, const Board& board);
 
 private:
     bool click(const Region& rect, std::int32_t preDelay, ActionContext& context);

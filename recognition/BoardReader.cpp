@@ -8,10 +8,7 @@
 
 namespace {
 
-// Edge face colour (230, 229, 207), compared channel by channel within 5.
-constexpr std::uint8_t kEdgeBlue = 207, kEdgeGreen = 229, kEdgeRed = 230;
-constexpr std::uint8_t kEdgeTolerance = 5;
-
+constexpr ColourKey kEdgeFace = ColourKey::From(MakeColour(230, 229, 207), 5);
 constexpr ColourKey kSide = ColourKey::From(0xA17B81, 8);
 constexpr ColourKey kNeighbourFace = ColourKey::From(0xBCDAE6, 18);
 constexpr ColourKey kFaceBody = ColourKey::From(0xCDE2E6, 7);
@@ -21,13 +18,6 @@ constexpr std::int32_t kHintProximity = 65;
 constexpr std::int32_t kHintMinimumPixels = 5;
 
 constexpr std::int32_t kMinimumEdgeRun = 20;
-
-// Branch-free test of one BGR pixel against the edge face colour.
-inline std::uint8_t IsEdgeFace(const std::uint8_t* p) {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[0] - (kEdgeBlue - kEdgeTolerance)) <= 2 * kEdgeTolerance) &
-           static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[1] - (kEdgeGreen - kEdgeTolerance)) <= 2 * kEdgeTolerance) &
-           static_cast<std::uint8_t>(static_cast<std::uint8_t>(p[2] - (kEdgeRed - kEdgeTolerance)) <= 2 * kEdgeTolerance);
-}
 
 constexpr std::int32_t kLayerTableSize = 420;
 
@@ -87,9 +77,6 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     hintPoints_.clear();
     if (screenState.size() < 36) throw std::invalid_argument("screen-state string shorter than 36 characters");
 
-    // An origin this far out is no game area: nothing of the board can be on the snapshot, and
-    // the regions around it could not even be computed.
-    constexpr std::int32_t kFarOut = 1 << 24;
     if (origin.x < -kFarOut || origin.x > kFarOut || origin.y < -kFarOut || origin.y > kFarOut) {
         displayRegion_ = {};
         displayCopy_ = PixelBitmap();
@@ -143,7 +130,7 @@ void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, s
     for (std::int32_t r = 1; r < height; ++r) {
         const std::uint8_t* row = capture.row(r);
         const std::uint8_t* above = capture.row(r - 1);
-        auto face = [row](std::int32_t p) { return IsEdgeFace(row + static_cast<std::size_t>(p) * 3) != 0; };
+        auto face = [row](std::int32_t p) { return kEdgeFace.matches(row + static_cast<std::size_t>(p) * 3); };
         std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
         for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
             if (s <= scanned || !face(s)) continue;
@@ -154,7 +141,7 @@ void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, s
             scanned = end;
             if (end >= width) break;  // no terminating pixel: dropped
             std::int32_t count = 0;
-            for (std::int32_t p = first; p < end; ++p) count += IsEdgeFace(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+            for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
             if (count < kMinimumEdgeRun) continue;
             Tile tile;
             tile.x = left + end - 5;

@@ -19,8 +19,13 @@ public:
     // replaces; the pixels come from the imaging object's current snapshot of the game window.
     BoardReader(ScreenImaging& imaging, Board& board, std::vector<Point>& hintPoints);
 
+    // An origin more than this many pixels out is no game area: nothing of the board can be on
+    // the snapshot, and the regions around it could not even be computed.
+    static constexpr std::int32_t kFarOut = 1 << 24;
+
     // One complete reading with the game area origin and the screen-state string of this scan.
-    // Throws std::invalid_argument when the string is shorter than 36 characters.
+    // Throws std::invalid_argument when the string is shorter than 36 characters. Around an
+    // origin beyond kFarOut nothing is read.
     void readBoard(Point origin, std::string_view screenState);
 
     // Appends one default tile per top edge found in `capture`, whose top-left pixel lies at

@@ -1,23 +1,9 @@
 #include "recognition/FaceComparison.h"
 
+#include "imaging/ChannelTest.h"
 #include "imaging/SubImageSearch.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-
-// The cases FindSubImage decides before comparing any pixel: 1 match, 0 no match, -1 compare.
-int Decided(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h, std::int32_t tolerance,
-            std::int64_t allowance) {
-    if (W < 1 || H < 1 || w < 1 || h < 1) return 0;
-    if (w > W || h > H) return 0;
-    if (allowance < 0) return 0;
-    if (tolerance >= 255 || allowance >= std::int64_t{w} * h) return 1;
-    if (tolerance < 0) return 0;
-    return -1;
-}
 
 // Row r of the k-th step in the order middle, middle + 1, middle - 1, middle + 2, ...; -1 when
 // that step falls outside the rows. Faces differ most in their middle rows, so a mismatching
@@ -46,13 +32,12 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
                  std::int32_t allowancePercent) {
     const std::int32_t W = image.width, H = image.height, w = templ.width, h = templ.height;
     const std::int64_t allowance = SubImageAllowance(allowancePercent, w, h);
-    const int decided = Decided(W, H, w, h, tolerance, allowance);
-    if (decided >= 0) return decided == 1;
+    const SearchShortcut shortcut = SubImageShortcut(W, H, w, h, tolerance, allowance);
+    if (shortcut != SearchShortcut::Compare) return shortcut == SearchShortcut::Found;
 
 #if defined(__SSE2__)
-    // Four pixels per step: |a - b| per byte from two saturating differences, bytes beyond the
-    // tolerance left non-zero, a pixel matching when its whole word is zero. Template words past
-    // the row's end are forced to match.
+    // Four pixels per step: the channel test per byte, a pixel matching when its whole word is
+    // zero. Template words past the row's end are forced to match.
     static constexpr std::int32_t kMismatches[16] = {4, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
     const std::int32_t vectors = (w + 3) / 4;
     const std::int32_t tailMatch = (0xF << (w - 4 * (vectors - 1))) & 0xF;
@@ -70,8 +55,7 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
                 for (std::int32_t v = 0; v < vectors; ++v) {
                     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + 4 * v));
                     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tp + 4 * v));
-                    const __m128i diff = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
-                    const __m128i over = _mm_subs_epu8(diff, limit);
+                    const __m128i over = BytesBeyond(a, b, limit);
                     std::int32_t matches = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(over, zero)));
                     if (v == vectors - 1) matches |= tailMatch;
                     mismatches += kMismatches[matches];
@@ -85,8 +69,7 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
 #else
     const std::uint32_t t = static_cast<std::uint32_t>(tolerance);
     auto channelOver = [t](std::uint32_t a, std::uint32_t b, int shift) {
-        const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        return (ca > cb ? ca - cb : cb - ca) > t;
+        return !ChannelWithin(static_cast<std::uint8_t>(a >> shift), static_cast<std::uint8_t>(b >> shift), t);
     };
     for (std::int32_t oy = 0; oy <= H - h; ++oy) {
         for (std::int32_t ox = 0; ox <= W - w; ++ox) {
@@ -106,36 +89,4 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
     }
     return false;
 #endif
-}
-
-bool FaceMatchesScalar(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t tolerance,
-                       std::int32_t allowancePercent) {
-    const std::int32_t W = image.width(), H = image.height(), w = templ.width(), h = templ.height();
-    const std::int64_t allowance = SubImageAllowance(allowancePercent, w, h);
-    const int decided = Decided(W, H, w, h, tolerance, allowance);
-    if (decided >= 0) return decided == 1;
-
-    // |a - b| <= t exactly when (a - b + t) as unsigned lies in [0, 2t].
-    const auto t = static_cast<std::uint32_t>(tolerance);
-    auto mismatch = [t](const std::uint8_t* a, const std::uint8_t* b) {
-        return ((static_cast<std::uint32_t>(a[0] - b[0]) + t > 2 * t) |
-                (static_cast<std::uint32_t>(a[1] - b[1]) + t > 2 * t) |
-                (static_cast<std::uint32_t>(a[2] - b[2]) + t > 2 * t)) != 0;
-    };
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
-    for (std::int32_t oy = 0; oy <= H - h; ++oy) {
-        for (std::int32_t ox = 0; ox <= W - w; ++ox) {
-            std::int64_t budget = allowance;
-            for (std::int32_t k = 0; k < 2 * h && budget >= 0; ++k) {
-                const std::int32_t r = MiddleOutRow(k, h);
-                if (r < 0) continue;
-                const std::uint8_t* tp = templ.row(r);
-                const std::uint8_t* ip = image.row(oy + r) + static_cast<std::size_t>(ox) * 3;
-                for (const std::uint8_t* const end = tp + rowBytes; tp != end && budget >= 0; tp += 3, ip += 3)
-                    budget -= mismatch(ip, tp) ? 1 : 0;
-            }
-            if (budget >= 0) return true;
-        }
-    }
-    return false;
 }

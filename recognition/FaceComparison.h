@@ -26,7 +26,3 @@ void PackImage(const PixelBitmap& bitmap, PackedImage& out);
 // FindSubImage's answer for `templ` in `image`, on packed images.
 bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
                  std::int32_t allowancePercent);
-
-// The same answer on plain bitmaps, one pixel at a time (middle rows first).
-bool FaceMatchesScalar(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t tolerance,
-                       std::int32_t allowancePercent);

@@ -63,13 +63,13 @@ public:
     explicit ActionLink(GameScreen& screen) : s_(screen) {}
     bool hasGameArea() override { return s_.hasGameArea(); }
     bool isGameForeground() override { return s_.isGameForeground(); }
-    bool primaryButtonDown() override { return IsMouseButtonDown(s_.input_, false); }
+    bool buttonHeld() override { return IsAnyMouseButtonDown(s_.input_); }
     bool autoPlayOn() override { return s_.autoPlayOn(); }
     bool singleMove() override { return s_.singleMove(); }
     std::int32_t playSpeed() override { return s_.settings_.playSpeed; }
     bool alwaysPlayAgain() override { return s_.settings_.alwaysPlayAgain; }
-    Point moveFirst() override { return s_.engine_.moveFirst(); }
-    Point moveSecond() override { return s_.engine_.moveSecond(); }
+    PairClicks move() override { return s_.engine_.move(); }
+    const Board& readBoard() override { return s_.engine_.readBoard(); }
     void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
     void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }
     bool clickInRect(const Region& rect, std::int32_t preDelay) override {

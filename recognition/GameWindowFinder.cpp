@@ -21,11 +21,13 @@ std::string Truncated(std::string text, std::size_t limit) {
     return text;
 }
 
-// Windows class names first, then the WM_CLASS class parts of browsers on X11.
-constexpr std::string_view kChromiumClasses[] = {"Chrome_WidgetWin_1", "Chromium", "Google-chrome",
-                                                 "Brave-browser",      "Microsoft-edge", "Vivaldi-stable",
-                                                 "Opera"};
-constexpr std::string_view kOtherBrowserClasses[] = {"IEFrame", "MozillaWindowClass", "firefox", "Firefox"};
+// The browser classes of Windows; every window system adds its own.
+constexpr std::string_view kChromiumClass = "Chrome_WidgetWin_1";
+constexpr std::string_view kOtherBrowserClasses[] = {"IEFrame", "MozillaWindowClass"};
+
+bool ContainsAny(std::string_view className, const std::vector<std::string_view>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return Contains(className, part); });
+}
 
 }  // namespace
 
@@ -55,13 +57,12 @@ const std::vector<std::string_view>& SkippedWindowClasses() {
     return classes;
 }
 
-bool IsChromiumWindowClass(std::string_view className) {
-    return std::any_of(std::begin(kChromiumClasses), std::end(kChromiumClasses),
-                       [&](std::string_view c) { return Contains(className, c); });
+bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& platform) {
+    return Contains(className, kChromiumClass) || ContainsAny(className, platform.chromium);
 }
 
-bool IsBrowserWindowClass(std::string_view className) {
-    return IsChromiumWindowClass(className) ||
+bool IsBrowserWindowClass(std::string_view className, const BrowserClassNames& platform) {
+    return IsChromiumWindowClass(className, platform) || ContainsAny(className, platform.other) ||
            std::any_of(std::begin(kOtherBrowserClasses), std::end(kOtherBrowserClasses),
                        [&](std::string_view c) { return Contains(className, c); });
 }
@@ -142,7 +143,7 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
     if (zoomReset) {
         zoomResetPending_ = false;
         const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
-        if (IsBrowserWindowClass(className)) {
+        if (IsBrowserWindowClass(className, windows_.browserClassNames())) {
             input_.injectKey(VirtualKey::Control, true);
             input_.injectKey(VirtualKey::Digit0, true);
             input_.injectKey(VirtualKey::Digit0, false);
@@ -159,7 +160,7 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
 
 void GameWindowFinder::fitPageArea() {
     const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
-    if (!IsChromiumWindowClass(className)) return;
+    if (!IsChromiumWindowClass(className, windows_.browserClassNames())) return;
     const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
     if (page == kNoWindow) return;
     fittedBrowserWindow_ = gameWindow_;

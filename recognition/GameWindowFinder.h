@@ -18,10 +18,12 @@ const std::vector<std::string_view>& SkippedWindowClasses();
 // A window whose title contains this is never taken either.
 inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
 
-// Browser main windows: the Windows class names and the X11 class names of common browsers.
-bool IsBrowserWindowClass(std::string_view className);
-// Chromium-based browser main windows, whose page area can be fitted.
-bool IsChromiumWindowClass(std::string_view className);
+// Browser main windows: the class contains "IEFrame", "Chrome_WidgetWin_1" or
+// "MozillaWindowClass", or a browser class name of the window system (`platform`).
+bool IsBrowserWindowClass(std::string_view className, const BrowserClassNames& platform);
+// Chromium-based browser main windows, whose page area can be fitted: "Chrome_WidgetWin_1" or a
+// Chromium class name of the window system.
+bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& platform);
 // The page area of a Chromium-based browser (matched case-insensitively).
 inline constexpr std::string_view kChromiumPageAreaClass = "Chrome_RenderWidgetHostHWND";
 

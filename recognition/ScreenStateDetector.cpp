@@ -1,5 +1,7 @@
 #include "recognition/ScreenStateDetector.h"
 
+#include "recognition/GameAreaLocator.h"
+
 namespace {
 constexpr Region kUnusedHotSpot{0, 10, 0, 10};
 
@@ -71,7 +73,7 @@ std::string ScreenStateDetector::scan(std::int32_t variant, std::int32_t seasonO
     kept_ = templateState();
     Point centre;
 
-    if (variant == 3) {
+    if (variant == area::kVariantBoard) {
         if (seasonOption >= 1 && seasonOption <= 4) {
             const SeasonCheck& season = kSeasons[seasonOption - 1];
             runCheck(season.position, {season.image}, kSeasonTolerance, kBoardAllowance, window, search, centre);
@@ -88,7 +90,7 @@ std::string ScreenStateDetector::scan(std::int32_t variant, std::int32_t seasonO
         board.clearReadBoard();
     }
 
-    if (variant == 8) {
+    if (variant == area::kVariantPageCovered) {
         if (runCheck(hotspot::kSiteContinue, {987, 986}, kSiteTolerance, kSiteAllowance, window, search, centre) >= 0) {
             hotSpots_[hotspot::kSiteContinue] = Around(centre, 70, 70);
             pictures_[hotspot::kSiteContinue] = PixelBitmap();
@@ -102,7 +104,7 @@ std::string ScreenStateDetector::scan(std::int32_t variant, std::int32_t seasonO
         }
     }
 
-    if (variant == 1) {
+    if (variant == area::kVariantDimmed) {
         runCheck(hotspot::kWideYellow, {225, 226}, kDialogTolerance, kDialogAllowance, window, search, centre);
         runCheck(hotspot::kOrangeDialog, {167, 201}, kDialogTolerance, kDialogAllowance, window, search, centre);
         runCheck(hotspot::kYellow, {184, 204}, kDialogTolerance, kDialogAllowance, window, search, centre);

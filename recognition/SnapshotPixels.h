@@ -6,26 +6,21 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
+#include "imaging/ChannelTest.h"
 #include "imaging/PixelBitmap.h"
 #include "util/Geometry.h"
 
-// A key colour with a per-channel tolerance, compared byte by byte on BGR pixels.
+// A key colour with a per-channel tolerance (0 to 255), for the channel test on BGR pixels.
 struct ColourKey {
-    std::uint8_t blue;
-    std::uint8_t green;
-    std::uint8_t red;
-    std::int32_t tolerance;
+    std::uint8_t bytes[3];  // blue, green, red
+    ChannelTest test;
 
     static constexpr ColourKey From(Colour colour, std::int32_t tolerance) {
-        return {BlueOf(colour), GreenOf(colour), RedOf(colour), tolerance};
+        return {{BlueOf(colour), GreenOf(colour), RedOf(colour)}, ChannelTest(tolerance)};
     }
     // `p` points at the pixel's blue byte.
-    bool matches(const std::uint8_t* p) const {
-        return std::abs(p[0] - blue) <= tolerance && std::abs(p[1] - green) <= tolerance &&
-               std::abs(p[2] - red) <= tolerance;
-    }
+    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, bytes); }
 };
 
 // The region cut down to the bitmap; false when nothing of it lies inside.
@@ -74,7 +69,3 @@ inline void CopyRegionClipped(const PixelBitmap& bitmap, const Region& region, P
         std::copy(from, from + bytes, to);
     }
 }
-
-// Whether any pixel of the bitmap lies within `tolerance` of `key` on every channel; exact, and
-// fast enough to run over a whole board capture before a colour-cluster search.
-bool AnyPixelNear(const PixelBitmap& bitmap, Colour key, std::int32_t tolerance);

@@ -13,6 +13,7 @@ packages=(
   trayer                                      # a notification area for the tray icon's tests
   fonts-liberation                            # the main window's text font
   fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
+  clang-14 libclang-rt-14-dev                 # the fuzz targets (libFuzzer)
 )
 
 missing=()

@@ -30,13 +30,20 @@ std::int32_t CConfig::getInt(std::string_view section, std::string_view key,
     return parseProfileInt(getString(section, key, ""), defaultValue);
 }
 
+const std::optional<IniDocument>& CConfig::document() const {
+    if (!read_) {
+        const IniFileText file = readIniFile(iniPath_);
+        if (file.state == IniFileState::Read || file.state == IniFileState::TooLarge) document_.emplace(file.text);
+        read_ = true;
+    }
+    return document_;
+}
+
 std::string CConfig::getString(std::string_view section, std::string_view key,
                                std::string_view defaultValue) const {
-    const IniFileText file = readIniFile(iniPath_);
-    if (file.state == IniFileState::Missing || file.state == IniFileState::Unreadable) {
-        return cutValue(defaultValue);
-    }
-    const std::optional<std::string> value = IniDocument(file.text).value(section, key);
+    const std::optional<IniDocument>& ini = document();
+    if (!ini) return cutValue(defaultValue);
+    const std::optional<std::string> value = ini->value(section, key);
     return cutValue(value ? std::string_view(*value) : defaultValue);
 }
 
@@ -51,5 +58,8 @@ bool CConfig::writeString(std::string_view section, std::string_view key, std::s
 
 bool CConfig::writeEntries(std::span<const IniEntry> entries) {
     if (iniPath_.empty()) return false;
+    // The next lookup reads the file as this write (or another program) left it.
+    read_ = false;
+    document_.reset();
     return writeIniEntries(iniPath_, entries);
 }

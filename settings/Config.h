@@ -1,9 +1,12 @@
 #pragma once
 // CConfig: reads and writes single keys of the ini file "Kestavo.ini".
-// Every call reads the file afresh; every write replaces it atomically (settings/IniStore.h).
+// The first lookup reads and parses the file; later lookups use that reading until a write,
+// so one load reads one version of the file. Every write re-reads the file and replaces it
+// atomically (settings/IniStore.h).
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,5 +53,10 @@ public:
     bool writeEntries(std::span<const IniEntry> entries);
 
 private:
+    // The file as the lookups see it; nothing when it is missing or unreadable.
+    const std::optional<IniDocument>& document() const;
+
     std::filesystem::path iniPath_;
+    mutable bool read_ = false;
+    mutable std::optional<IniDocument> document_;
 };

@@ -70,8 +70,11 @@ ParsedLine parseLine(std::string_view body) {
     }
     parsed.kind = LineKind::Key;
     parsed.name = trim(body.substr(0, equals));
-    const std::size_t begin = firstNonSpace(body, equals + 1);
-    const std::size_t end = endWithoutSpace(body, begin);
+    // A carriage return inside the line ends the value: a value is one line of text, and a value
+    // with a line break in it could not be written back.
+    const std::string_view line = body.substr(0, body.find('\r', equals + 1));
+    const std::size_t begin = firstNonSpace(line, equals + 1);
+    const std::size_t end = endWithoutSpace(line, begin);
     if (begin < end) {
         parsed.valueBegin = begin;
         parsed.valueEnd = end;
@@ -97,9 +100,23 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The text to write for a value so that reading it gives the value again: reading trims the
+// value and takes one pair of matching quotes off, so such values go between quotes.
+std::string storedValue(std::string_view value) {
+    const bool trimmed = !value.empty() && (isSpace(value.front()) || isSpace(value.back()));
+    if (!trimmed && unquote(value).size() == value.size()) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 }  // namespace
 
 IniDocument::IniDocument(std::string_view text) {
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        byteOrderMark_ = true;
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t newlineAt = text.find('\n', pos);
@@ -140,6 +157,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         return false;
     }
     if (!storableValue(value)) return false;
+    const std::string stored = storedValue(value);
 
     const std::string newLine = newline();
     std::size_t sectionLine = lines_.size();
@@ -153,13 +171,13 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         }
         if (sectionLine == lines_.size()) continue;
         if (parsed.kind == LineKind::Key && equalNoCase(parsed.name, key)) {
-            lines_[i].body.replace(parsed.valueBegin, parsed.valueEnd - parsed.valueBegin, value);
+            lines_[i].body.replace(parsed.valueBegin, parsed.valueEnd - parsed.valueBegin, stored);
             return true;
         }
         if (parsed.kind != LineKind::Blank && !parsed.comment) lastContent = i;
     }
 
-    std::string keyLine = std::string(key) + "=" + std::string(value);
+    std::string keyLine = std::string(key) + "=" + stored;
     if (sectionLine != lines_.size()) {
         if (lines_[lastContent].ending.empty()) lines_[lastContent].ending = newLine;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
@@ -175,7 +193,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
 bool IniDocument::storableValue(std::string_view value) { return !hasLineBreakOrNul(value); }
 
 std::string IniDocument::text() const {
-    std::string out;
+    std::string out(byteOrderMark_ ? kUtf8ByteOrderMark : std::string_view());
     for (const Line& line : lines_) {
         out += line.body;
         out += line.ending;
@@ -277,10 +295,28 @@ void syncDirectory(const std::filesystem::path& directory) {
     ::close(fd);
 }
 
+// The file that path names after following symbolic links; nothing for a loop of links.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows when it resolves a path
+    std::filesystem::path target = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(target, error)) return target;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    if (path.empty() || !path.has_filename()) return false;
+bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_view text) {
+    if (linkOrFile.empty() || !linkOrFile.has_filename()) return false;
+    // Renaming over a link would replace the link: the file it points to is the one to replace.
+    const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
+    if (!target || !target->has_filename()) return false;
+    const std::filesystem::path& path = *target;
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
 
     struct stat old {};

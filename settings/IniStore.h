@@ -9,11 +9,13 @@
 // - "[name]" (after optional whitespace) starts a section named by the trimmed text up to
 //   the first ']'; a '[' line without ']' is an ordinary line of the current section.
 // - A line with '=' is a key line: the key is the trimmed text before the first '=', the
-//   value the trimmed text after it. Other lines (comments, blank lines, text without '=')
+//   value the trimmed text after it, up to a carriage return inside the line if there is one. Other lines (comments, blank lines, text without '=')
 //   are kept but never match a lookup.
 // - Section and key names compare without regard to ASCII case. Only the first section of
 //   a name is searched, and in it the first key of a name.
 // - A value enclosed in one pair of matching quotes ("..." or '...') is returned without them.
+// - A UTF-8 byte-order mark at the start of the text (editors write one) is not part of the
+//   first line: that line is read as what it is, and the mark is written back in front.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,8 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
     // Sets the key's value. An existing key keeps its line, spacing and ending; only the
-    // value text between them changes. A missing key is added after the last line of its
+    // value text between them changes. A value that would not read back as itself (with
+    // whitespace at either end, or enclosed in a pair of matching quotes) is written in quotes. A missing key is added after the last line of its
     // section that is neither blank nor a comment; a missing section is added at the end.
     // Refuses (false, document unchanged) names or values that cannot be stored as one line:
     // empty names, line breaks or NUL anywhere, '=' in a key, ']' in a section, or names
@@ -62,6 +65,7 @@ private:
     // Line ending for added lines: the file's first line ending, "\n" for a file without one.
     std::string newline() const;
 
+    bool byteOrderMark_ = false;
     std::vector<Line> lines_;
 };
 
@@ -92,9 +96,11 @@ struct IniFileText {
 IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit = kIniReadLimit);
 
 // Writes text to a new file in the same directory, flushes it to disk and renames it over
-// path, so a reader sees the old file or the new one, never a partial one. An existing file
-// keeps its permission bits; a read-only existing file is not replaced. On any failure the
-// temporary file is removed, the old file is untouched and the result is false.
+// path, so a reader sees the old file or the new one, never a partial one. When path is a
+// symbolic link (or a chain of them), the file it points to is replaced and the link stays.
+// An existing file keeps its permission bits; a read-only existing file is not replaced. On
+// any failure (a loop of links among them) the temporary file is removed, the old file is
+// untouched and the result is false.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Applies the entries in order to the file's document and replaces the file once. Refused

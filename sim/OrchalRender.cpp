@@ -98,6 +98,7 @@ Bgr Mix(Bgr a, Bgr b, int num, int den) {
 
 constexpr int kOwnerNone = -1;
 constexpr int kOwnerOther = -2;
+constexpr int kOwnerHeldFirst = 100000;  // held tile in slot k: kOwnerHeldFirst + k
 
 struct Canvas {
     PixelBitmap bitmap;
@@ -215,6 +216,11 @@ Region DialogYesRect(const Game& game, Point o) {
 // ---------------------------------------------------------------------------------------------
 // Tiles.
 
+// Everything a tile draws, bands included, for its face's top-left pixel f.
+Region TileBodyRect(Point f) { return {f.x, f.y - 2, f.x + 39, f.y + 30}; }
+// The face's top-edge row, repainted over every tile body by the final pass of the board.
+Region TopEdgeRow(Point f) { return {f.x, f.y, f.x + 32, f.y}; }
+
 void DrawTileBody(Canvas& cv, Point f, int face, int who) {
     const int x0 = f.x;
     const int r = f.y;
@@ -231,26 +237,6 @@ void DrawTileBody(Canvas& cv, Point f, int face, int who) {
         const int by = r + 14 + 4 * (k / 3);
         cv.fill(bx, by, bx + 3, by + 3, kInk[code[k]], who);
     }
-}
-
-// The corner of a face under the right end of its top edge, where a move's clicks land (3 to 5
-// pixels right of and below the reference point). A stack two or three layers higher in the row
-// behind can hang over it; the final pass repaints it on free tiles, and a click there takes the
-// free tile.
-Region ClickCorner(Point f) { return {f.x + 29, f.y, f.x + 33, f.y + 10}; }
-
-// Repaints a tile's click corner below the top edge (face body and the first rim column, as
-// DrawTileBody draws them). A pixel that already has its colour keeps its owner: a face it lies
-// on counts as overdrawn only where its pixels change (at most the rim column's 10).
-void RepaintClickCorner(Canvas& cv, Point f, int who) {
-    const Region rc = ClickCorner(f);
-    for (int y = rc.top + 1; y <= rc.bottom; ++y)
-        for (int x = rc.left; x <= rc.right; ++x) {
-            const Bgr c = x <= f.x + 32 ? kFaceBody : kRim;
-            if (!cv.bitmap.contains(x, y)) continue;
-            const Bgr was = cv.bitmap.at(x, y);
-            if (was.red != c.red || was.green != c.green || was.blue != c.blue) cv.put(x, y, c, who);
-        }
 }
 
 // The game's hint: green over the tile's top and right bands, one patch per tile.
@@ -408,15 +394,13 @@ void DrawBoardScreen(Canvas& cv, const Game& game, const RenderOptions& options)
     auto heldSlot = [&](int t) { return static_cast<int>(std::find(held.begin(), held.end(), t) - held.begin()); };
     for (int t : game.hintTiles())
         if (heldSlot(t) >= static_cast<int>(held.size())) DrawHintMark(cv, PlaceGeometry(tiles[static_cast<std::size_t>(t)].place, o).faceTopLeft);
-    for (int i : order)
-        if (game.isFree(i)) RepaintClickCorner(cv, PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft, i);
     for (int i : order) {
-        const Point f = PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft;
-        cv.fill(f.x, f.y, f.x + 32, f.y, kEdgeFace, i);
+        const Region edge = TopEdgeRow(PlaceGeometry(tiles[static_cast<std::size_t>(i)].place, o).faceTopLeft);
+        cv.fill(edge.left, edge.top, edge.right, edge.bottom, kEdgeFace, i);
     }
     for (std::size_t k = 0; k < held.size(); ++k)
         DrawTileBody(cv, SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft,
-                     tiles[static_cast<std::size_t>(held[k])].face, 100000 + static_cast<int>(k));
+                     tiles[static_cast<std::size_t>(held[k])].face, kOwnerHeldFirst + static_cast<int>(k));
     for (int t : game.hintTiles())
         if (heldSlot(t) < static_cast<int>(held.size())) DrawHintMark(cv, SlotGeometry(game.slotCount(), heldSlot(t), o).faceTopLeft);
 
@@ -619,6 +603,13 @@ int SeasonPosition(Season s) {
 
 PixelBitmap RenderScreen(const Game& game, const RenderOptions& options) { return Paint(game, options, false).bitmap; }
 
+std::vector<int> DrawnTileMap(const Game& game, const RenderOptions& options) {
+    std::vector<int> map = Paint(game, options, true).owner;
+    for (int& who : map)
+        if (who < 0 || who >= kOwnerHeldFirst) who = kNotATile;
+    return map;
+}
+
 GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options) {
     GroundTruth gt;
     gt.origin = options.origin;
@@ -687,7 +678,7 @@ GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options) {
         t.held = true;
         t.slot = static_cast<int>(k);
         t.face = tiles[static_cast<std::size_t>(held[k])].face;
-        t.faceOverdrawnPixels = overdrawn(t.reference, 100000 + static_cast<int>(k));
+        t.faceOverdrawnPixels = overdrawn(t.reference, kOwnerHeldFirst + static_cast<int>(k));
         gt.held.push_back(t);
     }
     for (int t : game.hintTiles()) {
@@ -719,24 +710,21 @@ Hit HitTest(const Game& game, const RenderOptions& options, Point p) {
     const auto& held = game.held();
     for (std::size_t k = 0; k < held.size(); ++k) {
         const Point f = SlotGeometry(game.slotCount(), static_cast<int>(k), o).faceTopLeft;
-        if (PointInRegion({f.x, f.y - 2, f.x + 39, f.y + 30}, p)) return {Target::HeldTile, held[k], static_cast<int>(k)};
+        if (PointInRegion(TileBodyRect(f), p)) return {Target::HeldTile, held[k], static_cast<int>(k)};
     }
-    // A free tile's click corner is drawn over everything but the top edges: it takes the click.
+    // The topmost tile as drawn: the final pass of top-edge rows lies over every tile body, then
+    // the bodies, higher layers over lower ones and later tiles over earlier ones of a layer.
     const auto& tiles = game.tiles();
-    int best = -1;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        if (!tiles[i].onBoard || !PointInRegion(ClickCorner(PlaceGeometry(tiles[i].place, o).faceTopLeft), p)) continue;
-        if (!game.isFree(static_cast<int>(i))) continue;
-        if (best < 0 || tiles[i].place.layer >= tiles[static_cast<std::size_t>(best)].place.layer) best = static_cast<int>(i);
-    }
-    if (best >= 0) return {Target::Tile, best};
-    // Otherwise the topmost tile: higher layers are drawn later.
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        if (!tiles[i].onBoard) continue;
-        const Point f = PlaceGeometry(tiles[i].place, o).faceTopLeft;
-        if (!PointInRegion({f.x, f.y - 2, f.x + 39, f.y + 30}, p)) continue;
-        if (best < 0 || tiles[i].place.layer >= tiles[static_cast<std::size_t>(best)].place.layer) best = static_cast<int>(i);
-    }
+    auto topmost = [&](auto covers) {
+        int best = -1;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i].onBoard || !covers(PlaceGeometry(tiles[i].place, o).faceTopLeft)) continue;
+            if (best < 0 || tiles[i].place.layer >= tiles[static_cast<std::size_t>(best)].place.layer) best = static_cast<int>(i);
+        }
+        return best;
+    };
+    int best = topmost([&](Point f) { return PointInRegion(TopEdgeRow(f), p); });
+    if (best < 0) best = topmost([&](Point f) { return PointInRegion(TileBodyRect(f), p); });
     if (best >= 0) return {Target::Tile, best};
     return {};
 }

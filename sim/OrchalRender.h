@@ -81,6 +81,12 @@ struct GroundTruth {
 
 GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options);
 
+// The board tile drawn on top at each window pixel, row by row (index y * width + x), while the
+// board is active; kNotATile where the pixel shows something else (background, held tiles, hint
+// marks, buttons).
+inline constexpr int kNotATile = -1;
+std::vector<int> DrawnTileMap(const Game& game, const RenderOptions& options);
+
 // What a click at this window point hits on the screen as drawn (topmost tile first).
 Hit HitTest(const Game& game, const RenderOptions& options, Point point);
 

@@ -1,31 +1,17 @@
 #include "solver/Engine.h"
 
-#include <stdexcept>
 #include <system_error>
 
 namespace {
 
-std::uint64_t pack(Point p) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
-           static_cast<std::uint32_t>(p.y);
-}
-
-Point unpack(std::uint64_t v) {
-    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(v >> 32)),
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(v))};
-}
-
 // True when the state holds 'X' at position; a string too short for it is a programming error.
-bool seen(const std::string& state, std::size_t position) {
-    if (position >= state.size()) {
-        throw std::invalid_argument("screen state has " + std::to_string(state.size()) +
-                                    " characters, position " + std::to_string(position) +
-                                    " was read");
-    }
-    return state[position] == 'X';
-}
+bool seen(const std::string& state, std::size_t position) { return ScreenStateAt(state, position) == 'X'; }
 
 }  // namespace
+
+Engine::Engine() : Engine(&Engine::findMove) {}
+
+Engine::Engine(MoveSearch search) : search_(std::move(search)) {}
 
 Engine::~Engine() {
     // The search thread reads searchBoard_ and the flags of this object; let it finish first.
@@ -36,24 +22,18 @@ void Engine::waitForSearch() {
     if (solver_.joinable()) solver_.join();
 }
 
-Point Engine::moveFirst() const {
-    return unpack(moveFirst_.load(std::memory_order_acquire));
+PairClicks Engine::move() const {
+    const std::lock_guard lock(moveMutex_);
+    return move_;
 }
 
-Point Engine::moveSecond() const {
-    return unpack(moveSecond_.load(std::memory_order_acquire));
+void Engine::publish(const PairClicks& move) {
+    const std::lock_guard lock(moveMutex_);
+    move_ = move;
 }
 
-void Engine::publishFirst(Point p) {
-    moveFirst_.store(pack(p), std::memory_order_release);
-}
-
-void Engine::publishSecond(Point p) {
-    moveSecond_.store(pack(p), std::memory_order_release);
-}
-
-void Engine::findMove(const Board& board, Point& first) {
-    const std::int32_t freeSlots = slotCount_ - heldCount(board);
+PairClicks Engine::findMove(const Board& board, std::int32_t slotCount) {
+    const std::int32_t freeSlots = slotCount - heldCount(board);
     bool found = false;
     std::int64_t bestHeight = 0;
     PairClicks best;
@@ -68,20 +48,13 @@ void Engine::findMove(const Board& board, Point& first) {
             }
         }
     }
-    // moveSecond is written once, after the search, so that a hint-point move published
-    // meanwhile is not paired with a half-searched second click.
-    if (found) {
-        first = best.first;
-        publishSecond(best.second);
-    }
+    return best;
 }
 
 void Engine::runSearch() {
-    if (searchStartHook_) searchStartHook_();
-    Point first = kNoPoint;
-    findMove(searchBoard_, first);
-    if (first == kNoPoint || repeatedMove_.load()) first = kNoMove;
-    publishFirst(first);
+    PairClicks move = search_(searchBoard_, slotCount_);
+    if (move.first == kNoPoint || repeatedMove_.load()) move.first = kNoMove;
+    publish(move);
     // Last touch of this object by the solver thread: after this the UI thread may write
     // the search board and the slot count again.
     solverBusy_.store(false, std::memory_order_release);
@@ -122,8 +95,7 @@ std::vector<std::int32_t> Engine::decide(std::string state) {
 
     // 5. The game marks a pair of its own: play it without searching.
     if (!hintPoints_.empty()) {
-        publishSecond(hintPoints_.size() > 1 ? hintPoints_[1] : kNoPoint);
-        publishFirst(hintPoints_[0]);
+        publish({hintPoints_[0], hintPoints_.size() > 1 ? hintPoints_[1] : kNoPoint});
         return {kActionPlayMove};
     }
 
@@ -134,7 +106,7 @@ std::vector<std::int32_t> Engine::decide(std::string state) {
         waitForSearch();
         lastSearchState_ = currentState_;
         copyBoard(searchBoard_, readBoard_);
-        publishFirst(kNoPoint);
+        publish({kNoPoint, kNoPoint});
         solverBusy_.store(true, std::memory_order_release);
         try {
             solver_ = std::thread(&Engine::runSearch, this);

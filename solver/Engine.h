@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,13 +13,13 @@
 
 #include "solver/Tile.h"
 #include "util/Geometry.h"
+#include "util/ScreenState.h"
 
-// Action codes of the list that decide returns.
+// Action codes of the list that decide returns (with kActionPlayMove, util/ScreenState.h).
 inline constexpr std::int32_t kActionDialogFirst = 12;  // 12..22: press that dialog button
 inline constexpr std::int32_t kActionDialogLast = 22;
 inline constexpr std::int32_t kActionHint = 23;         // press the game's hint button
 inline constexpr std::int32_t kActionNewGame = 24;      // press the game's new-game button
-inline constexpr std::int32_t kActionPlayMove = 28;     // play moveFirst, then moveSecond
 
 // Published move values.
 inline constexpr Point kNoPoint{-1, -1};  // no move published yet, or a single-click move's second
@@ -26,7 +27,12 @@ inline constexpr Point kNoMove{-7, -7};   // the board offers no move
 
 class Engine {
 public:
-    Engine() = default;
+    // The search that the solver thread runs on the search board with the slot count.
+    using MoveSearch = std::function<PairClicks(const Board& board, std::int32_t slotCount)>;
+
+    // Searches with findMove, or with `search` when one is given.
+    Engine();
+    explicit Engine(MoveSearch search);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     // Joins a running search: the solver thread reads this object's search board.
@@ -37,17 +43,18 @@ public:
     // UI thread only. Throws std::invalid_argument when state is too short for a position read.
     std::vector<std::int32_t> decide(std::string state);
 
-    // Searches all ordered pairs of board for the highest takeable one (first met wins ties).
-    // Writes the first click to first (left as preset when nothing is found) and the second
-    // click to moveSecond (both only when a pair is found). Uses the current slot count.
-    void findMove(const Board& board, Point& first);
+    // The clicks of the highest takeable pair of `board` with `slotCount` holding slots (all
+    // ordered pairs; the first met wins ties); both (-1, -1) when the board offers none.
+    static PairClicks findMove(const Board& board, std::int32_t slotCount);
 
     // Blocks until a running search has finished and its thread is joined.
     void waitForSearch();
 
     bool solverBusy() const { return solverBusy_.load(std::memory_order_acquire); }
-    Point moveFirst() const;
-    Point moveSecond() const;
+    // The published move: both clicks, written and read as one unit, so that a move published
+    // from hint points and one published by a search ending at the same moment never mix.
+    PairClicks move() const;
+    Point moveFirst() const { return move().first; }
 
     // Set by the action player when the same first click keeps being played to no effect.
     void setRepeatedMove(bool value) { repeatedMove_.store(value); }
@@ -69,18 +76,13 @@ public:
     std::vector<Point>& hintPoints() { return hintPoints_; }
     const std::vector<Point>& hintPoints() const { return hintPoints_; }
 
-    // Test seam: called on the solver thread before each search begins, so that tests can
-    // hold a search open. Set it only while no search runs.
-    void setSearchStartHook(std::function<void()> hook) { searchStartHook_ = std::move(hook); }
-
     std::int32_t slotCount() const { return slotCount_; }
     const std::string& currentState() const { return currentState_; }
     const std::string& lastSearchState() const { return lastSearchState_; }
 
 private:
     void runSearch();
-    void publishFirst(Point p);
-    void publishSecond(Point p);
+    void publish(const PairClicks& move);
 
     // Written by the UI thread only while no search runs; the solver thread reads the slot
     // count and the search board. solverBusy's release/acquire orders the hand-over.
@@ -90,13 +92,11 @@ private:
     Board readBoard_;
     Board searchBoard_;
     std::vector<Point> hintPoints_;
-    std::function<void()> searchStartHook_;
+    const MoveSearch search_;
 
     std::atomic<bool> solverBusy_{false};
-    // Points packed into 64 bits (x high, y low). moveSecond is stored before moveFirst is
-    // published with release, so a reader that sees the new moveFirst also sees its moveSecond.
-    std::atomic<std::uint64_t> moveFirst_{0xFFFFFFFFFFFFFFFFull};
-    std::atomic<std::uint64_t> moveSecond_{0xFFFFFFFFFFFFFFFFull};
+    mutable std::mutex moveMutex_;
+    PairClicks move_;
     std::atomic<bool> repeatedMove_{false};
     std::atomic<bool> repeatedNoMove_{false};
     std::atomic<bool> showMoveRequested_{false};

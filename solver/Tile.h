@@ -62,6 +62,7 @@ bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots);
 struct PairClicks {
     Point first{-1, -1};
     Point second{-1, -1};
+    friend bool operator==(const PairClicks&, const PairClicks&) = default;
 };
 
 // One click on the other tile when either tile is held (a held tile is never clicked),

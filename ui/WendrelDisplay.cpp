@@ -72,8 +72,9 @@ void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {
             markerMode_ = kMoveMarkerMode;
             if (sources_.alwaysHint() || sources_.showMoveRequested()) {
                 const Region region = sources_.boardRegion();
-                const Point first = sources_.moveFirst();
-                const Point second = sources_.moveSecond();
+                const PairClicks move = sources_.move();
+                const Point first = move.first;
+                const Point second = move.second;
                 if (first != kNone) markers_[0] = MapToDisplay(region, first);
                 if (second != kNone) markers_[1] = MapToDisplay(region, second);
             }

@@ -25,8 +25,8 @@ public:
     // The picture of a screen-state position's hot spot as first seen (empty when none).
     virtual const PixelBitmap& hotSpotPicture(int position) const = 0;
     virtual const Board& searchBoard() const = 0;
-    virtual Point moveFirst() const = 0;
-    virtual Point moveSecond() const = 0;
+    // The published move, both clicks read as one unit.
+    virtual PairClicks move() const = 0;
     virtual bool alwaysHint() const = 0;
     virtual bool showAllMatches() const = 0;
     virtual bool showHighlightedMatches() const = 0;

@@ -32,12 +32,10 @@ Board fullBoard() {
 }
 
 void BM_FindMove144(benchmark::State& state) {
-    Engine engine;
     const Board board = fullBoard();
     for (auto _ : state) {
-        Point first{-1, -1};
-        engine.findMove(board, first);
-        benchmark::DoNotOptimize(first);
+        PairClicks move = Engine::findMove(board, 1);
+        benchmark::DoNotOptimize(move);
     }
     state.counters["pairs"] = static_cast<double>(board.size() * board.size());
 }
@@ -46,7 +44,6 @@ BENCHMARK(BM_FindMove144);
 // Worst case for the pair test: every tile free and every face shared, so all 144 x 144 pairs
 // pass the early checks and reach the face comparison.
 void BM_FindMove144AllFree(benchmark::State& state) {
-    Engine engine;
     Board board;
     for (int i = 0; i < 144; ++i) {
         Tile t;
@@ -57,9 +54,8 @@ void BM_FindMove144AllFree(benchmark::State& state) {
         board.push_back(t);
     }
     for (auto _ : state) {
-        Point first{-1, -1};
-        engine.findMove(board, first);
-        benchmark::DoNotOptimize(first);
+        PairClicks move = Engine::findMove(board, 1);
+        benchmark::DoNotOptimize(move);
     }
 }
 BENCHMARK(BM_FindMove144AllFree);

@@ -30,8 +30,7 @@ struct BenchSources final : DisplaySources {
     const PixelBitmap& boardCapture() const override { return capture; }
     const PixelBitmap& hotSpotPicture(int position) const override { return pictures.at(position); }
     const Board& searchBoard() const override { return board; }
-    Point moveFirst() const override { return {400, 300}; }
-    Point moveSecond() const override { return {440, 300}; }
+    PairClicks move() const override { return {{400, 300}, {440, 300}}; }
     bool alwaysHint() const override { return true; }
     bool showAllMatches() const override { return false; }
     bool showHighlightedMatches() const override { return false; }

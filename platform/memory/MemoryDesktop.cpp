@@ -152,7 +152,7 @@ void MemoryDesktop::setContent(WindowHandle window, std::shared_ptr<WindowConten
     if (Window* w = find(window)) w->content = std::move(content);
 }
 
-void MemoryDesktop::setUserButton(MouseButton button, bool down) { userDown_[ButtonIndex(button)] = down; }
+void MemoryDesktop::setUserButton(MouseButton button, bool down) { buttonDown_[ButtonIndex(button)] = down; }
 
 void MemoryDesktop::setCursorDirect(Point screen) {
     cursor_ = {std::clamp(screen.x, 0, screen_.width - 1), std::clamp(screen.y, 0, screen_.height - 1)};
@@ -161,7 +161,7 @@ void MemoryDesktop::setCursorDirect(Point screen) {
 std::vector<InputRecord> MemoryDesktop::clicks() const {
     std::vector<InputRecord> out;
     for (const InputRecord& r : inputLog_) {
-        if (r.kind == InputRecord::Kind::ButtonDown) out.push_back(r);
+        if (r.kind == InputRecord::Kind::ButtonDown && !r.dropped) out.push_back(r);
     }
     return out;
 }
@@ -410,9 +410,14 @@ void MemoryDesktop::injectMouseMove(Point screen) {
 }
 
 void MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
-    injectedDown_[ButtonIndex(button)] = down;
+    bool& state = buttonDown_[ButtonIndex(button)];
     const WindowHandle target = windowFromPoint(cursor_);
     record(down ? InputRecord::Kind::ButtonDown : InputRecord::Kind::ButtonUp, button, VirtualKey::Control, target);
+    if (down && state) {
+        inputLog_.back().dropped = true;
+        return;
+    }
+    state = down;
     if (down && clickActivates_ && target != kDesktop) {
         const WindowHandle top = topLevelOf(target);
         foreground_ = top;
@@ -446,6 +451,5 @@ void MemoryDesktop::injectKey(VirtualKey key, bool down) {
 }
 
 bool MemoryDesktop::isPhysicalButtonDown(MouseButton button) const {
-    const std::size_t i = ButtonIndex(button);
-    return injectedDown_[i] || userDown_[i];
+    return buttonDown_[ButtonIndex(button)];
 }

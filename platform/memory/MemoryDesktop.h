@@ -42,6 +42,7 @@ struct InputRecord {
     WindowHandle topLevel = kNoWindow;       // its top-level window
     Point windowPoint;                       // `screen` relative to `window`'s outer top-left corner
     std::uint32_t tick = 0;                  // virtual tick count at the event
+    bool dropped = false;                    // a press of a button already down: never delivered
 };
 
 class MemoryDesktop final : public WindowSystem, public InputDevice, public Clock {
@@ -76,8 +77,14 @@ public:
     void setForegroundAllowed(bool allowed) { foregroundAllowed_ = allowed; }
     // When true (the default), a button press activates and raises the top-level window under the cursor.
     void setClickActivates(bool activates) { clickActivates_ = activates; }
+    // The browsers of this desktop: by default windows of class "Chromium" (Chromium-based) and
+    // "firefox".
+    void setBrowserClassNames(BrowserClassNames names) { browserClassNames_ = std::move(names); }
 
     // ---- the user's hand ----
+    // Each physical button has one state, as on an X server: the user's press and an injected
+    // press set it, either release clears it. An injected press of a button that is already down
+    // is dropped, and an injected release ends the user's hold.
     void setUserButton(MouseButton button, bool down);
     void setButtonsSwapped(bool swapped) { swapped_ = swapped; }
     void setCursorDirect(Point screen);
@@ -85,7 +92,7 @@ public:
     // ---- what happened ----
     const std::vector<InputRecord>& inputLog() const { return inputLog_; }
     void clearInputLog() { inputLog_.clear(); }
-    std::vector<InputRecord> clicks() const;  // ButtonDown records only
+    std::vector<InputRecord> clicks() const;  // ButtonDown records that were delivered
     std::int32_t resizeCount() const { return resizeCount_; }
     // The whole screen as it looks now.
     PixelBitmap composeScreen() const;
@@ -114,6 +121,7 @@ public:
     bool setForegroundWindow(WindowHandle window) override;
     bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) override;
     ScreenSize screenSize() const override { return screen_; }
+    const BrowserClassNames& browserClassNames() const override { return browserClassNames_; }
 
     // ---- InputDevice ----
     Point cursorPosition() const override { return cursor_; }
@@ -166,10 +174,10 @@ private:
     WindowHandle foreground_ = kNoWindow;
     bool foregroundAllowed_ = true;
     bool clickActivates_ = true;
+    BrowserClassNames browserClassNames_{{"Chromium"}, {"firefox"}};
 
     Point cursor_;
-    bool injectedDown_[3] = {false, false, false};
-    bool userDown_[3] = {false, false, false};
+    bool buttonDown_[3] = {false, false, false};
     bool swapped_ = false;
     std::vector<InputRecord> inputLog_;
     std::int32_t resizeCount_ = 0;

@@ -202,6 +202,24 @@ public:
     bool bugReportWindowOpen() override { return bugReport; }
 };
 
+// A CycleSettings holding its own values, with the settings record's initial values.
+struct PlainCycleSettings : CycleSettings {
+    std::int32_t speed = 2;
+    std::int32_t time = 6;
+    bool playAgain = true;
+    bool hint = true;
+    bool allMatches = false;
+    bool highlightedMatches = false;
+
+    std::int32_t playSpeed() const override { return speed; }
+    std::int32_t playTime() const override { return time; }
+    bool alwaysPlayAgain() const override { return playAgain; }
+    void setAlwaysPlayAgain(bool value) override { playAgain = value; }
+    bool alwaysHint() const override { return hint; }
+    bool showAllMatches() const override { return allMatches; }
+    bool showHighlightedMatches() const override { return highlightedMatches; }
+};
+
 // The whole cycle wired to fakes.
 struct CycleRig {
     VirtualTimers timers;

@@ -108,9 +108,10 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     engine.waitForSearch();
     ASSERT_EQ(engine.decide(state), std::vector<std::int32_t>{kActionPlayMove});
     const Region region = screen.boardReader().displayRegion();
-    const Point first = MapToDisplay(region, engine.moveFirst());
-    ASSERT_NE(engine.moveSecond(), (Point{-1, -1}));
-    const Point second = MapToDisplay(region, engine.moveSecond());
+    const PairClicks move = engine.move();
+    const Point first = MapToDisplay(region, move.first);
+    ASSERT_NE(move.second, (Point{-1, -1}));
+    const Point second = MapToDisplay(region, move.second);
 
     Click(ButtonCentre(skin::kShowHintButton));
     MovePointer(2, 1000);
@@ -129,8 +130,8 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
         return firstShown && secondShown;
     }, 8000);
     if (!firstShown || !secondShown) WritePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), ClientPixels());
-    EXPECT_TRUE(firstShown) << "no frame at " << first.x << "," << first.y << " move " << engine.moveFirst().x << ","
-                            << engine.moveFirst().y << " region " << region.left << "," << region.top << ","
+    EXPECT_TRUE(firstShown) << "no frame at " << first.x << "," << first.y << " move " << move.first.x << ","
+                            << move.first.y << " region " << region.left << "," << region.top << ","
                             << region.right << "," << region.bottom;
     EXPECT_TRUE(secondShown) << "no frame at " << second.x << "," << second.y;
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "imaging/ChannelTest.h"
 #include "imaging/SubImageSearch.h"
 
 namespace {
@@ -12,6 +13,39 @@ namespace {
 constexpr Colour kKey = MakeColour(200, 120, 40);  // red 200, green 120, blue 40
 constexpr Bgr kKeyPixel{40, 120, 200};
 constexpr Bgr kBackground{0, 0, 0};
+
+// The one channel test, scalar and vector, against its definition |a - b| <= t for every pair of
+// bytes and every tolerance.
+TEST(ChannelTest, AgreesWithTheAbsoluteDifferenceEverywhere) {
+    long wrong = 0, wrongVector = 0;
+    for (std::uint32_t t = 0; t <= 255; ++t) {
+        for (int a = 0; a <= 255; ++a) {
+            for (int b = 0; b <= 255; ++b) {
+                const bool within = std::abs(a - b) <= static_cast<int>(t);
+                wrong += ChannelWithin(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), t) != within;
+            }
+#if defined(__SSE2__)
+            const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+            const __m128i vt = _mm_set1_epi8(static_cast<char>(t));
+            for (int b0 = 0; b0 <= 255; b0 += 16) {
+                alignas(16) std::uint8_t bs[16], beyond[16];
+                for (int k = 0; k < 16; ++k) bs[k] = static_cast<std::uint8_t>(b0 + k);
+                _mm_store_si128(reinterpret_cast<__m128i*>(beyond),
+                                BytesBeyond(va, _mm_load_si128(reinterpret_cast<const __m128i*>(bs)), vt));
+                for (int k = 0; k < 16; ++k) wrongVector += (beyond[k] == 0) != (std::abs(a - bs[k]) <= static_cast<int>(t));
+            }
+#endif
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongVector, 0);
+    // Pixels: every channel must pass.
+    const std::uint8_t key[3] = {10, 200, 250};
+    const ChannelTest test(5);
+    const std::uint8_t cases[][3] = {{15, 195, 255}, {16, 200, 250}, {10, 194, 250}, {10, 200, 244}, {5, 205, 245}};
+    const bool matches[] = {true, false, false, false, true};
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(test.Matches(cases[i], key), matches[i]) << i;
+}
 
 TEST(CountColour, KeyIsBlueGreenRedInTheUpperBytes) {
     PixelBitmap image(4, 2, kBackground);
@@ -165,6 +199,37 @@ TEST(FindColourClusters, AgreesWithPlainRule) {
         const int d = proximity(random), m = minimum(random);
         EXPECT_EQ(Clusters(image, d, m), ReferenceClusters(image, d, m)) << "round " << round;
     }
+}
+
+TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
+    // Every position of a single pixel at the tolerance's edge, in bitmaps whose byte counts do
+    // and do not fill whole 16-pixel steps; pixels one step beyond the tolerance never match.
+    const Colour key = MakeColour(132, 195, 71);
+    for (std::int32_t width : {1, 5, 16, 17, 33}) {
+        for (std::int32_t at = 0; at < width * 3; ++at) {
+            const std::int32_t x = at % width, y = at / width;
+            for (int channel = 0; channel < 3; ++channel) {
+                for (int delta : {-5, 5, -6, 6}) {
+                    PixelBitmap b(width, 3, kBackground);
+                    Bgr p = ToBgr(key);
+                    std::uint8_t* c = channel == 0 ? &p.blue : channel == 1 ? &p.green : &p.red;
+                    *c = static_cast<std::uint8_t>(*c + delta);
+                    b.set(x, y, p);
+                    EXPECT_EQ(AnyPixelNear(b, key, 5), std::abs(delta) <= 5)
+                        << width << " " << x << "," << y << " channel " << channel << " " << delta;
+                }
+            }
+        }
+    }
+    // Bytes that match across pixel boundaries (blue of one pixel, green and red of the previous)
+    // are no pixel of the colour.
+    PixelBitmap b(20, 1, kBackground);
+    std::uint8_t* row = b.row(0);
+    row[31] = 195, row[32] = 132, row[33] = 71;  // green, red of pixel 10 and blue of pixel 11
+    EXPECT_FALSE(AnyPixelNear(b, key, 5));
+    EXPECT_FALSE(AnyPixelNear(PixelBitmap(), key, 5));
+    EXPECT_TRUE(AnyPixelNear(b, key, 255));
+    EXPECT_FALSE(AnyPixelNear(b, key, -1));
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST(SkipList, HasFortyClassesInOrder) {
     EXPECT_EQ(classes.back(), "Qt5QWindow");
 }
 
-TEST(BrowserClasses, WindowsAndX11NamesAreRecognised) {
+TEST(BrowserClasses, TheWindowsNamesAndThoseOfTheWindowSystemAreRecognised) {
+    const BrowserClassNames platform{{"Chromium", "Google-chrome"}, {"firefox"}};
     struct Case {
         const char* cls;
         bool browser;
@@ -34,13 +35,16 @@ TEST(BrowserClasses, WindowsAndX11NamesAreRecognised) {
     const Case cases[] = {
         {"IEFrame", true, false},           {"Chrome_WidgetWin_1", true, true}, {"MozillaWindowClass", true, false},
         {"Chromium", true, true},           {"Google-chrome", true, true},      {"firefox", true, false},
-        {"Firefox", true, false},           {"Chrome_WidgetWin_0", false, false}, {"XTerm", false, false},
-        {"chromium", false, false},  // the instance part's spelling, never the class part
+        {"Firefox", false, false},          {"Chrome_WidgetWin_0", false, false}, {"XTerm", false, false},
+        {"chromium", false, false},  // compared case-sensitively
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsBrowserWindowClass(c.cls), c.browser) << c.cls;
-        EXPECT_EQ(IsChromiumWindowClass(c.cls), c.chromium) << c.cls;
+        EXPECT_EQ(IsBrowserWindowClass(c.cls, platform), c.browser) << c.cls;
+        EXPECT_EQ(IsChromiumWindowClass(c.cls, platform), c.chromium) << c.cls;
     }
+    // Without names of its own, a window system has the Windows browsers only.
+    EXPECT_TRUE(IsBrowserWindowClass("IEFrame", {}));
+    EXPECT_FALSE(IsBrowserWindowClass("Chromium", {}));
 }
 
 TEST_F(Finder, CandidateTestTable) {

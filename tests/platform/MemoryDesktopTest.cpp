@@ -118,6 +118,31 @@ TEST(MemoryDesktop, ChildWindowsAreClippedToTheirParentAndPaintedByContent) {
     EXPECT_EQ(desk.windowFromPoint({70, 70}), MemoryDesktop::kDesktop);
 }
 
+TEST(MemoryDesktop, AButtonHasOneStateForTheUserAndInjectedEvents) {
+    MemoryDesktop desk;
+    const WindowHandle w = desk.createWindow("W", "w", {0, 0, 400, 400});
+    const auto content = std::make_shared<RecordingContent>();
+    desk.setContent(w, content);
+    desk.injectMouseMove({50, 50});
+    desk.setUserButton(MouseButton::Left, true);
+    // A press while the user holds the button is dropped; the release that follows ends the hold.
+    desk.injectMouseButton(MouseButton::Left, true);
+    EXPECT_TRUE(desk.isPhysicalButtonDown(MouseButton::Left));
+    EXPECT_TRUE(desk.clicks().empty());
+    ASSERT_EQ(desk.inputLog().size(), 2u);
+    EXPECT_TRUE(desk.inputLog()[1].dropped);
+    desk.injectMouseButton(MouseButton::Left, false);
+    EXPECT_FALSE(desk.isPhysicalButtonDown(MouseButton::Left));
+    ASSERT_EQ(content->buttons.size(), 1u);
+    EXPECT_FALSE(content->buttons[0].down);
+    // Another button is independent of it.
+    desk.setUserButton(MouseButton::Right, true);
+    desk.injectMouseButton(MouseButton::Left, true);
+    desk.injectMouseButton(MouseButton::Left, false);
+    EXPECT_TRUE(desk.isPhysicalButtonDown(MouseButton::Right));
+    EXPECT_EQ(desk.clicks().size(), 1u);
+}
+
 TEST(MemoryDesktop, RoutesAndRecordsInputAtTheWindowUnderTheCursor) {
     MemoryDesktop desk;
     const WindowHandle back = desk.createWindow("Back", "back", {100, 100, 400, 400});

@@ -2,12 +2,51 @@
 
 #include <deque>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "input/MouseInput.h"
 #include "platform/memory/MemoryDesktop.h"
 #include "tests/support/ScriptedRandom.h"
 
 namespace {
+
+// The desktop as a window manager whose window `closing` closes right after the first check
+// that it exists: the check says yes, every later question finds it gone.
+class ClosesAfterTheCheck final : public WindowSystem {
+public:
+    ClosesAfterTheCheck(MemoryDesktop& desk, WindowHandle closing) : desk_(desk), closing_(closing) {}
+
+    bool isWindow(WindowHandle window) const override {
+        const bool exists = desk_.isWindow(window);
+        if (window == closing_) desk_.destroyWindow(window);
+        return exists;
+    }
+    WindowHandle desktopWindow() const override { return desk_.desktopWindow(); }
+    bool windowRect(WindowHandle window, ScreenRect& outer) const override { return desk_.windowRect(window, outer); }
+    bool copyScreen(const Region& region, PixelBitmap& out) override { return desk_.copyScreen(region, out); }
+    std::vector<WindowHandle> topLevelWindows() const override { return desk_.topLevelWindows(); }
+    std::vector<WindowHandle> descendantWindows(WindowHandle parent) const override {
+        return desk_.descendantWindows(parent);
+    }
+    bool isVisible(WindowHandle window) const override { return desk_.isVisible(window); }
+    bool isMinimised(WindowHandle window) const override { return desk_.isMinimised(window); }
+    std::string className(WindowHandle window) const override { return desk_.className(window); }
+    std::string windowTitle(WindowHandle window) const override { return desk_.windowTitle(window); }
+    WindowHandle parentWindow(WindowHandle window) const override { return desk_.parentWindow(window); }
+    WindowHandle windowFromPoint(Point screen) const override { return desk_.windowFromPoint(screen); }
+    WindowHandle foregroundWindow() const override { return desk_.foregroundWindow(); }
+    bool setForegroundWindow(WindowHandle window) override { return desk_.setForegroundWindow(window); }
+    bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) override {
+        return desk_.resizeWindow(window, width, height);
+    }
+    ScreenSize screenSize() const override { return desk_.screenSize(); }
+    const BrowserClassNames& browserClassNames() const override { return desk_.browserClassNames(); }
+
+private:
+    MemoryDesktop& desk_;
+    WindowHandle closing_;
+};
 
 
 TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
@@ -116,6 +155,75 @@ TEST_F(ClickInRect, AVanishedWindowGetsNothingAndTheCursorStays) {
     EXPECT_EQ(desk.tickCount(), t0);
 }
 
+TEST_F(ClickInRect, AWindowClosingRightAfterTheCheckGetsNothingAndTheCursorStays) {
+    PseudoRandom random(1);
+    ClosesAfterTheCheck windows(desk, game);
+    MouseInput mouse(windows, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    const std::uint32_t t0 = desk.tickCount();
+    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_FALSE(desk.isWindow(game));
+    EXPECT_TRUE(desk.inputLog().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+    EXPECT_EQ(desk.tickCount(), t0);
+}
+
+// The user presses a button at a moment of the click's pauses (ticks after the call starts: the
+// cursor moves at 0, the press follows the 50 ms pause, the release 8 ms later, the cursor
+// returns 20 ms after that). No press or release is injected while the user holds a button, and
+// the cursor stays where it is under the user's hold.
+TEST_F(ClickInRect, TheUsersHoldWinsOverTheClick) {
+    using K = InputRecord::Kind;
+    struct Case {
+        const char* name;
+        std::uint32_t holdAt;  // 0: no hold
+        MouseButton held;
+        bool doubleClick;
+        bool result;
+        std::vector<K> events;
+    };
+    const Case cases[] = {
+        {"no hold", 0, MouseButton::Left, false, true, {K::Move, K::ButtonDown, K::ButtonUp, K::Move}},
+        {"hold during the pause before the press", 31, MouseButton::Left, false, false, {K::Move}},
+        {"right button held before the press", 50, MouseButton::Right, false, false, {K::Move}},
+        {"hold after the release", 60, MouseButton::Left, false, true, {K::Move, K::ButtonDown, K::ButtonUp}},
+        {"hold between the two presses of a double click", 60, MouseButton::Left, true, false,
+         {K::Move, K::ButtonDown, K::ButtonUp}},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop d;
+        const WindowHandle w = d.createWindow("Chrome_WidgetWin_1", "game", {200, 100, 1100, 800});
+        ScriptedRandom random({0, 0, 0, 0});
+        MouseInput mouse(d, d, d, random);
+        d.setCursorDirect({7, 9});
+        const std::uint32_t t0 = d.tickCount();
+        if (c.holdAt != 0) {
+            d.setTickListener([&](std::uint32_t tick) {
+                if (tick - t0 >= c.holdAt) d.setUserButton(c.held, true);
+            });
+        }
+        EXPECT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, c.doubleClick, 20, 50, 8), c.result)
+            << c.name;
+        std::vector<K> events;
+        for (const InputRecord& r : d.inputLog()) events.push_back(r.kind);
+        EXPECT_EQ(events, c.events) << c.name;
+        if (c.holdAt != 0) {
+            EXPECT_TRUE(d.isPhysicalButtonDown(c.held)) << c.name << ": the user's hold stands";
+            EXPECT_EQ(d.cursorPosition(), (Point{210, 110})) << c.name;
+        }
+    }
+}
+
+TEST_F(ClickInRect, AWindowClosingDuringThePauseGetsNoPress) {
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    desk.setTickListener([&](std::uint32_t) { desk.destroyWindow(game); });
+    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_TRUE(desk.clicks().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+}
+
 TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
     ScriptedRandom random({32767, 32767});
     MouseInput mouse(desk, desk, desk, random);
@@ -127,7 +235,12 @@ TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
 TEST_F(ClickInRect, WindowPointToScreenUsesTheOuterFrame) {
     PseudoRandom random(1);
     MouseInput mouse(desk, desk, desk, random);
-    EXPECT_EQ(mouse.windowPointToScreen(game, {3, 4}), (Point{203, 104}));
+    Point screen{-1, -1};
+    EXPECT_TRUE(mouse.windowPointToScreen(game, {3, 4}, screen));
+    EXPECT_EQ(screen, (Point{203, 104}));
+    desk.destroyWindow(game);
+    EXPECT_FALSE(mouse.windowPointToScreen(game, {3, 4}, screen));
+    EXPECT_EQ(screen, (Point{203, 104}));
     mouse.moveCursorTo(640, 512);
     EXPECT_EQ(desk.cursorPosition(), (Point{640, 512}));
     EXPECT_EQ(desk.inputLog().size(), 1u);

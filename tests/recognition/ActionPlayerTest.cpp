@@ -17,16 +17,21 @@ class FakeActionContext : public ActionContext {
 public:
     bool hasGameArea() override { return gameArea; }
     bool isGameForeground() override { return foreground; }
-    bool primaryButtonDown() override { return buttonDown; }
+    bool buttonHeld() override { return buttonDown; }
     bool autoPlayOn() override { return autoPlay; }
     bool singleMove() override { return single; }
     std::int32_t playSpeed() override { return speed; }
     bool alwaysPlayAgain() override { return playAgain; }
-    Point moveFirst() override { return first; }
-    Point moveSecond() override { return second; }
+    PairClicks move() override { return {first, second}; }
+    const Board& readBoard() override { return board; }
     void setRepeatedMove() override { ++repeatedMoveSets; }
     void setRepeatedNoMove() override { ++repeatedNoMoveSets; }
     bool clickInRect(const Region& rect, std::int32_t preDelay) override {
+        if (holdAtClick == static_cast<int>(clicks.size() + refused)) buttonDown = true;
+        if (buttonDown) {
+            ++refused;
+            return false;
+        }
         clicks.push_back({rect, preDelay, now});
         return true;
     }
@@ -45,14 +50,22 @@ public:
     std::int32_t speed = 4;
     Point first{200, 150};
     Point second{240, 150};
+    Board board;
     int repeatedMoveSets = 0;
     int repeatedNoMoveSets = 0;
     std::uint32_t now = 0;
     std::vector<ClickRecord> clicks;
     std::function<void()> duringWait;
+    int holdAtClick = -1;  // the user takes hold of the mouse before this click (0 = the first)
+    int refused = 0;
 };
 
 constexpr Point kOrigin{20, 700};
+
+Tile makeHeld(Tile t) {
+    t.held = true;
+    return t;
+}
 
 class ActionPlayerTest : public ::testing::Test {
 protected:
@@ -100,7 +113,62 @@ TEST_F(ActionPlayerTest, CornerBoxShiftsTheClick) {
         {{674, 180}, {677, 183, 680, 186}},  // centre (679, 185) left of the box
         {{680, 230}, {683, 233, 686, 236}},  // centre (685, 235) below the box
     };
-    for (const Case& c : cases) EXPECT_EQ(ActionPlayer::tileClickRect(c.tile, kOrigin), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(ActionPlayer::tileClickRect(c.tile, kOrigin, {}), c.expected);
+}
+
+Tile BoardTile(std::int32_t x, std::int32_t y, std::int32_t layer) {
+    Tile t;
+    t.x = x;
+    t.y = y;
+    t.layer = layer;
+    return t;
+}
+
+// The clicked tile lies at (300, 200) on layer 1: the Part's rectangle is (303, 203, 306, 206),
+// its click points x 303 to 305, y 203 to 205. A tile as drawn spans 28 left to 11 right of its
+// point and 7 above to 25 below; its top edge is the row 5 above, from 28 left to 4 right.
+TEST_F(ActionPlayerTest, ClickMovesOffWhatIsDrawnOverTheTile) {
+    const Tile own = BoardTile(300, 200, 1);
+    struct Case {
+        const char* name;
+        Tile other;
+        Region expected;
+    };
+    const Case cases[] = {
+        // Two layers up in the row behind, its outline down to y 205 and from x 296: the nearest
+        // free rectangle lies just below it.
+        {"higher tile over the click", BoardTile(324, 180, 3), {303, 206, 306, 209}},
+        // Its bottom row y 202 ends just above the click points.
+        {"higher tile just above", BoardTile(324, 177, 3), {303, 203, 306, 206}},
+        // Its outline starts at x 306, right of the click points.
+        {"higher tile just right", BoardTile(334, 190, 2), {303, 203, 306, 206}},
+        {"lower tile under the click", BoardTile(310, 190, 0), {303, 203, 306, 206}},
+        {"same layer over the click", BoardTile(324, 180, 1), {303, 203, 306, 206}},
+        // A lower tile's top edge (row 204, x 282 to 314) runs through the click points: the
+        // nearest rows above it.
+        {"top edge through the click", BoardTile(310, 209, 0), {303, 201, 306, 204}},
+        {"held tile", makeHeld(BoardTile(324, 180, 3)), {303, 203, 306, 206}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {own, c.other}), c.expected) << c.name;
+        EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {c.other, own}), c.expected) << c.name;
+    }
+    // A tile not on the read board (a hint point) keeps the Part's rectangle.
+    EXPECT_EQ(ActionPlayer::tileClickRect({301, 200}, kOrigin, {own, BoardTile(324, 180, 3)}),
+              (Region{304, 203, 307, 206}));
+    // A face covered all over keeps it too: there is nowhere better.
+    EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {own, BoardTile(300, 205, 2)}),
+              (Region{303, 203, 306, 206}));
+}
+
+TEST_F(ActionPlayerTest, MoveClicksUseTheReadBoard) {
+    ctx.first = {300, 200};
+    ctx.second = {340, 200};
+    ctx.board = {BoardTile(300, 200, 1), BoardTile(340, 200, 1), BoardTile(324, 180, 3)};
+    play({28});
+    ASSERT_EQ(ctx.clicks.size(), 2u);
+    EXPECT_EQ(ctx.clicks[0].rect, (Region{303, 206, 306, 209}));
+    EXPECT_EQ(ctx.clicks[1].rect, (Region{343, 203, 346, 206}));
 }
 
 TEST_F(ActionPlayerTest, RepeatedFirstClickSetsTheFlagAndLaterPressesNewGame) {
@@ -180,6 +248,36 @@ TEST_F(ActionPlayerTest, NothingIsClickedWhenRefused) {
         c.setup(context);
         EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
         EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
+    }
+}
+
+// The user takes hold of the mouse while a list plays: the refused click ends the list and is not
+// counted as played.
+TEST_F(ActionPlayerTest, AHoldBeforeAClickEndsTheListUncounted) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> actions;
+        int holdAtClick;
+        std::size_t clicks;
+        Point lastFirstClick;
+        std::int32_t hintPresses;
+    };
+    const Case cases[] = {
+        {"first tile of a move", {28}, 0, 0, {-1, -1}, 0},
+        {"second tile of a move", {28}, 1, 1, {-1, -1}, 0},
+        {"hint button, then a move", {23, 28}, 0, 0, {-1, -1}, 0},
+        {"move, then hint button", {28, 23}, 2, 2, {200, 150}, 0},
+        {"no hold", {23, 28}, -1, 3, {200, 150}, 0},
+    };
+    for (const Case& c : cases) {
+        ActionPlayer player;
+        FakeActionContext context;
+        context.holdAtClick = c.holdAtClick;
+        EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
+        EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
+        EXPECT_EQ(context.refused, c.holdAtClick < 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(player.lastFirstClick(), c.lastFirstClick) << c.name;
+        EXPECT_EQ(player.hintPressCount(), c.hintPresses) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "recognition/ActionPlayer.h"
 #include "recognition/BoardReader.h"
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
@@ -36,6 +37,8 @@ struct Figures {
     // Held tiles against the free board tiles (part of the pairs above, counted on their own).
     long heldInFaceCheck = 0, heldPairsSame = 0, heldPairsDifferent = 0, heldSplit = 0, heldShared = 0;
     long hintMarks = 0, hintPointsMatched = 0, hintCountMismatch = 0;
+    // Where a move's clicks on each free board tile land, as the game hit-tests them.
+    long clickTiles = 0, clickMoved = 0, clickOnOther = 0;
     int edgeHidden = 0, shuffleShown = 0, hintStatesMerged = 0;
 };
 
@@ -107,7 +110,8 @@ orchal::Game MakeState(const StatePlan& plan) {
     return game;
 }
 
-void Measure(const orchal::GroundTruth& truth, const PixelBitmap& frame, Figures& f, std::string& firstFault) {
+void Measure(const orchal::Game& game, const orchal::RenderOptions& options, const orchal::GroundTruth& truth,
+             const PixelBitmap& frame, Figures& f, std::string& firstFault) {
     Scene scene(frame);
     Board board;
     std::vector<Point> hints;
@@ -160,6 +164,24 @@ void Measure(const orchal::GroundTruth& truth, const PixelBitmap& frame, Figures
         if (!tile.free && truthTile->free) {
             ++f.missedFree;
             fault("free tile " + std::to_string(truthTile->index) + " read not free");
+        }
+    }
+
+    // Every point a move's click on a free board tile can land on hits that tile.
+    for (const auto& [truthTile, tile] : read) {
+        if (!truthTile->free || !tile->free || truthTile->held) continue;
+        ++f.clickTiles;
+        const Region rect = ActionPlayer::tileClickRect(tile->position(), truth.origin, board);
+        if (rect != ActionPlayer::tileClickRect(tile->position(), truth.origin, {})) ++f.clickMoved;
+        bool onOther = false;
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+            for (std::int32_t x = rect.left; x < rect.right; ++x) {
+                const orchal::Hit hit = orchal::HitTest(game, options, {x, y});
+                onOther |= hit.target != orchal::Target::Tile || hit.tile != truthTile->index;
+            }
+        if (onOther) {
+            ++f.clickOnOther;
+            fault("a click on free tile " + std::to_string(truthTile->index) + " lands elsewhere");
         }
     }
 
@@ -263,7 +285,7 @@ TEST(BoardAccuracy, StandInStates) {
         ++f.withHeld[game.held().size()];
         if (!game.hintTiles().empty()) ++f.withHint;
         std::string fault;
-        Measure(truth, frame, f, fault);
+        Measure(game, plan.options, truth, frame, f, fault);
         if (!fault.empty() && firstFault.empty()) firstFault = "state " + std::to_string(n) + ": " + fault;
     }
 
@@ -302,6 +324,9 @@ TEST(BoardAccuracy, StandInStates) {
         {"  found as hint points (within 2 px)", f.hintPointsMatched},
         {"states with a different number of hint points", f.hintCountMismatch},
         {"states with hint marks close enough to share a cluster", f.hintStatesMerged},
+        {"free board tiles clicked", f.clickTiles},
+        {"  click moved off a higher tile or a top edge", f.clickMoved},
+        {"  a click point on anything but the tile", f.clickOnOther},
     };
     for (const auto& [name, value] : rows) std::printf("| %s | %ld |\n", name, value);
     if (!firstFault.empty()) std::printf("first fault: %s\n", firstFault.c_str());
@@ -329,4 +354,6 @@ TEST(BoardAccuracy, StandInStates) {
     EXPECT_EQ(f.heldShared, 0);
     EXPECT_EQ(f.hintPointsMatched, f.hintMarks);
     EXPECT_EQ(f.hintCountMismatch, 0);
+    EXPECT_GT(f.clickMoved, 0);
+    EXPECT_EQ(f.clickOnOther, 0);
 }

@@ -457,33 +457,3 @@ TEST(ReadBoard, BoardRegionReachingOutsideTheSnapshot) {
     EXPECT_TRUE(r.reader.displayCopy().empty());
 }
 
-TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
-    // Every position of a single pixel at the tolerance's edge, in bitmaps whose byte counts do
-    // and do not fill whole 16-pixel steps; pixels one step beyond the tolerance never match.
-    const Colour key = MakeColour(132, 195, 71);
-    for (std::int32_t width : {1, 5, 16, 17, 33}) {
-        for (std::int32_t at = 0; at < width * 3; ++at) {
-            const std::int32_t x = at % width, y = at / width;
-            for (int channel = 0; channel < 3; ++channel) {
-                for (int delta : {-5, 5, -6, 6}) {
-                    PixelBitmap b(width, 3, kBackground);
-                    Bgr p = ToBgr(key);
-                    std::uint8_t* c = channel == 0 ? &p.blue : channel == 1 ? &p.green : &p.red;
-                    *c = static_cast<std::uint8_t>(*c + delta);
-                    b.set(x, y, p);
-                    EXPECT_EQ(AnyPixelNear(b, key, 5), std::abs(delta) <= 5)
-                        << width << " " << x << "," << y << " channel " << channel << " " << delta;
-                }
-            }
-        }
-    }
-    // Bytes that match across pixel boundaries (blue of one pixel, green and red of the previous)
-    // are no pixel of the colour.
-    PixelBitmap b(20, 1, kBackground);
-    std::uint8_t* row = b.row(0);
-    row[31] = 195, row[32] = 132, row[33] = 71;  // green, red of pixel 10 and blue of pixel 11
-    EXPECT_FALSE(AnyPixelNear(b, key, 5));
-    EXPECT_FALSE(AnyPixelNear(PixelBitmap(), key, 5));
-    EXPECT_TRUE(AnyPixelNear(b, key, 255));
-    EXPECT_FALSE(AnyPixelNear(b, key, -1));
-}

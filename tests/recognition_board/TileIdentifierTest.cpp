@@ -165,8 +165,6 @@ TEST(FaceComparison, AnswersLikeFindSubImage) {
                 PackImage(inner, packedInner);
                 EXPECT_EQ(FaceMatches(packedOuter, packedInner, tolerance, allowance), expected)
                     << round << " " << tolerance << " " << allowance;
-                EXPECT_EQ(FaceMatchesScalar(outer, inner, tolerance, allowance), expected)
-                    << round << " " << tolerance << " " << allowance;
                 ++agreed;
                 alike += expected ? 1 : 0;
             }
@@ -194,7 +192,6 @@ TEST(FaceComparison, OddSizesAndEmptyImages) {
                 Point centre;
                 const bool expected = FindSubImage(image, templ, 85, allowance, centre);
                 EXPECT_EQ(FaceMatches(pi, pt, 85, allowance), expected) << w << " " << extra << " " << allowance;
-                EXPECT_EQ(FaceMatchesScalar(image, templ, 85, allowance), expected) << w << " " << extra;
             }
         }
     }
@@ -206,7 +203,5 @@ TEST(FaceComparison, OddSizesAndEmptyImages) {
     EXPECT_FALSE(FaceMatches(ps, pl, 85, 8));
     EXPECT_FALSE(FaceMatches(pe, ps, 85, 8));
     EXPECT_FALSE(FaceMatches(ps, pe, 85, 8));
-    EXPECT_FALSE(FaceMatchesScalar(small, large, 85, 8));
-    EXPECT_FALSE(FaceMatchesScalar(PixelBitmap(), small, 85, 8));
     EXPECT_TRUE(FaceMatches(pl, ps, 85, 8));  // identical black images
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ControlCycle.h"
+#include "input/MouseInput.h"
 #include "demo/AutoPlayRig.h"
 #include "recognition/GameScreen.h"
 #include "sim/OrchalGame.h"
@@ -112,6 +113,42 @@ TEST(AutoPlayScenario, SitePagesBetweenGamesInTheBrowser) {
     ASSERT_EQ(r.deals.size(), 2u);
     EXPECT_TRUE(r.deals[0].cleared);
     EXPECT_EQ(rig.gameScreen().windowFinder().fittedBrowserWindow(), rig.gameWindow());
+}
+
+// The user presses and holds the left button during the pause between the cursor's move onto a
+// tile and the press: the click is not made, the hold stands, and the hold-to-stop watchdog ends
+// AutoPlay without another click.
+TEST(AutoPlayScenario, AHoldStartingBeforeAClickStopsAutoPlayWithoutAnotherClick) {
+    RigOptions options;
+    options.seed = kClearableSeed;
+    AutoPlayRig rig(options);
+    MemoryDesktop& desk = rig.desktop();
+    const Point rest = desk.cursorPosition();
+    bool holding = false;
+    std::size_t eventsAtHold = 0;
+    std::int32_t pairsAtHold = 0;
+    desk.setTickListener([&](std::uint32_t tick) {
+        if (holding || rig.game().pairsRemoved() < 10) return;
+        const std::vector<InputRecord>& log = desk.inputLog();
+        if (log.empty()) return;
+        const InputRecord& last = log.back();
+        // The cursor has just been moved onto a tile and the first click's pause has passed.
+        if (last.kind != InputRecord::Kind::Move || last.screen == rest || last.topLevel != rig.gameWindow() ||
+            tick - last.tick != MouseInput::kFirstClickPreDelay)
+            return;
+        desk.setUserButton(MouseButton::Left, true);
+        holding = true;
+        eventsAtHold = log.size();
+        pairsAtHold = rig.game().pairsRemoved();
+    });
+    const RigResult r = rig.run();
+    ASSERT_TRUE(holding);
+    EXPECT_TRUE(r.autoPlayStopped);
+    EXPECT_FALSE(rig.cycle().autoPlayOn());
+    EXPECT_EQ(desk.inputLog().size(), eventsAtHold) << "events injected during the user's hold";
+    EXPECT_TRUE(desk.isPhysicalButtonDown(MouseButton::Left));
+    EXPECT_EQ(rig.game().pairsRemoved(), pairsAtHold);
+    EXPECT_FALSE(r.stuck);
 }
 
 // Seeded deals with each slot count; the figures are printed for the record. Fifty per slot

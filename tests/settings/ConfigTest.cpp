@@ -71,6 +71,31 @@ TEST(CConfig, WritesCreateFileSectionAndKeyAndReadBack) {
     EXPECT_FALSE(noPath.writeInt("A", "k", 1));
 }
 
+// A load reads one version of the file, even when the file is replaced in the middle of it;
+// a write, and the lookups after it, see the file as it is then.
+TEST(CConfig, LookupsReadTheFileOnceUntilAWrite) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    WriteFile(path, "[SPEED]\nPlaySpeed:=7\n[GAME]\nend_onseason=1\n");
+    CConfig config(path);
+    EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 7);
+    WriteFile(path, "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n");
+    EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 1);
+    EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 7);
+    ASSERT_TRUE(config.writeInt("SOUND", "PlaySoundOnStart2:", 1));
+    EXPECT_EQ(ReadFile(path), "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n[SOUND]\nPlaySoundOnStart2:=1\n");
+    EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 3);
+    EXPECT_EQ(config.getInt("SOUND", "PlaySoundOnStart2:", 0), 1);
+
+    // A file that appears after a lookup found none is read after a write only.
+    CConfig late(dir / "late.ini");
+    EXPECT_EQ(late.getInt("A", "k", 5), 5);
+    WriteFile(dir / "late.ini", "[A]\nk=6\n");
+    EXPECT_EQ(late.getInt("A", "k", 5), 5);
+    ASSERT_TRUE(late.writeInt("A", "j", 1));
+    EXPECT_EQ(late.getInt("A", "k", 5), 6);
+}
+
 TEST(CConfig, WriteEntriesIsAllOrNothing) {
     TempDir dir;
     WriteFile(dir / "k.ini", "[A]\nk=1\n");

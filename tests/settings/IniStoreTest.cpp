@@ -1,7 +1,10 @@
 #include "settings/IniStore.h"
 
 #include <climits>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,8 @@ TEST(IniDocument, LooksUpSectionsAndKeysIgnoringCaseAndSpacing) {
         "[general]\n"                    // a second GENERAL is never searched
         "Extra:=1\n"
         "[SOUND]\n"
-        "SoundFile:=C:\\a b\\c.wav");
+        "SoundFile:=C:\\a b\\c.wav\n"
+        "Cut:= \"a\\b \r\vtail\n");
     EXPECT_EQ(doc.value("SPEED", "PlaySpeed:"), "7");
     EXPECT_EQ(doc.value("speed", "PLAYSPEED"), "3");
     EXPECT_EQ(doc.value("general", "alwayshint:"), "quoted value");
@@ -62,6 +66,7 @@ TEST(IniDocument, LooksUpSectionsAndKeysIgnoringCaseAndSpacing) {
     EXPECT_EQ(doc.value("GENERAL", "MinimizeToTray:"), "x");
     EXPECT_EQ(doc.value("SOUND", "SoundFile:"), "C:\\a b\\c.wav");
     EXPECT_EQ(doc.value("GENERAL", "Extra:"), std::nullopt);
+    EXPECT_EQ(doc.value("SOUND", "Cut:"), "\"a\\b");  // up to the carriage return, trimmed
     EXPECT_EQ(doc.value("SPEED", "; AlwaysHint:"), "0");  // a comment line is just another key
     EXPECT_EQ(doc.value("SPEED", "AlwaysHint:"), std::nullopt);
     EXPECT_EQ(doc.value("SPEED", "top"), std::nullopt);
@@ -75,6 +80,8 @@ TEST(IniDocument, TextRoundTripsByteForByte) {
         "\n",
         "[A]\r\nk = v \r\n\r\n; c\n",
         "no newline at end",
+        "\xEF\xBB\xBF[A]\r\nk=v\r\n",
+        "\xEF\xBB\xBF",
         std::string("bin\0ary\r\r\n\xff[\n=", sizeof("bin\0ary\r\r\n\xff[\n=") - 1),
     };
     for (const std::string& text : texts) EXPECT_EQ(IniDocument(text).text(), text);
@@ -111,6 +118,14 @@ TEST(IniDocument, SetChangesOnlyTheValueOrAddsOneLine) {
         {"key missing from the first of two sections", "[A]\n[A]\nk=2\n", "A", "k", "9",
          "[A]\nk=9\n[A]\nk=2\n"},
         {"lines before any section are not a section", "k=1\n", "A", "k", "2", "k=1\n[A]\nk=2\n"},
+        {"byte-order mark: the first section is found, the mark kept", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2",
+         "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"whitespace at the ends: in quotes", "[A]\nk=1\n", "A", "k", " a b\t", "[A]\nk=\" a b\t\"\n"},
+        {"enclosed in quotes: in quotes again", "[A]\nk=1\n", "A", "k", "'x'", "[A]\nk=\"'x'\"\n"},
+        {"a quote at one end only: as it is", "[A]\n", "A", "k", "\"x", "[A]\nk=\"x\n"},
+        {"a carriage return in the line ends the value", "[A]\nk= old \rrest\r\n", "A", "k", "new",
+         "[A]\nk= new \rrest\r\n"},
     };
     for (const Case& c : cases) {
         IniDocument doc(c.before);
@@ -177,6 +192,49 @@ TEST(IniFile, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadFile(path), "second\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A user keeps the settings elsewhere and links them beside the program: a save replaces the
+// file the link points to, and the link stays a link.
+TEST(IniFile, ReplaceWritesThroughSymbolicLinks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name in the directory, its target
+        std::string file;                                          // the file written through them
+    };
+    TempDir dir;
+    std::filesystem::create_directory(dir / "elsewhere");
+    const std::string elsewhere = (dir / "elsewhere" / "real.ini").string();
+    const Case cases[] = {
+        {"relative link", {{"a.ini", "real-a.ini"}}, "real-a.ini"},
+        {"absolute link to another directory", {{"b.ini", elsewhere}}, "elsewhere/real.ini"},
+        {"link to a link", {{"c.ini", "c2.ini"}, {"c2.ini", "elsewhere/../real-c.ini"}}, "real-c.ini"},
+        {"link to a missing file", {{"d.ini", "created-d.ini"}}, "created-d.ini"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
+        const auto link = dir / c.links.front().first;
+        if (c.file != "created-d.ini") WriteFile(dir / c.file, "[A]\nk=1\n");
+        const IniEntry entry{"A", "k", "2"};
+        ASSERT_TRUE(writeIniEntries(link, std::span(&entry, 1))) << c.name;
+        EXPECT_EQ(ReadFile(dir / c.file), "[A]\nk=2\n") << c.name;
+        for (const auto& [name, target] : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << c.name << ": " << name;
+            EXPECT_EQ(std::filesystem::read_symlink(dir / name), target) << c.name;
+        }
+    }
+    // A loop of links names no file: nothing is written.
+    std::filesystem::create_symlink("loop2.ini", dir / "loop1.ini");
+    std::filesystem::create_symlink("loop1.ini", dir / "loop2.ini");
+    EXPECT_FALSE(replaceFileAtomically(dir / "loop1.ini", "text"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop1.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop2.ini"));
+    // Only the links, the files written through them and the directory are left: no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              11);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "elsewhere"),
                             std::filesystem::directory_iterator()),
               1);
 }

@@ -153,6 +153,23 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=1\nhighlite:=0\n");
 }
 
+// An editor that saves UTF-8 with a byte-order mark: the first section is read, a save changes
+// the values in place (no second SPEED section) and keeps the mark.
+TEST(SaveSettings, FileWithAByteOrderMarkKeepsItsFirstSectionAndTheMark) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    WriteFile(path, "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysHint:=0\r\n");
+    EXPECT_EQ(LoadFrom(path).playSpeed, 7);
+    Settings values;
+    values.playSpeed = 4;
+    CConfig config(path);
+    ASSERT_TRUE(saveSettings(values, config));
+    const std::string saved = ReadFile(path);
+    EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=4\r\n")) << saved;
+    EXPECT_EQ(saved.find("[SPEED]", 4), std::string::npos) << saved;
+    EXPECT_EQ(LoadFrom(path), values);
+}
+
 TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
@@ -248,27 +265,32 @@ TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
               1);
 }
 
-TEST(ResolveProgramPath, WindowsAndLinuxForms) {
+TEST(ResolveProgramPath, TheFileNameDecidesTheForm) {
     struct Case {
         const char* base;
         const char* file;
         const char* expected;
     };
     const Case cases[] = {
+        // Windows form: the file has a backslash.
         {"C:\\Games\\Tool", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
-        {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:\\Games\\Tool\\", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:/Games//Tool/", "Kestavo.wav", "C:\\Games\\Tool\\Kestavo.wav"},
-        {"C:\\\\Games\\\\\\Tool", "x.wav", "C:\\Games\\Tool\\x.wav"},
-        {"C:", "x.wav", "C:\\x.wav"},
+        {"C:\\Games\\Tool\\", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
+        {"C:/Games//Tool/", "sounds\\Kestavo.wav", "C:\\Games\\Tool\\sounds\\Kestavo.wav"},
+        {"C:\\\\Games\\\\\\Tool", "a\\x.wav", "C:\\Games\\Tool\\a\\x.wav"},
+        {"C:", "a\\x.wav", "C:\\a\\x.wav"},
+        // A drive: unchanged, whatever the base.
         {"C:\\Games\\Tool", "D:\\Music\\y.wav", "D:\\Music\\y.wav"},
         {"C:\\Games\\Tool", "d:y.wav", "d:y.wav"},
+        {"/opt/wendrel", "C:\\Music\\y.wav", "C:\\Music\\y.wav"},
+        // Linux form: everything else, also under a directory with a backslash in its name.
         {"/opt/wendrel", "Kestavo.wav", "/opt/wendrel/Kestavo.wav"},
         {"/opt/wendrel/", "sounds/x.wav", "/opt/wendrel/sounds/x.wav"},
         {"/opt/wendrel//", "x.wav", "/opt/wendrel/x.wav"},
         {"/", "x.wav", "/x.wav"},
         {"/opt/wendrel", "/usr/share/sounds/x.wav", "/usr/share/sounds/x.wav"},
-        {"/opt/wendrel", "C:\\Music\\y.wav", "C:\\Music\\y.wav"},
+        {"/home/ann/games\\2026", "Kestavo.wav", "/home/ann/games\\2026/Kestavo.wav"},
+        {"/home/ann/a\\b/", "sounds/x.wav", "/home/ann/a\\b/sounds/x.wav"},
+        {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool/x.wav"},
         {"", "x.wav", "x.wav"},
     };
     for (const Case& c : cases) {

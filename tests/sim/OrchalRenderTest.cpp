@@ -239,55 +239,54 @@ TEST(OrchalRender, ClicksHitTheTopmostTileAndTheButtons) {
     EXPECT_EQ(HitTest(g, o, {2, 2}).target, Target::Nothing);
 }
 
-// Mid-game, a stack three layers higher in the row behind hangs over the face of a free tile in
-// front; the corner where a move's clicks land must still show and take that tile.
-TEST(OrchalRender, EveryClickSpotOfAFreeTileHitsItMidGame) {
+// A click goes to what is drawn on top, also where a higher stack hangs over a free tile's face:
+// mid-game states (hint marks among them), every row of the board region, every sixth column
+// (a higher tile overlaps a lower one by 28 columns and leaves 12 of it; a top edge is one row).
+TEST(OrchalRender, ClicksGoToTheTileDrawnOnTopMidGame) {
     const RenderOptions o;
-    int freeChecked = 0, underOverhang = 0;
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    const Region board{o.origin.x - 13, o.origin.y - 566, o.origin.x + 762, o.origin.y - 94};
+    int states = 0, freeUnderHigher = 0;
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
         GameConfig c;
         c.seed = seed;
         c.slots = 1 + static_cast<int>(seed % 3);
         c.showIntro = false;
         c.seasonInfo = false;
         Game g(c);
-        ASSERT_TRUE(g.boardActive());
         const auto solution = g.solution();
         for (std::size_t k = 0; k + 2 < solution.size(); ++k) {
             g.clickTile(solution[k].first);
             g.clickTile(solution[k].second);
-            if (k % 5 != 0) continue;
+            if (k % 24 != 5) continue;
+            if (k % 48 == 5) g.press({Target::Hint});
+            ASSERT_TRUE(g.boardActive());
+            ++states;
             const PixelBitmap screen = RenderScreen(g, o);
-            for (int t = 0; t < static_cast<int>(g.tiles().size()); ++t) {
-                if (!g.isFree(t)) continue;
-                ++freeChecked;
-                const Point ref = PlaceGeometry(g.tiles()[static_cast<std::size_t>(t)].place, o.origin).reference;
-                const Point f = PlaceGeometry(g.tiles()[static_cast<std::size_t>(t)].place, o.origin).faceTopLeft;
-                // Is any higher tile's drawing over the click spot?
-                for (int u = 0; u < static_cast<int>(g.tiles().size()); ++u) {
-                    const TilePlace& up = g.tiles()[static_cast<std::size_t>(u)].place;
-                    if (!g.tiles()[static_cast<std::size_t>(u)].onBoard || up.layer <= g.tiles()[static_cast<std::size_t>(t)].place.layer) continue;
-                    const Point uf = PlaceGeometry(up, o.origin).faceTopLeft;
-                    if (PointInRegion({uf.x, uf.y - 2, uf.x + 39, uf.y + 30}, {ref.x + 4, ref.y + 4})) {
-                        ++underOverhang;
-                        break;
+            const std::vector<int> drawn = DrawnTileMap(g, o);
+            for (int y = board.top; y <= board.bottom; ++y)
+                for (int x = board.left + y % 6; x <= board.right; x += 6) {
+                    const int tile = drawn[static_cast<std::size_t>(y) * static_cast<std::size_t>(o.width) + static_cast<std::size_t>(x)];
+                    const Hit hit = HitTest(g, o, {x, y});
+                    if (tile != kNotATile) {
+                        ASSERT_EQ(hit.target, Target::Tile) << "seed " << seed << " at " << x << "," << y;
+                        ASSERT_EQ(hit.tile, tile) << "seed " << seed << " at " << x << "," << y;
+                    } else if (!Within(screen.at(x, y), 132, 195, 71, 0)) {  // a hint mark lies over its tile
+                        ASSERT_NE(hit.target, Target::Tile) << "seed " << seed << " at " << x << "," << y;
                     }
                 }
-                for (int dy = 3; dy <= 5; ++dy)
-                    for (int dx = 3; dx <= 5; ++dx) {
-                        const Hit hit = HitTest(g, o, {ref.x + dx, ref.y + dy});
-                        ASSERT_EQ(hit.target, Target::Tile) << "seed " << seed << " tile " << t;
-                        ASSERT_EQ(hit.tile, t) << "seed " << seed << " tile " << t << " at +" << dx << ",+" << dy;
-                    }
-                // What is drawn there is this tile's face: the face body colour below its top edge.
-                const Bgr p = screen.at(f.x + 31, f.y + 9);
-                EXPECT_TRUE(p.red == 230 && p.green == 221 && p.blue == 210) << "seed " << seed << " tile " << t;
+            // Free tiles whose click spot (3 to 5 right of and below the reference point) shows a
+            // higher tile: the program has to click them elsewhere.
+            for (int t = 0; t < static_cast<int>(g.tiles().size()); ++t) {
+                if (!g.isFree(t)) continue;
+                const Point ref = PlaceGeometry(g.tiles()[static_cast<std::size_t>(t)].place, o.origin).reference;
+                const int shown = drawn[static_cast<std::size_t>(ref.y + 4) * static_cast<std::size_t>(o.width) + static_cast<std::size_t>(ref.x + 4)];
+                if (shown != t) ++freeUnderHigher;
             }
         }
     }
-    std::printf("free tiles checked: %d, of them under a higher tile's drawing: %d\n", freeChecked, underOverhang);
-    EXPECT_GT(freeChecked, 500);
-    EXPECT_GT(underOverhang, 0);  // the case that matters does occur
+    std::printf("states: %d, free tiles whose click spot shows a higher tile: %d\n", states, freeUnderHigher);
+    EXPECT_GT(states, 4);
+    EXPECT_GT(freeUnderHigher, 0);  // the case that matters does occur
 }
 
 TEST(OrchalRender, DialogsDimTheGameAndCoverNotTheHelpButton) {

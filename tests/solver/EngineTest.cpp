@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
+#include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
 #include "solver/Engine.h"
 #include "tests/solver/SolverFixtures.h"
+
+// Readable moves in failure messages.
+void PrintTo(const PairClicks& m, std::ostream* out) {
+    *out << "(" << m.first.x << "," << m.first.y << ") (" << m.second.x << "," << m.second.y << ")";
+}
 
 namespace {
 
@@ -31,115 +40,111 @@ Board largeBoard(int n) {
     return board;
 }
 
-// Holds the next search open until release() is called.
+// A search that holds itself open at its start while the gate is closed, then runs findMove.
 class SearchGate {
 public:
-    explicit SearchGate(Engine& engine) {
-        engine.setSearchStartHook([f = released_.get_future().share()] { f.wait(); });
+    Engine::MoveSearch search() {
+        return [this](const Board& board, std::int32_t slots) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return open_; });
+            lock.unlock();
+            return Engine::findMove(board, slots);
+        };
     }
-    void release() { released_.set_value(); }
+    void close() { set(false); }
+    void open() { set(true); }
 
 private:
-    std::promise<void> released_;
+    void set(bool open) {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = open;
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
 };
 
 // ---- findMove ----
 
-class FindMove : public ::testing::Test {
-protected:
-    // Sets the slot count the way the screen does, through a search on an empty board.
-    void useSlots(int slots) {
-        std::string state(40, '.');
-        if (slots == 2) state[35] = 'X';
-        if (slots == 3) state[36] = 'X';
-        engine.decide(state);
-        engine.waitForSearch();
-        ASSERT_EQ(engine.slotCount(), slots);
-    }
-    Point run(const Board& board, Point preset = {-1, -1}) {
-        Point first = preset;
-        engine.findMove(board, first);
-        return first;
-    }
-    Engine engine;
-};
+PairClicks Found(Point first, Point second = kNoPoint) { return {first, second}; }
 
-TEST_F(FindMove, EmptyOrPairlessBoardLeavesFirstAsPreset) {
-    EXPECT_EQ(run({}), (Point{-1, -1}));
-    EXPECT_EQ(run({tileAt(10, 10, 'A'), tileAt(100, 10, 'B')}, {3, 4}), (Point{3, 4}));
+TEST(FindMove, EmptyOrPairlessBoardFindsNothing) {
+    EXPECT_EQ(Engine::findMove({}, 1), Found(kNoPoint));
+    EXPECT_EQ(Engine::findMove({tileAt(10, 10, 'A'), tileAt(100, 10, 'B')}, 3), Found(kNoPoint));
 }
 
-TEST_F(FindMove, EqualHeightFirstOpeningTileWins) {
+TEST(FindMove, EqualHeightFirstOpeningTileWins) {
     // Pairs (A, A) and (B, B) on layer 0; whichever opening tile comes first is played.
     Board board{tileAt(100, 10, 'B'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A'),
                 tileAt(400, 10, 'B')};
-    EXPECT_EQ(run(board), (Point{100, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{400, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {400, 10}));
 
     std::swap(board[0], board[1]);  // now the A at x 200 opens first
-    EXPECT_EQ(run(board), (Point{200, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{300, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({200, 10}, {300, 10}));
 }
 
-TEST_F(FindMove, EqualHeightFirstSecondTileWins) {
+TEST(FindMove, EqualHeightFirstSecondTileWins) {
     // Three A tiles: the pair (0, 1) is met before (0, 2).
     const Board board{tileAt(100, 10, 'A'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A')};
-    EXPECT_EQ(run(board), (Point{100, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {200, 10}));
 }
 
-TEST_F(FindMove, HighestLayerSumWinsOnlyWhenStrictlyHigher) {
+TEST(FindMove, HighestLayerSumWinsOnlyWhenStrictlyHigher) {
     const Board board{
         tileAt(100, 10, 'A', 0), tileAt(200, 10, 'A', 0),  // height 0, met first
         tileAt(100, 90, 'B', 1), tileAt(200, 90, 'B', 2),  // height 3
         tileAt(100, 170, 'C', 3), tileAt(200, 170, 'C', 0),  // height 3, met later
     };
-    EXPECT_EQ(run(board), (Point{100, 90}));
-    EXPECT_EQ(engine.moveSecond(), (Point{200, 90}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 90}, {200, 90}));
 
     // The lone layer-0 pair is recorded when it is the only one.
     const Board flat{tileAt(100, 10, 'A', 0), tileAt(200, 10, 'A', 0)};
-    EXPECT_EQ(run(flat), (Point{100, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+    EXPECT_EQ(Engine::findMove(flat, 1), Found({100, 10}, {200, 10}));
 }
 
-TEST_F(FindMove, HigherPairLaterInBoardReplacesAndResetsSecond) {
+TEST(FindMove, HigherPairLaterInBoardReplacesAndResetsSecond) {
     // Two slots, one held 'B': the two-click A pair is met first, the single click for B
-    // (height 5) replaces it, so moveSecond must fall back to (-1, -1).
-    useSlots(2);
+    // (height 5) replaces it, so the second click falls back to (-1, -1).
     const Board board{heldTile(900, 900, 'B'), tileAt(100, 10, 'A'), tileAt(200, 10, 'A'),
                       tileAt(300, 10, 'B', 5)};
-    EXPECT_EQ(run(board), (Point{300, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+    EXPECT_EQ(Engine::findMove(board, 2), Found({300, 10}));
 }
 
-TEST_F(FindMove, NoFreeSlotOnlyHeldTilesOpen) {
+TEST(FindMove, NoFreeSlotOnlyHeldTilesOpen) {
     // One slot holding 'A': the board's A/B pairs cannot be opened, the held tile's partner
-    // lies before it in board order and is one click.
+    // lies before it in board order and is one click. With a second slot the higher B pair wins.
     const Board board{tileAt(100, 10, 'B', 4), tileAt(200, 10, 'B', 4), tileAt(300, 10, 'A'),
                       heldTile(900, 900, 'A')};
-    EXPECT_EQ(run(board), (Point{300, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({300, 10}));
+    EXPECT_EQ(Engine::findMove(board, 2), Found({100, 10}, {200, 10}));
 }
 
-TEST_F(FindMove, NeighbourBlockedPartnerCounts) {
+TEST(FindMove, NeighbourBlockedPartnerCounts) {
     const Board board{tileAt(100, 10, 'A'),
                       makeTile({.x = 140, .y = 10, .face = 'A', .free = false})};
-    EXPECT_EQ(run(board), (Point{100, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{140, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {140, 10}));
 }
 
 // ---- decide ----
 
 class Decide : public ::testing::Test {
 protected:
+    // A test that closed the gate has opened it again by now; a search still held open would
+    // keep the engine's destructor waiting.
+    ~Decide() override { gate.open(); }
+
     // Runs a search for state to its end; returns the engine's answer afterwards.
     Actions settle(const std::string& state) {
         engine.decide(state);
         engine.waitForSearch();
         return engine.decide(state);
     }
-    Engine engine;
+    SearchGate gate;
+    Engine engine{gate.search()};
 };
 
 TEST_F(Decide, DialogButtonLowestPositionWinsAndNoSearchStarts) {
@@ -195,13 +200,13 @@ TEST_F(Decide, HintPointsPlayWithoutSearching) {
     engine.hintPoints() = {{150, 60}, {250, 70}};
     EXPECT_EQ(engine.decide(stateWith({23, 24})), Actions{kActionPlayMove});
     EXPECT_EQ(engine.moveFirst(), (Point{150, 60}));
-    EXPECT_EQ(engine.moveSecond(), (Point{250, 70}));
+    EXPECT_EQ(engine.move().second, (Point{250, 70}));
     EXPECT_FALSE(engine.solverBusy());
     EXPECT_TRUE(engine.searchBoard().empty());
 
     engine.hintPoints() = {{150, 60}};
     EXPECT_EQ(engine.decide(stateWith({23, 24})), Actions{kActionPlayMove});
-    EXPECT_EQ(engine.moveSecond(), (Point{-1, -1}));
+    EXPECT_EQ(engine.move().second, (Point{-1, -1}));
 }
 
 TEST_F(Decide, SearchPublishesMoveAndIsNotRepeatedWhileNothingChanges) {
@@ -212,7 +217,7 @@ TEST_F(Decide, SearchPublishesMoveAndIsNotRepeatedWhileNothingChanges) {
     EXPECT_TRUE(first.empty() || first == Actions{kActionPlayMove});
     ASSERT_TRUE(waitUntilIdle(engine));
     EXPECT_EQ(engine.moveFirst(), (Point{200, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{300, 10}));
+    EXPECT_EQ(engine.move().second, (Point{300, 10}));
     EXPECT_EQ(engine.lastSearchState(), state);
     ASSERT_EQ(engine.searchBoard().size(), 3u);
 
@@ -248,7 +253,7 @@ TEST_F(Decide, SlotCountFromPositions35And36) {
 TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
     engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
     const std::string searched = stateWith({23, 35});
-    SearchGate gate(engine);
+    gate.close();
     EXPECT_EQ(engine.decide(searched), Actions{});
     ASSERT_TRUE(engine.solverBusy());
     EXPECT_EQ(engine.moveFirst(), (Point{-1, -1}));
@@ -273,11 +278,11 @@ TEST_F(Decide, WhileSearchingStateAndSlotsStayAndOnlyShortcutsAnswer) {
     EXPECT_EQ(engine.decide(stateWith({17})), Actions{17});
     EXPECT_TRUE(engine.solverBusy());
 
-    gate.release();
+    gate.open();
     ASSERT_TRUE(waitUntilIdle(engine));
     // The search's own result overwrites the hint-point move.
     EXPECT_EQ(engine.moveFirst(), (Point{100, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{200, 10}));
+    EXPECT_EQ(engine.move().second, (Point{200, 10}));
 }
 
 TEST_F(Decide, NoMoveAsksForHintThenNewGame) {
@@ -320,10 +325,10 @@ TEST_F(Decide, RepeatedFlagsOverrideAPublishedMove) {
 
 TEST_F(Decide, RepeatedMoveDuringSearchPublishesNoMove) {
     engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
-    SearchGate gate(engine);
+    gate.close();
     engine.decide(stateWith({24}));
     engine.setRepeatedMove(true);
-    gate.release();
+    gate.open();
     engine.waitForSearch();
     EXPECT_EQ(engine.moveFirst(), kNoMove);
 }
@@ -377,7 +382,7 @@ TEST(SolverThread, SearchFinishesAndPublishes) {
     engine.decide(stateWith({}));
     ASSERT_TRUE(waitUntilIdle(engine));
     EXPECT_EQ(engine.moveFirst(), (Point{3000, 10}));
-    EXPECT_EQ(engine.moveSecond(), (Point{3100, 10}));
+    EXPECT_EQ(engine.move().second, (Point{3100, 10}));
     EXPECT_EQ(engine.decide(stateWith({})), Actions{kActionPlayMove});
 }
 
@@ -391,13 +396,52 @@ TEST(SolverThread, NewSearchAfterAFinishedOneJoinsIt) {
     }
 }
 
+// A move published from hint points and the move of a search that ends at the same moment: the
+// test's search holds itself at its start until decide is about to publish the hint points;
+// a pause that grows from round to round moves decide across the search's end. Every move read,
+// at once or after the search, is one of the two whole.
+TEST(SolverThread, AHintMoveAndASearchEndingTogetherNeverMix) {
+    const PairClicks searched{{100, 10}, {200, 10}};
+    const PairClicks hinted{{5, 5}, {6, 6}};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> go{false};
+    Engine engine([&](const Board& board, std::int32_t slots) {
+        waiting = true;
+        while (!go.load()) std::this_thread::yield();
+        return Engine::findMove(board, slots);
+    });
+    engine.readBoard() = {tileAt(100, 10, 'A'), tileAt(200, 10, 'A')};
+    int searchLast = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const std::string state = stateWith({round % 2 == 0 ? 23 : 24});
+        waiting = false;
+        go = false;
+        engine.hintPoints().clear();
+        engine.decide(state);  // a new search, held at its start
+        ASSERT_TRUE(engine.solverBusy());
+        engine.hintPoints() = {hinted.first, hinted.second};
+        while (!waiting.load()) std::this_thread::yield();
+        go = true;
+        for (int pause = 0; pause < round % 4; ++pause) std::this_thread::yield();
+        ASSERT_EQ(engine.decide(state), Actions{kActionPlayMove});  // publishes the hint points
+        const PairClicks atOnce = engine.move();
+        engine.waitForSearch();
+        const PairClicks after = engine.move();
+        ASSERT_TRUE(atOnce == searched || atOnce == hinted) << "round " << round << ": " << testing::PrintToString(atOnce);
+        ASSERT_TRUE(after == searched || after == hinted) << "round " << round << ": " << testing::PrintToString(after);
+        searchLast += after == searched ? 1 : 0;
+    }
+    std::printf("the search published last in %d of 2000 rounds\n", searchLast);
+}
+
 TEST(SolverThread, DestroyingEngineWithRunningSearchIsClean) {
-    auto engine = std::make_unique<Engine>();
+    SearchGate gate;
+    gate.close();
+    auto engine = std::make_unique<Engine>(gate.search());
     engine->readBoard() = largeBoard(1200);
-    SearchGate gate(*engine);
     engine->decide(stateWith({}));
     ASSERT_TRUE(engine->solverBusy());
-    gate.release();
+    gate.open();
     engine.reset();  // joins the search, which reads the engine's search board
     SUCCEED();
 }

@@ -31,8 +31,7 @@ struct FakeSources final : DisplaySources {
     const PixelBitmap& boardCapture() const override { return capture; }
     const PixelBitmap& hotSpotPicture(int position) const override { return pictures.at(position); }
     const Board& searchBoard() const override { return board; }
-    Point moveFirst() const override { return first; }
-    Point moveSecond() const override { return second; }
+    PairClicks move() const override { return {first, second}; }
     bool alwaysHint() const override { return hint; }
     bool showAllMatches() const override { return allMatches; }
     bool showHighlightedMatches() const override { return highlightedMatches; }

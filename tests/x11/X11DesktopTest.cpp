@@ -481,6 +481,17 @@ TEST_F(X11Test, DiscoveryConfirmsAFramedWindowUnderTheOrigin) {
     EXPECT_FALSE(fresh.findGameWindow({650, 480 + 200}));
 }
 
+// The class parts of WM_CLASS that the browsers set, as the window discovery asks for them.
+TEST(X11Connection, TheBackEndNamesTheBrowsersOfX11Desktops) {
+    X11Desktop desktop(":4999");
+    const BrowserClassNames& names = desktop.browserClassNames();
+    EXPECT_TRUE(IsChromiumWindowClass("Chromium", names));
+    EXPECT_TRUE(IsChromiumWindowClass("Google-chrome", names));
+    EXPECT_TRUE(IsBrowserWindowClass("firefox", names));
+    EXPECT_FALSE(IsChromiumWindowClass("firefox", names));
+    EXPECT_FALSE(IsBrowserWindowClass("XTerm", names));
+}
+
 TEST(X11Connection, AMissingDisplayFailsEverythingQuietly) {
     X11Desktop desktop(":4999");
     EXPECT_FALSE(desktop.connected());
