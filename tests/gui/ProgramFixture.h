@@ -198,11 +198,16 @@ protected:
         PressKey(XK_Escape);
     }
 
-    // Ends the program with Escape and returns its exit status.
+    // Ends the program with Escape and returns its exit status. During AutoPlay the program's own
+    // clicks may activate the game between the activation of the window and the key, so the key
+    // is pressed again, as a user would, until the program ends.
     int EndWithEscape() {
-        EscapeIn(window_);
         int status = -1;
-        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 20000);
+        bool ended = false;
+        for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+            EscapeIn(window_);
+            ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 4000);
+        }
         EXPECT_TRUE(ended) << "the program did not end on Escape";
         if (ended) pid_ = -1;
         return status;
