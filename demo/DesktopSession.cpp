@@ -178,11 +178,17 @@ bool DesktopSession::startProgram() {
 
 int DesktopSession::endProgram() {
     if (programPid_ <= 0) return -1;
-    desktop_->setForegroundWindow(program_);
-    WaitFor([&] { return desktop_->foregroundWindow() == program_; }, 3000);
-    pressKey(XK_Escape);
+    // The program's own clicks may give the focus back to the game between the activation and
+    // the key, so Escape is pressed again until the program has ended.
     int status = -1;
-    if (!WaitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, kWindowWaitMs)) return -1;
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        desktop_->setForegroundWindow(program_);
+        WaitFor([&] { return desktop_->foregroundWindow() == program_; }, 3000);
+        pressKey(XK_Escape);
+        ended = WaitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, 4000);
+    }
+    if (!ended) return -1;
     programPid_ = -1;
     program_ = kNoWindow;
     return status;
