@@ -179,13 +179,9 @@ void BoardReader::classifyTiles() {
         const std::int32_t ty = t.y;
         for (const Tile& u : board_) {
             if (u.x == tx && u.y == ty) continue;
-            if (u.layer == t.layer) {
-                if (PointInRegion(tx - 42, ty - 32, tx - 37, ty + 36, u.x, u.y)) t.blockedLeft = true;
-                if (PointInRegion(tx + 37, ty - 32, tx + 42, ty + 36, u.x, u.y)) t.blockedRight = true;
-            }
-            const std::int32_t dx = u.x - tx;
-            const std::int32_t dy = u.y - ty;
-            if (dx >= 10 && dx <= 14 && dy >= 11 && dy <= 17) t.covered = true;
+            if (touchesLeftSide(u, t)) t.blockedLeft = true;
+            if (touchesRightSide(u, t)) t.blockedRight = true;
+            if (liesOn(u, t)) t.covered = true;
         }
 
         if (!t.blockedRight) {

@@ -35,6 +35,20 @@ bool isNeighbour(const Tile& a, const Tile& b) {
     return distance <= 43.0f && (dx >= 39 || dx <= -39);
 }
 
+bool touchesLeftSide(const Tile& u, const Tile& t) {
+    return u.layer == t.layer && PointInRegion(t.x - 42, t.y - 32, t.x - 37, t.y + 36, u.x, u.y);
+}
+
+bool touchesRightSide(const Tile& u, const Tile& t) {
+    return u.layer == t.layer && PointInRegion(t.x + 37, t.y - 32, t.x + 42, t.y + 36, u.x, u.y);
+}
+
+bool liesOn(const Tile& upper, const Tile& lower) {
+    const std::int64_t dx = static_cast<std::int64_t>(upper.x) - lower.x;
+    const std::int64_t dy = static_cast<std::int64_t>(upper.y) - lower.y;
+    return dx >= 10 && dx <= 14 && dy >= 11 && dy <= 17;
+}
+
 bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots) {
     if (!(freeSlots > 0 || first.held) || first.face == '.') return false;
     if (first.held && second.held) return false;

@@ -55,6 +55,16 @@ std::int32_t heldCount(const Board& board);
 // Same layer, same row, and 39 <= distance <= 43 apart (distance in single precision).
 bool isNeighbour(const Tile& a, const Tile& b);
 
+// Where other tiles lie around t, from reference points alone: the board reading sets
+// blockedLeft, blockedRight and covered from these, and the plan-ahead mode foresees with them
+// which tiles a removal frees.
+// u touches t's left (right) side: the same layer, u's point 37 to 42 pixels to the left
+// (right) of t's and from 32 pixels above to 36 below it.
+bool touchesLeftSide(const Tile& u, const Tile& t);
+bool touchesRightSide(const Tile& u, const Tile& t);
+// upper lies on lower: upper's point 10 to 14 pixels right of and 11 to 17 below lower's.
+bool liesOn(const Tile& upper, const Tile& lower);
+
 // Whether the ordered pair (first, second) can be taken with freeSlots free holding slots.
 bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots);
 
