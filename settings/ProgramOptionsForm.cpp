@@ -21,6 +21,7 @@ OptionsValues valuesOf(const Settings& s) {
     v.matchFlowers = s.matchFlowers;
     v.showHighlightedMatches = s.showHighlightedMatches;
     v.showAllMatches = s.showAllMatches;
+    v.planAhead = s.planAhead;
     return v;
 }
 
@@ -39,6 +40,7 @@ Settings settingsOf(const OptionsValues& v) {
     s.matchFlowers = v.matchFlowers;
     s.showHighlightedMatches = v.showHighlightedMatches;
     s.showAllMatches = v.showAllMatches;
+    s.planAhead = v.planAhead;
     return s;
 }
 

@@ -29,6 +29,8 @@ struct OptionsValues {
     bool matchFlowers = false;
     bool showHighlightedMatches = false;
     bool showAllMatches = false;
+    // The plan-ahead mode: no control shows it yet; kept and written back.
+    bool planAhead = false;
 
     friend bool operator==(const OptionsValues&, const OptionsValues&) = default;
 };
@@ -67,8 +69,8 @@ public:
     // for an empty name.
     std::optional<std::string> soundToPlay(std::string_view programDirectory) const;
 
-    // OK: writes the thirteen keys in their order (check boxes 0 or 1, list indices as they are,
-    // -1 for no selection) with one replacement of the ini file. Nothing when they were written;
+    // OK: writes the thirteen keys in their order, then "PlanAhead:" (check boxes 0 or 1, list
+    // indices as they are, -1 for no selection) with one replacement of the ini file. Nothing when they were written;
     // otherwise nothing was written, and the text tells the user why and what to do.
     std::optional<std::string> save(CConfig& config) const;
 

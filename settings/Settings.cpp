@@ -37,6 +37,7 @@ void loadSettings(Settings& s, const CConfig& config) {
     s.soundFile = config.getString("SOUND", "SoundFile:", kDefaultSoundFile);
 
     s.endOnSeason = config.getInt("GAME", "end_onseason", 0);
+    s.planAhead = config.getInt("GAME", "PlanAhead:", 0) != 0;
 
     s.matchSeasons = config.getInt("BADGE", "Seasons:", 0) != 0;
     s.matchFlowers = config.getInt("BADGE", "Flowers:", 0) != 0;
@@ -67,6 +68,7 @@ std::vector<IniEntry> settingsEntries(const Settings& v) {
         {"BADGE", "Flowers:", flag(v.matchFlowers)},
         {"BADGE", "Avail:", flag(v.showAllMatches)},
         {"BADGE", "highlite:", flag(v.showHighlightedMatches)},
+        {"GAME", "PlanAhead:", flag(v.planAhead)},
     };
 }
 

@@ -10,7 +10,8 @@
 
 inline constexpr std::string_view kDefaultSoundFile = "Kestavo.wav";
 
-// The thirteen options with their initial values (which hold until the first load).
+// The options with their initial values (which hold until the first load): the thirteen of the
+// options dialog, then the plan-ahead mode.
 struct Settings {
     std::int32_t playSpeed = 2;         // 1 (fast) to 10 (slow)
     bool alwaysHint = true;
@@ -25,6 +26,7 @@ struct Settings {
     bool matchFlowers = false;
     bool showAllMatches = false;
     bool showHighlightedMatches = false;
+    bool planAhead = false;             // the engine plans ahead with the holding slots
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -35,8 +37,8 @@ struct Settings {
 void loadSettings(Settings& settings, const CConfig& config);
 void loadSettings(Settings& settings);  // the ini file beside the executable
 
-// The thirteen keys in the order they are saved: SPEED, GENERAL, AUTO-PLAY, SOUND, GAME,
-// BADGE. Booleans become 0 or 1 and integers decimal text, written as given: the options
+// The keys in the order they are saved: the thirteen of the options dialog (SPEED, GENERAL,
+// AUTO-PLAY, SOUND, GAME, BADGE), then "PlanAhead:" in GAME. Booleans become 0 or 1 and integers decimal text, written as given: the options
 // dialog passes -1 for a list without a selection.
 std::vector<IniEntry> settingsEntries(const Settings& values);
 

@@ -239,7 +239,7 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
               "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=0\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n"
               "[SOUND]\nPlaySoundOnStart2:=0\nSoundFile:=Kestavo.wav\n"
-              "[GAME]\nend_onseason=0\n"
+              "[GAME]\nend_onseason=0\nPlanAhead:=0\n"
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=0\nhighlite:=0\n");
     // The settings were reloaded and the topmost state applied again.
     EXPECT_TRUE(WaitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));

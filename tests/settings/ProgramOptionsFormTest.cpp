@@ -39,13 +39,14 @@ const char* const kAllKeysInOrder =
     "SoundFile:=sounds/ding.wav\n"
     "[GAME]\n"
     "end_onseason=4\n"
+    "PlanAhead:=0\n"
     "[BADGE]\n"
     "Seasons:=1\n"
     "Flowers:=0\n"
     "Avail:=1\n"
     "highlite:=1\n";
 
-TEST(ProgramOptionsForm, OpenAndOkWritesAllThirteenKeysInOrder) {
+TEST(ProgramOptionsForm, OpenAndOkWritesAllKeysInOrder) {
     // Written in another order and with other spellings of the values; OK rewrites every key.
     OpenedForm opened(
         "[BADGE]\nhighlite:=5\nAvail:=1\nSeasons:=1\n"
@@ -58,7 +59,7 @@ TEST(ProgramOptionsForm, OpenAndOkWritesAllThirteenKeysInOrder) {
     // Keys keep their lines; the missing ones join the end of their sections.
     EXPECT_EQ(opened.file(),
               "[BADGE]\nhighlite:=1\nAvail:=1\nSeasons:=1\nFlowers:=0\n"
-              "[GAME]\nend_onseason=4\n"
+              "[GAME]\nend_onseason=4\nPlanAhead:=0\n"
               "[SOUND]\nSoundFile:=sounds/ding.wav\nPlaySoundOnStart2:=1\n"
               "[AUTO-PLAY]\nPlayTime:=3\nAlwaysPlayAgain:=1\n"
               "[GENERAL]\nMinimizeToTray:=1\nAlwaysHint:=0\nAlwaysOnTop:=0\n"
@@ -208,8 +209,8 @@ TEST(ProgramOptionsForm, DefaultSetsTheInitialValuesAndWritesNothing) {
     EXPECT_EQ(reloaded, Settings{});
 }
 
-TEST(ProgramOptionsForm, HiddenCheckBoxesKeepTheirValues) {
-    OpenedForm opened("[BADGE]\nSeasons:=1\nFlowers:=1\nhighlite:=1\n");
+TEST(ProgramOptionsForm, HiddenCheckBoxesAndPlanAheadKeepTheirValues) {
+    OpenedForm opened("[BADGE]\nSeasons:=1\nFlowers:=1\nhighlite:=1\n[GAME]\nPlanAhead:=1\n");
     ASSERT_EQ(opened.form->save(opened.config), std::nullopt);
     Settings reloaded;
     loadSettings(reloaded, opened.config);
@@ -217,6 +218,7 @@ TEST(ProgramOptionsForm, HiddenCheckBoxesKeepTheirValues) {
     EXPECT_TRUE(reloaded.matchFlowers);
     EXPECT_TRUE(reloaded.showHighlightedMatches);
     EXPECT_FALSE(reloaded.showAllMatches);
+    EXPECT_TRUE(reloaded.planAhead);
 }
 
 TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {

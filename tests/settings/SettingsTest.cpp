@@ -22,6 +22,7 @@ Settings LoadFrom(const std::filesystem::path& path) {
     settings.endOnSeason = 3;
     settings.matchSeasons = settings.matchFlowers = true;
     settings.showAllMatches = settings.showHighlightedMatches = true;
+    settings.planAhead = true;
     loadSettings(settings, CConfig(path));
     return settings;
 }
@@ -50,6 +51,7 @@ TEST(LoadSettings, EmptyOrMissingFileGivesTheDefaults) {
         EXPECT_FALSE(s.matchFlowers);
         EXPECT_FALSE(s.showAllMatches);
         EXPECT_FALSE(s.showHighlightedMatches);
+        EXPECT_FALSE(s.planAhead);
         EXPECT_EQ(s, Settings{}) << path;  // the initial values are the defaults
     }
 }
@@ -83,10 +85,14 @@ TEST(LoadSettings, ReadsKeysAndAppliesOnlyTheTwoCorrections) {
         {"AlwaysHint 0 is off", "[GENERAL]\nAlwaysHint:=0\n", [](Settings& s) { s.alwaysHint = false; }},
         {"end_onseason 9 kept", "[GAME]\nend_onseason=9\n", [](Settings& s) { s.endOnSeason = 9; }},
         {"end_onseason with a colon is another key", "[GAME]\nend_onseason:=3\n", [](Settings&) {}},
+        {"PlanAhead 1 is on", "[GAME]\nPlanAhead:=1\n", [](Settings& s) { s.planAhead = true; }},
+        {"PlanAhead 3 is on", "[game]\nplanahead:=3\n", [](Settings& s) { s.planAhead = true; }},
+        {"PlanAhead without its colon is another key", "[GAME]\nPlanAhead=1\n", [](Settings&) {}},
+        {"PlanAhead in another section is not found", "[BADGE]\nPlanAhead:=1\n", [](Settings&) {}},
         {"every key set",
          "[SPEED]\nPlaySpeed:=4\n[GENERAL]\nAlwaysHint:=0\nMinimizeToTray:=1\nAlwaysOnTop:=0\n"
          "[AUTO-PLAY]\nAlwaysPlayAgain:=0\nPlayTime:=6\n[SOUND]\nPlaySoundOnStart2:=1\n"
-         "SoundFile:=C:\\Music\\a.wav\n[GAME]\nend_onseason=4\n"
+         "SoundFile:=C:\\Music\\a.wav\n[GAME]\nend_onseason=4\nPlanAhead:=1\n"
          "[BADGE]\nSeasons:=1\nFlowers:=1\nAvail:=1\nhighlite:=1\n",
          [](Settings& s) {
              s.playSpeed = 4;
@@ -98,6 +104,7 @@ TEST(LoadSettings, ReadsKeysAndAppliesOnlyTheTwoCorrections) {
              s.soundFile = "C:\\Music\\a.wav";
              s.endOnSeason = 4;
              s.matchSeasons = s.matchFlowers = s.showAllMatches = s.showHighlightedMatches = true;
+             s.planAhead = true;
          }},
         {"empty sound file is kept empty", "[SOUND]\nSoundFile:=\n", [](Settings& s) { s.soundFile = ""; }},
         {"keys in the wrong section are not found", "[GENERAL]\nPlaySpeed:=5\n[SPEED]\nAlwaysHint:=0\n",
@@ -144,13 +151,17 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
     values.endOnSeason = -1;
     values.showAllMatches = true;
     ASSERT_TRUE(saveSettings(values, config));
+    // "PlanAhead:", saved after the thirteen, joins the GAME section that end_onseason opened.
     EXPECT_EQ(ReadFile(dir / "Kestavo.ini"),
               "[SPEED]\nPlaySpeed:=2\n"
               "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=-1\n"
               "[SOUND]\nPlaySoundOnStart2:=0\nSoundFile:=Kestavo.wav\n"
-              "[GAME]\nend_onseason=-1\n"
+              "[GAME]\nend_onseason=-1\nPlanAhead:=0\n"
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=1\nhighlite:=0\n");
+    values.planAhead = true;
+    ASSERT_TRUE(saveSettings(values, config));
+    EXPECT_EQ(LoadFrom(dir / "Kestavo.ini"), values);
 }
 
 // An editor that saves UTF-8 with a byte-order mark: the first section is read, a save changes
@@ -170,7 +181,16 @@ TEST(SaveSettings, FileWithAByteOrderMarkKeepsItsFirstSectionAndTheMark) {
     EXPECT_EQ(LoadFrom(path), values);
 }
 
-TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
+TEST(SaveSettings, PlanAheadComesAfterTheThirteenKeysOfTheOptionsDialog) {
+    const std::vector<IniEntry> entries = settingsEntries(Settings{});
+    ASSERT_EQ(entries.size(), 14u);
+    EXPECT_EQ(entries[12].key, "highlite:");
+    EXPECT_EQ(entries[13].section, "GAME");
+    EXPECT_EQ(entries[13].key, "PlanAhead:");
+    EXPECT_EQ(entries[13].value, "0");
+}
+
+TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheSavedValues) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
     WriteFile(path,
@@ -207,6 +227,7 @@ TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
     values.endOnSeason = 2;
     values.matchFlowers = false;
     values.showHighlightedMatches = true;
+    values.planAhead = true;
     CConfig config(path);
     ASSERT_TRUE(saveSettings(values, config));
     EXPECT_EQ(ReadFile(path),
@@ -239,7 +260,8 @@ TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheThirteenValues) {
               "highlite:=1\r\n"
               "; trailing comment without newline\r\n"
               "[GAME]\r\n"
-              "end_onseason=2\r\n");
+              "end_onseason=2\r\n"
+              "PlanAhead:=1\r\n");
     EXPECT_EQ(LoadFrom(path), values);
 }
 
