@@ -112,7 +112,7 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 
     scanTileEdges(displayCopy_, displayRegion_.left, displayRegion_.top);
     classifyTiles();
-    identifier_.identifyFaces(board_, 'A');
+    identifier_.identifyFaces(board_, 'A', uncoveredFaces_);
     markMatchable();
 }
 

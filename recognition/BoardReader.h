@@ -23,6 +23,10 @@ public:
     // the snapshot, and the regions around it could not even be computed.
     static constexpr std::int32_t kFarOut = 1 << 24;
 
+    // Whether the readings also give faces to the tiles that are not free but not covered (the
+    // plan-ahead mode decides from them). Off by default: only free tiles carry faces.
+    void setUncoveredFaces(bool on) { uncoveredFaces_ = on; }
+
     // One complete reading with the game area origin and the screen-state string of this scan.
     // Throws std::invalid_argument when the string is shorter than 36 characters. Around an
     // origin beyond kFarOut nothing is read.
@@ -59,4 +63,5 @@ private:
     PixelBitmap displayCopy_;
     PixelBitmap slotCapture_;
     std::vector<Region> clusters_;
+    bool uncoveredFaces_ = false;
 };

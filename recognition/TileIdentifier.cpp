@@ -7,20 +7,20 @@ namespace {
 
 constexpr std::int32_t kLastCode = 255;
 
-bool Uncoded(const Tile& tile) { return tile.free && tile.face == '.'; }
+bool Compared(const Tile& tile, bool uncoveredToo) { return tile.free || (uncoveredToo && !tile.covered); }
 
 }  // namespace
 
 TileIdentifier::TileIdentifier(ScreenImaging& imaging) : imaging_(imaging) {}
 
-std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode) {
+std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode, bool uncoveredToo) {
     const PixelBitmap& snapshot = imaging_.snapshot();
     if (faces_.size() < board.size()) faces_.resize(board.size());
 
-    // Only free tiles are ever compared, so only theirs are cut and hashed.
+    // Only the compared tiles are cut and hashed.
     for (std::size_t i = 0; i < board.size(); ++i) {
         const Tile& tile = board[i];
-        if (!tile.free) continue;
+        if (!Compared(tile, uncoveredToo)) continue;
         FaceImages& images = faces_[i];
         CopyRegionClipped(snapshot, outerFaceRegion(tile.x, tile.y), images.outer);
         CopyRegionClipped(snapshot, innerFaceRegion(tile.x, tile.y), images.inner);
@@ -33,10 +33,10 @@ std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode)
     std::int32_t code = firstCode;
     imaging_.setColourTolerance(kLooseTolerance);
     for (std::size_t i = 0; i < board.size() && code <= kLastCode; ++i) {
-        if (!Uncoded(board[i])) continue;
+        if (!Compared(board[i], uncoveredToo) || board[i].face != '.') continue;
         bool grouped = false;
         for (std::size_t j = 0; j < board.size(); ++j) {
-            if (j == i || !Uncoded(board[j])) continue;
+            if (j == i || !Compared(board[j], uncoveredToo) || board[j].face != '.') continue;
             const bool alike = faces_[i].hash == faces_[j].hash ||
                                FaceMatches(faces_[i].packedOuter, faces_[j].packedInner, imaging_.colourTolerance(),
                                            kLooseAllowancePercent);

@@ -1,6 +1,7 @@
 // Accuracy of the board reading and the tile identification on the stand-in game's screens,
 // against its ground truth: every tile at its reference point and layer, free flags by the
-// rules, face codes shared exactly by same-face free tiles.
+// rules, face codes shared exactly by same-face free tiles (and, in the reading for the plan-ahead
+// mode, by same-face uncovered tiles).
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct Figures {
     long readAtPointAndLayer = 0, missing = 0, wrongLayer = 0, phantom = 0, heldNotFlagged = 0;
     long falseFree = 0, missedFree = 0;
     long faceTiles = 0, exempt = 0, pairsSame = 0, pairsDifferent = 0;
+    long comparedWrongly = 0, uncoveredNotFree = 0;
     long sameFaceSplit = 0, differentFaceShared = 0;
     long allSplit = 0, allShared = 0;  // the same over every free tile, overdrawn faces included
     // Held tiles against the free board tiles (part of the pairs above, counted on their own).
@@ -110,12 +112,15 @@ orchal::Game MakeState(const StatePlan& plan) {
     return game;
 }
 
+// With `uncoveredFaces` the reading also codes the tiles that are not covered, and the face
+// check takes every such tile in.
 void Measure(const orchal::Game& game, const orchal::RenderOptions& options, const orchal::GroundTruth& truth,
-             const PixelBitmap& frame, Figures& f, std::string& firstFault) {
+             const PixelBitmap& frame, bool uncoveredFaces, Figures& f, std::string& firstFault) {
     Scene scene(frame);
     Board board;
     std::vector<Point> hints;
     BoardReader reader(scene.imaging, board, hints);
+    reader.setUncoveredFaces(uncoveredFaces);
     reader.readBoard(truth.origin, truth.screenState);
 
     auto fault = [&](const std::string& what) {
@@ -185,16 +190,24 @@ void Measure(const orchal::Game& game, const orchal::RenderOptions& options, con
         }
     }
 
-    // Face codes over the free tiles that were read free and whose face image is intact.
+    // Face codes over the tiles read as compared (free, or with uncoveredFaces not covered) that
+    // are so by the rules, and whose face image is intact.
+    auto inSight = [&](const orchal::TileTruth& t) { return t.free || (uncoveredFaces && !game.isCovered(t.index)); };
     std::vector<std::pair<const orchal::TileTruth*, char>> faces, allFaces;
     for (const auto& [truthTile, tile] : read) {
-        if (!truthTile->free || !tile->free) continue;
+        const bool compared = tile->free || (uncoveredFaces && !tile->covered);
+        if (compared != inSight(*truthTile)) {
+            ++f.comparedWrongly;
+            fault("tile " + std::to_string(truthTile->index) + (compared ? " compared" : " not compared"));
+        }
+        if (!inSight(*truthTile) || !compared) continue;
         allFaces.emplace_back(truthTile, tile->face);
         if (truthTile->faceOverdrawnPixels > kOverdrawnLimit) {
             ++f.exempt;
             continue;
         }
         faces.emplace_back(truthTile, tile->face);
+        f.uncoveredNotFree += truthTile->free ? 0 : 1;
     }
     f.faceTiles += static_cast<long>(faces.size());
     for (const auto& [truthTile, code] : faces) f.heldInFaceCheck += truthTile->held ? 1 : 0;
@@ -262,9 +275,8 @@ void Measure(const orchal::Game& game, const orchal::RenderOptions& options, con
     }
 }
 
-}  // namespace
-
-TEST(BoardAccuracy, StandInStates) {
+// Reads the seeded states and prints the figures.
+Figures MeasureStates(bool uncoveredFaces) {
     constexpr int kStates = 260;
     Figures f;
     std::string firstFault;
@@ -285,13 +297,14 @@ TEST(BoardAccuracy, StandInStates) {
         ++f.withHeld[game.held().size()];
         if (!game.hintTiles().empty()) ++f.withHint;
         std::string fault;
-        Measure(game, plan.options, truth, frame, f, fault);
+        Measure(game, plan.options, truth, frame, uncoveredFaces, f, fault);
         if (!fault.empty() && firstFault.empty()) firstFault = "state " + std::to_string(n) + ": " + fault;
     }
 
-    std::printf("\nBoard reading on the stand-in: %d states (%d fresh deals; held tiles 0/1/2/3: %d/%d/%d/%d; "
+    std::printf("\nBoard reading on the stand-in%s: %d states (%d fresh deals; held tiles 0/1/2/3: %d/%d/%d/%d; "
                 "hint shown: %d)\n",
-                f.states, f.fresh, f.withHeld[0], f.withHeld[1], f.withHeld[2], f.withHeld[3], f.withHint);
+                uncoveredFaces ? " with faces of uncovered tiles" : "", f.states, f.fresh, f.withHeld[0], f.withHeld[1],
+                f.withHeld[2], f.withHeld[3], f.withHint);
     std::printf("Left out: %d states where the screen does not show every tile's top edge whole (%d of them "
                 "with the SHUFFLE button over the slots)\n",
                 f.edgeHidden, f.shuffleShown);
@@ -307,8 +320,10 @@ TEST(BoardAccuracy, StandInStates) {
         {"held tiles not flagged held", f.heldNotFlagged},
         {"read free but not free", f.falseFree},
         {"free but read not free", f.missedFree},
-        {"free tiles in the face check", f.faceTiles},
-        {"free tiles exempt (face overdrawn > 33 px)", f.exempt},
+        {"tiles compared or not against the rules", f.comparedWrongly},
+        {"tiles in the face check", f.faceTiles},
+        {"  of them not free (uncovered)", f.uncoveredNotFree},
+        {"tiles exempt (face overdrawn > 33 px)", f.exempt},
         {"same-face pairs checked", f.pairsSame},
         {"  coded apart", f.sameFaceSplit},
         {"different-face pairs checked", f.pairsDifferent},
@@ -330,7 +345,10 @@ TEST(BoardAccuracy, StandInStates) {
     };
     for (const auto& [name, value] : rows) std::printf("| %s | %ld |\n", name, value);
     if (!firstFault.empty()) std::printf("first fault: %s\n", firstFault.c_str());
+    return f;
+}
 
+void ExpectExactReading(const Figures& f) {
     EXPECT_GE(f.states, 200);
     EXPECT_GT(f.fresh, 0);
     for (int k = 1; k <= 3; ++k) EXPECT_GT(f.withHeld[k], 0) << k << " held";
@@ -342,6 +360,7 @@ TEST(BoardAccuracy, StandInStates) {
     EXPECT_EQ(f.heldNotFlagged, 0);
     EXPECT_EQ(f.falseFree, 0);
     EXPECT_EQ(f.missedFree, 0);
+    EXPECT_EQ(f.comparedWrongly, 0);
     EXPECT_GT(f.pairsSame, 0);
     EXPECT_EQ(f.sameFaceSplit, 0);
     EXPECT_EQ(f.differentFaceShared, 0);
@@ -356,4 +375,20 @@ TEST(BoardAccuracy, StandInStates) {
     EXPECT_EQ(f.hintCountMismatch, 0);
     EXPECT_GT(f.clickMoved, 0);
     EXPECT_EQ(f.clickOnOther, 0);
+}
+
+}  // namespace
+
+TEST(BoardAccuracy, StandInStates) {
+    const Figures f = MeasureStates(false);
+    ExpectExactReading(f);
+    EXPECT_EQ(f.uncoveredNotFree, 0);
+}
+
+// The plan-ahead mode's reading: faces in sight on tiles that are not free are coded too, and as
+// exactly as those of free tiles.
+TEST(BoardAccuracy, StandInStatesWithUncoveredFaces) {
+    const Figures f = MeasureStates(true);
+    ExpectExactReading(f);
+    EXPECT_GT(f.uncoveredNotFree, f.faceTiles / 4);
 }
