@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "solver/PlanAhead.h"
+
 namespace {
 
 // True when the state holds 'X' at position; a string too short for it is a programming error.
@@ -52,7 +54,7 @@ PairClicks Engine::findMove(const Board& board, std::int32_t slotCount) {
 }
 
 void Engine::runSearch() {
-    PairClicks move = search_(searchBoard_, slotCount_);
+    PairClicks move = planAhead_.load() ? planAheadMove(searchBoard_, slotCount_) : search_(searchBoard_, slotCount_);
     if (move.first == kNoPoint || repeatedMove_.load()) move.first = kNoMove;
     publish(move);
     // Last touch of this object by the solver thread: after this the UI thread may write

@@ -47,6 +47,10 @@ public:
     // ordered pairs; the first met wins ties); both (-1, -1) when the board offers none.
     static PairClicks findMove(const Board& board, std::int32_t slotCount);
 
+    // The search the next searches run: the engine's own (off, the default) or the plan-ahead
+    // mode of solver/PlanAhead.h (on). A search in progress keeps its mode.
+    void setPlanAhead(bool on) { planAhead_.store(on); }
+
     // Blocks until a running search has finished and its thread is joined.
     void waitForSearch();
 
@@ -95,6 +99,7 @@ private:
     const MoveSearch search_;
 
     std::atomic<bool> solverBusy_{false};
+    std::atomic<bool> planAhead_{false};
     mutable std::mutex moveMutex_;
     PairClicks move_;
     std::atomic<bool> repeatedMove_{false};

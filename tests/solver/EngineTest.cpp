@@ -372,6 +372,26 @@ TEST_F(Decide, ShortStateIsAProgrammingError) {
     EXPECT_NO_THROW(engine.decide(std::string(37, '.')));
 }
 
+TEST_F(Decide, PlanAheadModeChoosesTheSearchesMove) {
+    // One slot; three tiles of different faces, the second lying on the first: the highest-pair
+    // search finds nothing, the plan-ahead mode parks the top tile to open the one under it.
+    const Board board{makeTile({.x = 100, .y = 100, .free = false, .covered = true}),
+                      makeTile({.x = 112, .y = 113, .layer = 1}), makeTile({.x = 300, .y = 100})};
+    const std::string state = stateWith({23, 24});
+    engine.readBoard() = board;
+    EXPECT_EQ(settle(state), Actions{kActionHint});
+    EXPECT_EQ(engine.moveFirst(), kNoMove);
+
+    Engine planning;
+    planning.setPlanAhead(true);
+    planning.readBoard() = board;
+    planning.decide(state);
+    planning.waitForSearch();
+    EXPECT_EQ(planning.decide(state), Actions{kActionPlayMove});
+    EXPECT_EQ(planning.moveFirst(), (Point{112, 113}));
+    EXPECT_EQ(planning.move().second, kNoPoint);
+}
+
 // ---- the solver thread ----
 
 TEST(SolverThread, SearchFinishesAndPublishes) {
