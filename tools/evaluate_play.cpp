@@ -1,0 +1,169 @@
+// Plays seeded deals of the stand-in game with the engine's two decision modes, without pixels:
+// each decision sees the board as the reading would give it (tools/StandInReading.h), runs
+// through Engine::decide and its solver thread as in the control cycle, and its clicks go to
+// the game's model. Prints, per mode and slot count, the deals cleared, the tiles left on
+// average and the time per move.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/OrchalGame.h"
+#include "sim/OrchalRender.h"
+#include "solver/Engine.h"
+#include "tools/StandInReading.h"
+
+namespace {
+
+constexpr Point kOrigin{25, 605};
+constexpr int kMoveLimit = 1000;  // far more than a deal's moves; a guard against a loop
+
+struct DealOutcome {
+    bool cleared = false;
+    int tilesLeft = 0;
+    int moves = 0;
+    int badClicks = 0;     // clicks on no free tile, or without effect
+    double decideMs = 0;   // sum over the deal's decisions
+    double slowestMs = 0;
+};
+
+// The screen state of a running board with the given slot row: hint and new-game buttons shown.
+std::string BoardState(int slots) {
+    std::string state(40, '.');
+    state[23] = 'X';
+    state[24] = 'X';
+    state[slots == 3 ? 36 : slots == 2 ? 35 : 29] = 'X';
+    return state;
+}
+
+// The board tile whose reference point is p, or -1.
+int TileAt(const orchal::Game& game, Point p) {
+    const auto& tiles = game.tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (tiles[i].onBoard && orchal::PlaceGeometry(tiles[i].place, kOrigin).reference == p) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// One click as the game takes it; false when it hits no tile or changes nothing.
+bool Click(orchal::Game& game, Point p) {
+    const int tile = TileAt(game, p);
+    return tile >= 0 && !game.clickTile(tile).empty();
+}
+
+DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, bool planAhead) {
+    orchal::GameConfig config;
+    config.layout = layout;
+    config.seed = seed;
+    config.slots = slots;
+    config.seasonInfo = false;
+    orchal::Game game(config);
+    Engine engine;
+    engine.setPlanAhead(planAhead);
+    const std::string state = BoardState(slots);
+
+    DealOutcome out;
+    while (!game.won() && out.moves < kMoveLimit) {
+        engine.readBoard() = StandInReading(game, kOrigin, planAhead);
+        const auto started = std::chrono::steady_clock::now();
+        engine.decide(state);
+        engine.waitForSearch();
+        const std::vector<std::int32_t> actions = engine.decide(state);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        out.decideMs += ms;
+        out.slowestMs = std::max(out.slowestMs, ms);
+        if (actions != std::vector<std::int32_t>{kActionPlayMove}) break;  // no move: hint, then a new game
+        ++out.moves;
+        const PairClicks move = engine.move();
+        bool played = Click(game, move.first);
+        if (played && move.second != kNoPoint) played = Click(game, move.second);
+        if (!played) {
+            ++out.badClicks;
+            break;
+        }
+    }
+    out.cleared = game.won();
+    out.tilesLeft = game.remaining();
+    return out;
+}
+
+struct Tally {
+    int deals = 0;
+    int cleared = 0;
+    long tilesLeft = 0;
+    long moves = 0;
+    long badClicks = 0;
+    double decideMs = 0;
+    double slowestMs = 0;
+    int decisions = 0;
+};
+
+Tally PlayDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKind layout, bool planAhead, int jobs) {
+    std::vector<DealOutcome> outcomes(static_cast<std::size_t>(deals));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i = next++; i < deals; i = next++) {
+            outcomes[static_cast<std::size_t>(i)] = PlayDeal(firstSeed + static_cast<std::uint32_t>(i), slots, layout, planAhead);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+
+    Tally tally;
+    for (const DealOutcome& o : outcomes) {
+        ++tally.deals;
+        tally.cleared += o.cleared ? 1 : 0;
+        tally.tilesLeft += o.tilesLeft;
+        tally.moves += o.moves;
+        tally.badClicks += o.badClicks;
+        tally.decideMs += o.decideMs;
+        tally.slowestMs = std::max(tally.slowestMs, o.slowestMs);
+        // Every move took one decision; a deal that was not cleared ended with one more.
+        tally.decisions += o.moves + (o.cleared ? 0 : 1);
+    }
+    return tally;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Plays seeded stand-in deals with the engine's decision modes and reports how they end"};
+    int deals = 1000;
+    std::uint32_t seed = 1000;
+    std::vector<int> slotCounts{1, 2, 3};
+    std::string mode = "both";
+    std::string layoutName = "pyramid";
+    int jobs = 1;
+    app.add_option("--deals", deals, "deals per mode and slot count")->check(CLI::Range(1, 1000000));
+    app.add_option("--seed", seed, "seed of the first deal; the others follow it");
+    app.add_option("--slots", slotCounts, "slot counts to play")->check(CLI::Range(1, 3));
+    app.add_option("--mode", mode, "highest, plan-ahead or both")->check(CLI::IsMember({"highest", "plan-ahead", "both"}));
+    app.add_option("--layout", layoutName, "pyramid or small")->check(CLI::IsMember({"pyramid", "small"}));
+    app.add_option("--jobs", jobs, "deals played at once (times per move grow with more)")->check(CLI::Range(1, 64));
+    CLI11_PARSE(app, argc, argv);
+    const orchal::LayoutKind layout = *orchal::LayoutFromName(layoutName);
+
+    std::printf("%d %s deals per row from seed %u\n", deals, layoutName.c_str(), seed);
+    std::printf("%-10s  %5s  %15s  %10s  %10s  %12s  %12s  %5s\n", "mode", "slots", "cleared", "tiles left",
+                "moves", "ms per move", "slowest ms", "bad");
+    for (const bool planAhead : {false, true}) {
+        if ((mode == "highest" && planAhead) || (mode == "plan-ahead" && !planAhead)) continue;
+        for (const int slots : slotCounts) {
+            const Tally t = PlayDeals(seed, deals, slots, layout, planAhead, jobs);
+            std::printf("%-10s  %5d  %6d (%5.1f %%)  %10.2f  %10.1f  %12.3f  %12.1f  %5ld\n",
+                        planAhead ? "plan-ahead" : "highest", slots, t.cleared, 100.0 * t.cleared / t.deals,
+                        static_cast<double>(t.tilesLeft) / t.deals, static_cast<double>(t.moves) / t.deals,
+                        t.decisions > 0 ? t.decideMs / t.decisions : 0.0, t.slowestMs, t.badClicks);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
