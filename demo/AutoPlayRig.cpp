@@ -121,6 +121,7 @@ Settings SettingsFor(const RigOptions& o) {
     s.playSpeed = o.playSpeed;
     s.alwaysPlayAgain = o.alwaysPlayAgain;
     s.endOnSeason = o.endOnSeason;
+    s.planAhead = o.planAhead;
     s.alwaysHint = false;
     return s;
 }

@@ -29,6 +29,7 @@ struct RigOptions {
     std::int32_t endOnSeason = 0;   // "End game in a season": 0 none, 1 spring, 2 winter, 3 autumn, 4 summer
     std::int32_t playSpeed = 1;
     bool alwaysPlayAgain = true;
+    bool planAhead = false;         // the engine's plan-ahead mode
     int deals = 1;                  // the run ends once this many deals have ended
     // Virtual time after which a run that has not ended its deals counts as stuck.
     std::uint32_t timeLimitMs = 30u * 60u * 1000u;

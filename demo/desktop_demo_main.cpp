@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     app.add_option("--out", outDir, "folder for the screenshots and the programs' files");
     app.add_option("--game-minutes", gameMinutes, "a game that takes longer counts as stalled")->check(CLI::Range(1, 600));
     app.add_flag("--own-display", ownDisplay, "play on a private Xvfb even when DISPLAY is set");
+    bool planAhead = false;
+    app.add_flag("--plan-ahead", planAhead, "the program plans ahead with the holding slots (\"PlanAhead:\" in its ini file)");
     CLI11_PARSE(app, argc, argv);
 
     SessionOptions options;
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     options.program = WENDREL_PROGRAM;
     options.orchal = ORCHAL_BINARY;
     options.iniText = "[SPEED]\nPlaySpeed:=" + std::to_string(speed) + "\n";
+    if (planAhead) options.iniText += "[GAME]\nPlanAhead:=1\n";
     std::printf("Starting the stand-in game and the program on %s ...\n",
                 options.display.empty() ? "a private X server (Xvfb)" : options.display.c_str());
     std::fflush(stdout);
@@ -122,8 +125,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const ProcessUse before = ReadProcessUse(session.programPid());
-    std::printf("AutoPlay pressed: playing %d game%s, seed %u, %d slot%s, speed %d\n", games, games == 1 ? "" : "s",
-                seed, slots, slots == 1 ? "" : "s", speed);
+    std::printf("AutoPlay pressed: playing %d game%s, seed %u, %d slot%s, speed %d%s\n", games, games == 1 ? "" : "s",
+                seed, slots, slots == 1 ? "" : "s", speed, planAhead ? ", planning ahead" : "");
     std::fflush(stdout);
 
     int reported = 0;

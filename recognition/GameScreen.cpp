@@ -51,7 +51,14 @@ class GameScreen::BoardLink final : public BoardAccess {
 public:
     explicit BoardLink(GameScreen& screen) : s_(screen) {}
     void clearReadBoard() override { s_.engine_.readBoard().clear(); }
-    void readBoard(const std::string& state) override { s_.boardReader_.readBoard(s_.locator_.origin(), state); }
+    // "Plan ahead" applies to the reading and to the searches on it at once: that mode decides
+    // from the faces of every uncovered tile, and only it is given them.
+    void readBoard(const std::string& state) override {
+        const bool planAhead = s_.settings_.planAhead;
+        s_.engine_.setPlanAhead(planAhead);
+        s_.boardReader_.setUncoveredFaces(planAhead);
+        s_.boardReader_.readBoard(s_.locator_.origin(), state);
+    }
 
 private:
     GameScreen& s_;

@@ -44,8 +44,9 @@ public:
         RandomSource& random;
     };
 
-    // `settings` supplies "PlaySpeed", "Always play again" and "End game in a season" as they
-    // stand at each call; `engine` receives the read board and hint points and supplies the move.
+    // `settings` supplies "PlaySpeed", "Always play again", "End game in a season" and "Plan
+    // ahead" as they stand at each call; `engine` receives the read board, the hint points and
+    // the decision mode, and supplies the move.
     GameScreen(const Platform& platform, Engine& engine, const Settings& settings);
     GameScreen(const GameScreen&) = delete;
     GameScreen& operator=(const GameScreen&) = delete;

@@ -86,6 +86,21 @@ TEST(AutoPlayScenario, StuckBoardEscalatesFromHintToNewGame) {
     EXPECT_EQ(r.gamesCounted, 1);
 }
 
+TEST(AutoPlayScenario, PlanAheadClearsTheDealTheHighestPairGivesUp) {
+    RigOptions options;
+    options.seed = 1000;  // the highest-pair search finds no pair after 41 pairs (above)
+    options.slots = 2;
+    options.planAhead = true;
+    AutoPlayRig rig(options);
+    const RigResult r = rig.run();
+    ExpectCleanRun(r, "plan ahead");
+    ASSERT_EQ(r.deals.size(), 1u);
+    EXPECT_TRUE(r.deals[0].cleared);
+    EXPECT_EQ(r.deals[0].pairsRemoved, 72);
+    EXPECT_EQ(r.clicksOnNothing, 0);
+    EXPECT_EQ(r.clicksNoEffect, 0);
+}
+
 TEST(AutoPlayScenario, SeasonOptionEndsTheGameInWinter) {
     RigOptions options;
     options.seed = 5;
@@ -165,8 +180,23 @@ int DealsPerSlotCount() {
 #endif
 }
 
-TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) {
-    const int kDeals = DealsPerSlotCount();
+// The plan-ahead mode's deals: fifty per slot count in optimised builds, one in sanitizer builds
+// unless WENDREL_PLAN_AHEAD_DEALS says.
+int PlanAheadDealsPerSlotCount() {
+    if (const char* text = std::getenv("WENDREL_PLAN_AHEAD_DEALS")) {
+        const int n = std::atoi(text);
+        if (n > 0) return n;
+    }
+#ifdef NDEBUG
+    return 50;
+#else
+    return 1;
+#endif
+}
+
+// Seeded deals with each slot count in either decision mode; the figures are printed for the
+// record (the plan-ahead ones compare with tools/evaluate_play's on the same seeds).
+void PlaySeededDeals(int deals, bool planAhead) {
     for (int slots = 1; slots <= 3; ++slots) {
         int cleared = 0;
         int stuck = 0;
@@ -175,16 +205,19 @@ TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) {
         long nothing = 0;
         long noEffect = 0;
         long outside = 0;
-        for (int i = 0; i < kDeals; ++i) {
+        long tilesLeft = 0;
+        for (int i = 0; i < deals; ++i) {
             RigOptions options;
             options.seed = 1000 + static_cast<std::uint32_t>(i);
             options.slots = slots;
+            options.planAhead = planAhead;
             options.origin = {25 + (i * 7) % 40, 605 + (i * 11) % 50};
             AutoPlayRig rig(options);
             const RigResult r = rig.run();
             if (r.stuck) ++stuck;
             if (!r.deals.empty() && r.deals[0].cleared) ++cleared;
             if (!r.deals.empty()) moves += r.deals[0].pairsRemoved;
+            if (!r.deals.empty()) tilesLeft += r.deals[0].tilesLeft;
             clicks += r.clicks;
             nothing += r.clicksOnNothing;
             noEffect += r.clicksNoEffect;
@@ -195,12 +228,17 @@ TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) {
             EXPECT_EQ(r.clicksOnNothing, 0) << "seed " << options.seed << ", " << slots << " slots";
             EXPECT_EQ(r.clicksNoEffect, 0) << "seed " << options.seed << ", " << slots << " slots";
         }
-        std::printf("slots %d: %d of %d deals cleared, %d stuck, %ld pairs removed, %ld clicks, %ld on nothing, "
-                    "%ld without effect, %ld outside the game\n",
-                    slots, cleared, kDeals, stuck, moves, clicks, nothing, noEffect, outside);
+        std::printf("%s, slots %d: %d of %d deals cleared, %.2f tiles left on average, %d stuck, %ld pairs removed, "
+                    "%ld clicks, %ld on nothing, %ld without effect, %ld outside the game\n",
+                    planAhead ? "plan ahead" : "highest pair", slots, cleared, deals,
+                    static_cast<double>(tilesLeft) / deals, stuck, moves, clicks, nothing, noEffect, outside);
         EXPECT_EQ(stuck, 0);
         EXPECT_EQ(outside, 0);
     }
 }
+
+TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) { PlaySeededDeals(DealsPerSlotCount(), false); }
+
+TEST(AutoPlayScenario, PlanAheadSeededDealsWithEachSlotCount) { PlaySeededDeals(PlanAheadDealsPerSlotCount(), true); }
 
 }  // namespace
