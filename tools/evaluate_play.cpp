@@ -1,8 +1,11 @@
 // Plays seeded deals of the stand-in game with the engine's two decision modes, without pixels:
 // each decision sees the board as the reading would give it (tools/StandInReading.h), runs
 // through Engine::decide and its solver thread as in the control cycle, and its clicks go to
-// the game's model. Prints, per mode and slot count, the deals cleared, the tiles left on
-// average and the time per move.
+// the game's model; when the game shows its SHUFFLE button (no click can change anything), the
+// engine presses it as it does on the screen. A deal ends cleared, or when the engine has no
+// move (it would press the game's hint in vain, then start a new game). Prints, per mode and
+// slot count, the deals cleared (also those cleared without a shuffle), the tiles left on
+// average, the shuffles, and the time per decision.
 
 #include <CLI/CLI.hpp>
 
@@ -23,22 +26,26 @@ namespace {
 
 constexpr Point kOrigin{25, 605};
 constexpr int kMoveLimit = 1000;  // far more than a deal's moves; a guard against a loop
+constexpr std::int32_t kShuffleButton = 15;  // the screen-state position (and action) of SHUFFLE
 
 struct DealOutcome {
     bool cleared = false;
     int tilesLeft = 0;
     int moves = 0;
+    int shuffles = 0;
     int badClicks = 0;     // clicks on no free tile, or without effect
     double decideMs = 0;   // sum over the deal's decisions
     double slowestMs = 0;
 };
 
-// The screen state of a running board with the given slot row: hint and new-game buttons shown.
-std::string BoardState(int slots) {
+// The screen state of the running board: the hint and new-game buttons, the slot row, and the
+// SHUFFLE button when the game shows it.
+std::string BoardState(const orchal::Game& game) {
     std::string state(40, '.');
     state[23] = 'X';
     state[24] = 'X';
-    state[slots == 3 ? 36 : slots == 2 ? 35 : 29] = 'X';
+    state[game.slotCount() == 3 ? 36 : game.slotCount() == 2 ? 35 : 29] = 'X';
+    if (game.shuffleShown()) state[15] = 'X';
     return state;
 }
 
@@ -66,15 +73,20 @@ DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, b
     orchal::Game game(config);
     Engine engine;
     engine.setPlanAhead(planAhead);
-    const std::string state = BoardState(slots);
 
     DealOutcome out;
-    while (!game.won() && out.moves < kMoveLimit) {
+    while (!game.won() && out.moves + out.shuffles < kMoveLimit) {
+        const std::string state = BoardState(game);
         engine.readBoard() = StandInReading(game, kOrigin, planAhead);
         const auto started = std::chrono::steady_clock::now();
         engine.decide(state);
         engine.waitForSearch();
         const std::vector<std::int32_t> actions = engine.decide(state);
+        if (actions == std::vector<std::int32_t>{kShuffleButton}) {
+            game.press({orchal::Target::Shuffle});
+            ++out.shuffles;
+            continue;
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         out.decideMs += ms;
         out.slowestMs = std::max(out.slowestMs, ms);
@@ -96,8 +108,10 @@ DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, b
 struct Tally {
     int deals = 0;
     int cleared = 0;
+    int clearedWithoutShuffle = 0;
     long tilesLeft = 0;
     long moves = 0;
+    long shuffles = 0;
     long badClicks = 0;
     double decideMs = 0;
     double slowestMs = 0;
@@ -121,6 +135,8 @@ Tally PlayDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKin
     for (const DealOutcome& o : outcomes) {
         ++tally.deals;
         tally.cleared += o.cleared ? 1 : 0;
+        tally.clearedWithoutShuffle += o.cleared && o.shuffles == 0 ? 1 : 0;
+        tally.shuffles += o.shuffles;
         tally.tilesLeft += o.tilesLeft;
         tally.moves += o.moves;
         tally.badClicks += o.badClicks;
@@ -152,16 +168,18 @@ int main(int argc, char** argv) {
     const orchal::LayoutKind layout = *orchal::LayoutFromName(layoutName);
 
     std::printf("%d %s deals per row from seed %u\n", deals, layoutName.c_str(), seed);
-    std::printf("%-10s  %5s  %15s  %10s  %10s  %12s  %12s  %5s\n", "mode", "slots", "cleared", "tiles left",
-                "moves", "ms per move", "slowest ms", "bad");
+    std::printf("%-10s  %5s  %15s  %17s  %10s  %8s  %8s  %11s  %10s  %3s\n", "mode", "slots", "cleared",
+                "without shuffle", "tiles left", "moves", "shuffles", "ms/decision", "slowest ms", "bad");
     for (const bool planAhead : {false, true}) {
         if ((mode == "highest" && planAhead) || (mode == "plan-ahead" && !planAhead)) continue;
         for (const int slots : slotCounts) {
             const Tally t = PlayDeals(seed, deals, slots, layout, planAhead, jobs);
-            std::printf("%-10s  %5d  %6d (%5.1f %%)  %10.2f  %10.1f  %12.3f  %12.1f  %5ld\n",
+            std::printf("%-10s  %5d  %6d (%5.1f %%)  %8d (%5.1f %%)  %10.2f  %8.1f  %8.2f  %11.2f  %10.1f  %3ld\n",
                         planAhead ? "plan-ahead" : "highest", slots, t.cleared, 100.0 * t.cleared / t.deals,
+                        t.clearedWithoutShuffle, 100.0 * t.clearedWithoutShuffle / t.deals,
                         static_cast<double>(t.tilesLeft) / t.deals, static_cast<double>(t.moves) / t.deals,
-                        t.decisions > 0 ? t.decideMs / t.decisions : 0.0, t.slowestMs, t.badClicks);
+                        static_cast<double>(t.shuffles) / t.deals, t.decisions > 0 ? t.decideMs / t.decisions : 0.0,
+                        t.slowestMs, t.badClicks);
             std::fflush(stdout);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -206,6 +207,7 @@ void PlaySeededDeals(int deals, bool planAhead) {
         long noEffect = 0;
         long outside = 0;
         long tilesLeft = 0;
+        long shuffles = 0;
         for (int i = 0; i < deals; ++i) {
             RigOptions options;
             options.seed = 1000 + static_cast<std::uint32_t>(i);
@@ -218,6 +220,7 @@ void PlaySeededDeals(int deals, bool planAhead) {
             if (!r.deals.empty() && r.deals[0].cleared) ++cleared;
             if (!r.deals.empty()) moves += r.deals[0].pairsRemoved;
             if (!r.deals.empty()) tilesLeft += r.deals[0].tilesLeft;
+            shuffles += std::count(r.buttons.begin(), r.buttons.end(), "(shuffled)");
             clicks += r.clicks;
             nothing += r.clicksOnNothing;
             noEffect += r.clicksNoEffect;
@@ -228,10 +231,10 @@ void PlaySeededDeals(int deals, bool planAhead) {
             EXPECT_EQ(r.clicksOnNothing, 0) << "seed " << options.seed << ", " << slots << " slots";
             EXPECT_EQ(r.clicksNoEffect, 0) << "seed " << options.seed << ", " << slots << " slots";
         }
-        std::printf("%s, slots %d: %d of %d deals cleared, %.2f tiles left on average, %d stuck, %ld pairs removed, "
-                    "%ld clicks, %ld on nothing, %ld without effect, %ld outside the game\n",
+        std::printf("%s, slots %d: %d of %d deals cleared, %.2f tiles left on average, %ld shuffles, %d stuck, "
+                    "%ld pairs removed, %ld clicks, %ld on nothing, %ld without effect, %ld outside the game\n",
                     planAhead ? "plan ahead" : "highest pair", slots, cleared, deals,
-                    static_cast<double>(tilesLeft) / deals, stuck, moves, clicks, nothing, noEffect, outside);
+                    static_cast<double>(tilesLeft) / deals, shuffles, stuck, moves, clicks, nothing, noEffect, outside);
         EXPECT_EQ(stuck, 0);
         EXPECT_EQ(outside, 0);
     }
