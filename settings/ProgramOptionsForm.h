@@ -29,7 +29,6 @@ struct OptionsValues {
     bool matchFlowers = false;
     bool showHighlightedMatches = false;
     bool showAllMatches = false;
-    // The plan-ahead mode: no control shows it yet; kept and written back.
     bool planAhead = false;
 
     friend bool operator==(const OptionsValues&, const OptionsValues&) = default;

@@ -129,6 +129,8 @@ void CProgramOptions::build(const wxBitmap& playIcon, const wxBitmap& browseIcon
     showAllMatches_ = new wxCheckBox(box, kShowAllMatches, "Show all available matches");
     extra->Add(showHighlighted_, 0, wxALL, 2);
     extra->Add(showAllMatches_, 0, wxALL, 2);
+    planAhead_ = new wxCheckBox(box, kPlanAhead, "Plan ahead (uses the holding slots)");
+    extra->Add(planAhead_, 0, wxALL, 2);
     top->Add(extra, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
 
     // The options that are kept but not offered.
@@ -167,6 +169,7 @@ void CProgramOptions::toControls() {
     matchFlowers_->SetValue(v.matchFlowers);
     showHighlighted_->SetValue(v.showHighlightedMatches);
     showAllMatches_->SetValue(v.showAllMatches);
+    planAhead_->SetValue(v.planAhead);
 
     speedGroup_->SetLabel(form_.speedCaption());
     for (wxWindow* w : {static_cast<wxWindow*>(soundFile_), static_cast<wxWindow*>(playButton_),
@@ -191,6 +194,7 @@ void CProgramOptions::fromControls() {
     v.matchFlowers = matchFlowers_->GetValue();
     v.showHighlightedMatches = showHighlighted_->GetValue();
     v.showAllMatches = showAllMatches_->GetValue();
+    v.planAhead = planAhead_->GetValue();
 }
 
 void CProgramOptions::onOk(wxCommandEvent&) {

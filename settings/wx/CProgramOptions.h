@@ -41,6 +41,7 @@ public:
         kMatchFlowers = 1013,
         kShowHighlighted = 1014,
         kShowAllMatches = 1015,
+        kPlanAhead = 1016,
         kDefault = 1161,
     };
 
@@ -88,5 +89,6 @@ private:
     wxCheckBox* matchFlowers_ = nullptr;
     wxCheckBox* showHighlighted_ = nullptr;
     wxCheckBox* showAllMatches_ = nullptr;
+    wxCheckBox* planAhead_ = nullptr;
     wxStaticText* failure_ = nullptr;
 };

@@ -218,7 +218,8 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
     ASSERT_EQ(area.width(), client.GetWidth());
     ASSERT_EQ(area.height(), client.GetHeight());
 
-    // Drag the slider from its middle to beyond its right end, uncheck "Always on top", OK.
+    // Drag the slider from its middle to beyond its right end, uncheck "Always on top", check
+    // "Plan ahead", OK.
     const Point middle{area.left + Centre(slider).x, area.top + Centre(slider).y};
     MovePointer(middle.x, middle.y);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -230,6 +231,8 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
     Press(1, false);
     const Region onTop = OptionsControl(CProgramOptions::kAlwaysOnTop);
     Click(area.left + onTop.left + 8, area.top + Centre(onTop).y);
+    const Region planAhead = OptionsControl(CProgramOptions::kPlanAhead);
+    Click(area.left + planAhead.left + 8, area.top + Centre(planAhead).y);
     const Region ok = OptionsControl(wxID_OK);
     Click(area.left + Centre(ok).x, area.top + Centre(ok).y);
     ASSERT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000)) << "OK did not close it";
@@ -239,7 +242,7 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
               "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=0\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=6\n"
               "[SOUND]\nPlaySoundOnStart2:=0\nSoundFile:=Kestavo.wav\n"
-              "[GAME]\nend_onseason=0\nPlanAhead:=0\n"
+              "[GAME]\nend_onseason=0\nPlanAhead:=1\n"
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=0\nhighlite:=0\n");
     // The settings were reloaded and the topmost state applied again.
     EXPECT_TRUE(WaitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));
