@@ -91,7 +91,7 @@ void ControlCycle::monitorStep() {
     if (solver_.solverBusy()) {
         setStatus(kThinking);
     } else if (autoPlayOn_) {
-        setStatus(kPlaying);
+        setStatus(waitReason_ != nullptr ? waitReason_ : kPlaying);
     } else {
         setStatus(kMonitoring);
     }
@@ -113,7 +113,20 @@ void ControlCycle::stepTimer() {
     if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
 }
 
+// AutoPlay neither reads nor clicks a game that it cannot see whole: the clicks would land on
+// nothing or on the window in front. The status says why until the game is visible again.
+bool ControlCycle::gameFullyVisible() {
+    switch (game_.gameVisibility()) {
+        case GameVisibility::kVisible: waitReason_ = nullptr; break;
+        case GameVisibility::kPartlyOffScreen: waitReason_ = kGamePartlyOffScreen; break;
+        case GameVisibility::kCovered: waitReason_ = kGameCovered; break;
+    }
+    if (waitReason_ != nullptr) setStatus(waitReason_);
+    return waitReason_ == nullptr;
+}
+
 void ControlCycle::autoplayStep() {
+    if (!gameFullyVisible()) return;
     std::string state = game_.scanScreen();
     statistics_.updateStatistics(state);
     view_.setScreenState(state);
@@ -156,7 +169,8 @@ void ControlCycle::stepCompletionPoll() {
     if (solver_.solverBusy() || desktop_.bugReportWindowOpen()) return;
     timers_.killTimer(kStepPollTimer);
     game_.scanScreen();  // refreshes the recognition; the string itself is not needed
-    if (moveFound()) {
+    // A game hidden meanwhile keeps the move unplayed; the next step decides again.
+    if (moveFound() && gameFullyVisible()) {
         if (autoPlayOn_) game_.performActions({kActionPlayMove});
         if (singleMove_) toggleAutoPlay();
     }
@@ -172,7 +186,10 @@ void ControlCycle::toggleAutoPlay() {
         Point cursor = desktop_.cursorPos();
         desktop_.setCursorPos({cursor.x, cursor.y - kCursorLiftOnStart});
     }
-    if (!autoPlayOn_) singleMove_ = false;
+    if (!autoPlayOn_) {
+        singleMove_ = false;
+        waitReason_ = nullptr;
+    }
 
     if (autoPlayOn_) {
         timers_.setTimer(kStepTimer, kFirstStepMs);

@@ -55,6 +55,8 @@ public:
     static constexpr const char* kMonitoring = "Monitoring game...";
     static constexpr const char* kThinking = "Thinking...";
     static constexpr const char* kPlaying = "Playing...";
+    static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
+    static constexpr const char* kGameCovered = "Game covered by another window";
 
 private:
     void mainTick();
@@ -69,6 +71,7 @@ private:
     void foregroundKeeper();
     void setStatus(const char* text);
     bool moveFound() const;
+    bool gameFullyVisible();
 
     TimerService& timers_;
     GamePort& game_;
@@ -85,4 +88,6 @@ private:
     Point holdAnchor_{0, 0};
     std::optional<std::uint32_t> holdSince_;  // the tick count at its first use
     bool foregroundGrace_ = false;
+    // Why AutoPlay waits without reading or clicking the game; nullptr while it can play.
+    const char* waitReason_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "util/GameVisibility.h"
 #include "util/Geometry.h"
 #include "util/ScreenState.h"
 
@@ -59,6 +60,8 @@ public:
     virtual void bringGameToFront() = 0;
     // The browser zoom reset of a newly found game window has not been sent yet.
     virtual bool zoomResetPending() = 0;
+    // Whether the game area that a step reads and clicks can be seen whole.
+    virtual GameVisibility gameVisibility() = 0;
     // Captures the game and returns the 40-character screen-state string (40 dots without a
     // game area); also refreshes the read board.
     virtual std::string scanScreen() = 0;

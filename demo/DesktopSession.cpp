@@ -14,10 +14,15 @@
 #include "tests/support/XServerEnvironment.h"
 #include "ui/SkinLayout.h"
 
-// Xlib last: its macros collide with the headers above.
+// Xlib last: its macros collide with the headers above. Xutil.h names its region type Region,
+// like our geometry type: rename it while the X headers load.
+#define Region XlibRegion
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#undef Region
 
 namespace fs = std::filesystem;
 
@@ -241,16 +246,32 @@ bool DesktopSession::setAutoPlay(bool running, int seconds) {
 
 // ---- windows of the session's own ----
 
-WindowHandle DesktopSession::createWindow(const Region& area, bool managed, const std::string& title) {
+WindowHandle DesktopSession::createWindow(const Region& area, WindowKind kind, const std::string& title) {
     Display* d = x_->dpy;
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = managed ? False : True;
+    attributes.override_redirect = kind == WindowKind::kRecorder ? True : False;
     attributes.background_pixel = 0x404850;
     attributes.event_mask = ButtonPressMask;
     const ::Window w = XCreateWindow(d, DefaultRootWindow(d), area.left, area.top, static_cast<unsigned>(area.width()),
                                      static_cast<unsigned>(area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XStoreName(d, w, title.c_str());
+    if (kind != WindowKind::kRecorder) {
+        // The window manager keeps the position given rather than placing the window itself.
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = area.left;
+        hints.y = area.top;
+        hints.width = area.width();
+        hints.height = area.height();
+        XSetWMNormalHints(d, w, &hints);
+    }
+    if (kind == WindowKind::kAlwaysOnTop) {
+        // The state a client sets before mapping to start in the always-on-top layer.
+        Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&above), 1);
+    }
     XMapRaised(d, w);
     XSync(d, False);
     return static_cast<WindowHandle>(w);

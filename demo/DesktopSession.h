@@ -90,10 +90,14 @@ public:
     bool setAutoPlay(bool running, int seconds);
 
     // ---- windows of the session's own ----
+    // How a window of the session's own is shown.
+    enum class WindowKind {
+        kRecorder,     // unmanaged: stays exactly where it is put, above normal windows
+        kOrdinary,     // a normal window that the window manager frames and stacks
+        kAlwaysOnTop,  // a managed window in the window manager's always-on-top layer
+    };
     // A plain window at `area` (screen pixels) that counts the button presses it receives.
-    // `managed`: a normal window the window manager frames and stacks; otherwise one that stays
-    // exactly where it is put, above normal windows.
-    WindowHandle createWindow(const Region& area, bool managed, const std::string& title);
+    WindowHandle createWindow(const Region& area, WindowKind kind, const std::string& title);
     void raiseWindow(WindowHandle window);
     void destroyWindow(WindowHandle window);
     // Button presses the session's windows received so far.

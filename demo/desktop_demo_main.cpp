@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
         session.desktop().windowRect(session.gameWindow(), game);
         const ScreenSize screen = session.screenSize();
         const Region program = session.programClientArea();
-        session.createWindow({game.right + 4, program.bottom + 8, screen.width - 1, screen.height - 1}, false, "recorder");
-        session.createWindow({0, game.bottom + 4, game.right + 3, screen.height - 1}, false, "recorder");
+        constexpr auto kRecorder = DesktopSession::WindowKind::kRecorder;
+        session.createWindow({game.right + 4, program.bottom + 8, screen.width - 1, screen.height - 1}, kRecorder, "recorder");
+        session.createWindow({0, game.bottom + 4, game.right + 3, screen.height - 1}, kRecorder, "recorder");
     }
     if (!session.setAutoPlay(true, 30)) {
         std::fprintf(stderr, "demo: the program did not start AutoPlay (it did not find the game)\n");

@@ -126,6 +126,11 @@ bool GameScreen::isGameForeground() const {
     return hasGameArea() && windows_.foregroundWindow() == finder_.gameWindow();
 }
 
+GameVisibility GameScreen::visibility() const {
+    if (!hasGameArea()) return GameVisibility::kVisible;
+    return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin(), detector_.hotSpots()));
+}
+
 std::string GameScreen::scanScreen() {
     if (!locator_.locateGameArea()) return ScreenStateDetector::templateState();
     if (IsMouseButtonDown(input_, false)) return detector_.keptState();

@@ -18,6 +18,7 @@
 #include "recognition/ActionPlayer.h"
 #include "recognition/BoardReader.h"
 #include "recognition/GameAreaLocator.h"
+#include "recognition/GameVisibility.h"
 #include "recognition/GameWindowFinder.h"
 #include "recognition/ScreenSearch.h"
 #include "recognition/ScreenStateDetector.h"
@@ -64,6 +65,9 @@ public:
     bool hasGameArea() const;
     bool isGameForeground() const;
     Point gameAreaOrigin() const { return locator_.origin(); }
+    // Whether the part of the game that a step reads and clicks is fully on the screen with no
+    // window in front of it; visible while no game area is known.
+    GameVisibility visibility() const;
     std::int32_t gameAreaVariant() const { return locator_.variant(); }
 
     // ---- game state ----

@@ -18,6 +18,7 @@ public:
     bool isGameForeground() override { return screen_.isGameForeground(); }
     void bringGameToFront() override { screen_.bringGameToFront(); }
     bool zoomResetPending() override { return screen_.zoomResetPending(); }
+    GameVisibility gameVisibility() override { return screen_.visibility(); }
     std::string scanScreen() override { return screen_.scanScreen(); }
     void performActions(const ActionList& actions) override { screen_.performActions(actions); }
 

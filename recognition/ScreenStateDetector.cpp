@@ -3,7 +3,6 @@
 #include "recognition/GameAreaLocator.h"
 
 namespace {
-constexpr Region kUnusedHotSpot{0, 10, 0, 10};
 
 // Tolerances and mismatch allowances (percent) of the checks.
 constexpr std::int32_t kSiteTolerance = 55;

@@ -52,7 +52,10 @@ public:
 
     static std::string templateState() { return std::string(kHotSpotCount, '.'); }
 
-    // Every entry to (0, 10, 0, 10), then the named ones from the origin.
+    // The entry of a hot spot that this origin's table does not use.
+    static constexpr Region kUnusedHotSpot{0, 10, 0, 10};
+
+    // Every entry to kUnusedHotSpot, then the named ones from the origin.
     void rebuildHotSpots(Point origin);
 
     // One full scan of the current snapshot for the located variant (steps after the location

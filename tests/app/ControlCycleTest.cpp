@@ -356,6 +356,47 @@ TEST(ControlCycleAutoPlay, BugReportWindowPausesPlayUntilItCloses) {
     EXPECT_EQ(r.game.broughtToFront, 1);
 }
 
+TEST(ControlCycleAutoPlay, GameNotFullyVisibleIsNeitherReadNorClickedUntilItIs) {
+    const std::pair<GameVisibility, const char*> cases[] = {
+        {GameVisibility::kPartlyOffScreen, "Game partly off screen"},
+        {GameVisibility::kCovered, "Game covered by another window"},
+    };
+    for (const auto& [visibility, status] : cases) {
+        SCOPED_TRACE(status);
+        CycleRig r;
+        r.solver.answer = {28};
+        r.cycle.start();
+        r.cycle.toggleAutoPlay();
+        r.timers.advanceTo(500);
+        ASSERT_EQ(r.game.performed.size(), 1u);
+
+        // Hidden between steps: no scan, no click, and the main tick keeps the reason shown.
+        r.game.visibility = visibility;
+        const int scans = r.game.scans;
+        r.timers.advanceTo(5000);
+        EXPECT_EQ(r.game.performed.size(), 1u);
+        EXPECT_EQ(r.game.scans, scans);
+        EXPECT_EQ(r.view.texts[kStatusSlot], status);
+        EXPECT_TRUE(r.cycle.autoPlayOn());
+
+        // Hidden while the solver searches: the found move waits for the next visible step.
+        r.game.visibility = GameVisibility::kVisible;
+        r.solver.searches.push_back({100, {30, 40}});
+        for (int ms = 0; ms < 602 && !r.timers.armed(kStepPollTimer); ++ms) r.timers.advance(1);
+        ASSERT_TRUE(r.timers.armed(kStepPollTimer));
+        r.game.visibility = visibility;
+        r.timers.advance(200);
+        EXPECT_EQ(r.game.performed.size(), 1u);
+        EXPECT_EQ(r.view.texts[kStatusSlot], status);
+
+        // Visible again: play resumes by itself and the status says so.
+        r.game.visibility = GameVisibility::kVisible;
+        r.timers.advance(1000);
+        EXPECT_EQ(r.game.performed.size(), 2u);
+        EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+    }
+}
+
 TEST(ControlCycleAutoPlay, StoppedWhileWaitingForSolverPlaysNothing) {
     CycleRig r;
     r.solver.searches.push_back({250, {30, 40}});

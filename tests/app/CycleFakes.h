@@ -91,6 +91,7 @@ public:
     bool locateFails = false; // locateGameArea loses the area it had
     bool foreground = true;
     bool zoomPending = false;
+    GameVisibility visibility = GameVisibility::kVisible;
     std::string screen = BlankState();
     std::function<void(const ActionList&)> onPerform;  // runs inside performActions
 
@@ -114,6 +115,7 @@ public:
         foreground = true;
     }
     bool zoomResetPending() override { return zoomPending; }
+    GameVisibility gameVisibility() override { return visibility; }
     std::string scanScreen() override {
         ++scans;
         return hasGameArea() ? screen : BlankState();

@@ -8,17 +8,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/ControlCycle.h"
 #include "demo/DesktopSession.h"
+#include "platform/EventPump.h"
+#include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
+#include "recognition/GameAreaLocator.h"
+#include "recognition/GameScreen.h"
 #include "tests/gui/SlotReader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XServerEnvironment.h"
 #include "ui/SkinLayout.h"
+#include "util/Random.h"
 
 #ifndef WENDREL_PROGRAM
 #error "WENDREL_PROGRAM must name the orvane-wendrel executable"
@@ -84,11 +90,32 @@ protected:
         const ScreenRect game = OuterRect(session_->gameWindow());
         const ScreenSize screen = session_->screenSize();
         const Region program = session_->programClientArea();
+        constexpr auto kRecorder = DesktopSession::WindowKind::kRecorder;
         if (game.right + 4 < program.left - 4)
-            recorders_.push_back(session_->createWindow({game.right + 4, 400, program.left - 4, screen.height - 1}, false, "recorder"));
+            recorders_.push_back(session_->createWindow({game.right + 4, 400, program.left - 4, screen.height - 1}, kRecorder, "recorder"));
         if (game.bottom + 4 < screen.height - 4)
-            recorders_.push_back(session_->createWindow({0, game.bottom + 4, game.right, screen.height - 1}, false, "recorder"));
+            recorders_.push_back(session_->createWindow({0, game.bottom + 4, game.right, screen.height - 1}, kRecorder, "recorder"));
     }
+
+    // The game area's origin (relative to the game window's outer frame) and the part of the game
+    // that automatic play reads and clicks, as the recognition finds them in this process.
+    void ReadGameArea(Point& origin, Region& playArea) {
+        SystemClock clock;
+        NullEventPump pump;
+        PseudoRandom random(1);
+        Settings settings;
+        Engine engine;
+        GameScreen screen({session_->desktop(), session_->desktop(), clock, pump, random}, engine, settings);
+        screen.windowFinder().setOwnMainWindow(session_->programWindow());
+        ASSERT_TRUE(WaitFor([&] {
+            screen.scanScreen();
+            return screen.hasGameArea();
+        }, 10000));
+        origin = screen.gameAreaOrigin();
+        playArea = PlayArea(origin, screen.hotSpots());
+    }
+
+    int Clicks() { return CountEvents(session_->events(), "click"); }
 
     ScreenRect OuterRect(WindowHandle window) {
         ScreenRect r{};
@@ -135,7 +162,8 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
         PlaceRecorders();
         if (c.overlapped) {
             const Region client = session_->clientArea(session_->gameWindow());
-            session_->createWindow({client.left + 40, client.top + 30, client.left + 240, client.top + 150}, true,
+            session_->createWindow({client.left + 40, client.top + 30, client.left + 240, client.top + 150},
+                                   DesktopSession::WindowKind::kOrdinary,
                                    "A window over the board");
             Sleep(500);
         }
@@ -155,22 +183,32 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
     }
 }
 
-// Disabled: on the loaded 2-core machine AutoPlay sometimes kept running under the held button
-// here (passed in one full run, failed in two), while the in-memory scenario and the cycle's
-// tests of the same watchdog pass. To be diagnosed before it runs in the suite again.
-TEST_F(RealDesktop, DISABLED_HoldingTheMouseButtonStopsAutoPlay) {
+TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
     Start({"--seed", "21", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     StartAutoPlay();
     ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
-    // The user holds the button on an empty part of the desktop for 3.5 s.
+    // The user holds the button on an empty part of the desktop for 3.5 s. The session's button
+    // and the program's clicks share the X server's one XTest pointer, so a press that falls
+    // between the press and release of one of the program's clicks is released by that click (a
+    // user's own mouse is a device of its own); such a hold is let go and held again.
     session_->movePointer({900, 1000});
-    const auto pressed = std::chrono::steady_clock::now();
-    session_->pressButton(true);
-    // Stopped within one step after the 3 s hold.
-    const bool stopped = WaitFor([&] { return !session_->autoPlayRunning(); }, 3000 + 1500);
-    std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3500));
-    session_->pressButton(false);
+    bool stopped = false;
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        const auto pressed = std::chrono::steady_clock::now();
+        session_->pressButton(true);
+        held = true;
+        // Stopped within one step after the 3 s hold.
+        stopped = WaitFor([&] {
+            held = held && session_->desktop().isPhysicalButtonDown(MouseButton::Left);
+            return !held || !session_->autoPlayRunning();
+        }, 3000 + 1500) && held;
+        if (held) std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3500));
+        session_->pressButton(false);
+        Sleep(200);
+    }
+    ASSERT_TRUE(held) << "every hold was released by the program's own clicks";
     ASSERT_TRUE(stopped) << "AutoPlay kept running under a held button";
     const int pairs = CountEvents(session_->events(), "pair_removed");
     EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 3000));
@@ -186,7 +224,7 @@ TEST_F(RealDesktop, TheGameComesBackToTheFrontAfterTheGracePeriod) {
     ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     const Region client = session_->clientArea(session_->gameWindow());
     const WindowHandle other = session_->createWindow({client.left + 100, client.top + 100, client.left + 600, client.top + 500},
-                                                      true, "Another window");
+                                                      DesktopSession::WindowKind::kOrdinary, "Another window");
     session_->raiseWindow(other);
     ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == other; }, 3000));
     const auto raised = std::chrono::steady_clock::now();
@@ -248,6 +286,62 @@ TEST_F(RealDesktop, WithoutPlayAgainAutoPlayStopsAtTheEndOfTheGame) {
     bool gameOver = false;
     for (const auto& e : events) gameOver = gameOver || e.value("dialog", "") == "game_over";
     EXPECT_TRUE(gameOver);
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
+    Start({"--seed", "26", "--slots", "2", "--x", "10", "--y", "30"});
+    if (HasFatalFailure()) return;
+    Point origin;
+    Region playArea;
+    ReadGameArea(origin, playArea);
+    if (HasFatalFailure()) return;
+    PlaceRecorders();
+    StartAutoPlay();
+    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    const Point home{OuterRect(session_->gameWindow()).left, OuterRect(session_->gameWindow()).top};
+
+    // Waits until the status gives the reason, then for a while: no click reaches the game or
+    // anything else; then the obstacle goes and play resumes by itself.
+    const auto expectWaitThenResume = [&](const char* reason, const std::function<void()>& clear) {
+        EXPECT_TRUE(StatusBecomes(reason, 5000)) << Status();
+        const int clicks = Clicks();
+        Sleep(3000);
+        EXPECT_EQ(Clicks(), clicks) << "clicked while: " << reason;
+        EXPECT_EQ(Status(), reason);
+        EXPECT_TRUE(session_->autoPlayRunning());
+        clear();
+        const int pairs = CountEvents(session_->events(), "pair_removed");
+        EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
+            << "play did not resume after: " << reason;
+        EXPECT_EQ(Status(), ControlCycle::kPlaying);
+    };
+
+    // An always-on-top window over a corner of the board, which the foreground keeper cannot lift.
+    const ScreenRect game = OuterRect(session_->gameWindow());
+    const Point corner{game.left + playArea.right, game.top + playArea.top};
+    const WindowHandle cover = session_->createWindow({corner.x - 150, corner.y - 20, corner.x + 60, corner.y + 120},
+                                                      DesktopSession::WindowKind::kAlwaysOnTop, "Always on top");
+    expectWaitThenResume(ControlCycle::kGameCovered, [&] { session_->destroyWindow(cover); });
+
+    // The game's buttons below the screen's bottom edge, its help button still on the screen:
+    // the screen ends 50 pixels above the origin, between the two.
+    const std::int32_t screenBottom = session_->screenSize().height;
+    session_->moveWindow(session_->gameWindow(), {home.x, screenBottom + 50 - origin.y});
+    ASSERT_TRUE(WaitFor([&] { return OuterRect(session_->gameWindow()).top != game.top; }, 3000));
+    const ScreenRect moved = OuterRect(session_->gameWindow());
+    ASSERT_GT(moved.top + playArea.bottom, screenBottom - 1) << "the buttons are still on the screen";
+    // The help button's 51 x 51 tracking box around its centre stays on the screen.
+    const std::int32_t helpButtonBottom = moved.top + origin.y - area::kOriginFromAnchorY + 25;
+    ASSERT_LT(helpButtonBottom, screenBottom) << "the help button is off the screen";
+    expectWaitThenResume(ControlCycle::kGamePartlyOffScreen,
+                         [&] { session_->moveWindow(session_->gameWindow(), home); });
+
+    EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed outside the game";
+    const auto dealt = session_->deals();
+    ASSERT_FALSE(dealt.empty());
+    EXPECT_EQ(dealt.back().clicksOnNothing, 0);
+    EXPECT_EQ(dealt.back().clicksNoEffect, 0);
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
