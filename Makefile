@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release demo soak run fuzz fuzz-build clean
+.PHONY: deps build test bench release demo soak run fuzz fuzz-build install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -56,6 +56,25 @@ soak: deps
 # The program on the current X display (a release build).
 run: release
 	@build/release/app/gui/orvane-wendrel
+
+# The program and the files an installed copy needs (desktop entry, icons, metainfo, manual page,
+# instructions page), from a release build. PREFIX is where they go; DESTDIR, when given, is a
+# scratch root put in front of it.
+PREFIX ?= /usr/local
+INSTALL_TARGETS := orvane-wendrel wendrel_install_files
+
+install: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# The Debian package of the same files, build/package/orvane-wendrel_<version>-1_<arch>.deb; its
+# dependencies are those of the libraries the program links.
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target $(INSTALL_TARGETS)
+	@cd build/release && cpack -G DEB -B ../package >/dev/null
+	@ls build/package/*.deb
 
 bench: release
 	@bash scripts/run-benchmarks.sh build/release

@@ -14,6 +14,8 @@ packages=(
   fonts-liberation                            # the main window's text font
   fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
   clang-14 libclang-rt-14-dev                 # the fuzz targets (libFuzzer)
+  dpkg-dev file                               # the Debian package (CPack, dpkg-shlibdeps)
+  desktop-file-utils appstream lintian        # checks of the package's contents
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "settings/SettingsLocation.h"
+
 namespace {
 
 std::string cutValue(std::string_view text) {
@@ -19,8 +21,8 @@ std::string executableDirectory() {
 }
 
 CConfig::CConfig() {
-    const std::string directory = executableDirectory();
-    if (!directory.empty()) iniPath_ = std::filesystem::path(directory) / kIniFileName;
+    const std::filesystem::path directory = SettingsDirectory();
+    if (!directory.empty()) iniPath_ = directory / kIniFileName;
 }
 
 CConfig::CConfig(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {}
@@ -61,5 +63,8 @@ bool CConfig::writeEntries(std::span<const IniEntry> entries) {
     // The next lookup reads the file as this write (or another program) left it.
     read_ = false;
     document_.reset();
+    // The user's configuration folder may not exist before the first save.
+    std::error_code error;
+    std::filesystem::create_directories(iniPath_.parent_path(), error);
     return writeIniEntries(iniPath_, entries);
 }

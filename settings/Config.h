@@ -24,9 +24,10 @@ std::string executableDirectory();
 
 class CConfig {
 public:
-    // The ini file "Kestavo.ini" in the executable's directory, whatever the current
-    // directory is. When that directory is unknown the path stays empty: reads give the
-    // defaults and writes fail.
+    // The ini file "Kestavo.ini" in the settings folder (settings/SettingsLocation.h): beside
+    // the executable when the user can write there, whatever the current directory is, else in
+    // the user's configuration folder. When neither is known the path stays empty: reads give
+    // the defaults and writes fail.
     CConfig();
     explicit CConfig(std::filesystem::path iniPath);
     virtual ~CConfig() = default;
@@ -44,8 +45,8 @@ public:
     // Writes the value in decimal ("%d").
     bool writeInt(std::string_view section, std::string_view key, std::int32_t value);
 
-    // Writes the text as the key's value, creating the file, the section and the key as
-    // needed. False when nothing was written (see writeIniEntries).
+    // Writes the text as the key's value, creating the folder, the file, the section and the
+    // key as needed. False when nothing was written (see writeIniEntries).
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes several keys in order with a single replacement of the file: either all of them

@@ -35,7 +35,7 @@ struct Settings {
 // playSpeed outside 1..10 to 2 and turns alwaysPlayAgain on when playTime is below 6.
 // No other value is corrected.
 void loadSettings(Settings& settings, const CConfig& config);
-void loadSettings(Settings& settings);  // the ini file beside the executable
+void loadSettings(Settings& settings);  // the ini file of CConfig()
 
 // The keys in the order they are saved: the thirteen of the options dialog (SPEED, GENERAL,
 // AUTO-PLAY, SOUND, GAME, BADGE), then "PlanAhead:" in GAME. Booleans become 0 or 1 and integers decimal text, written as given: the options
@@ -45,7 +45,7 @@ std::vector<IniEntry> settingsEntries(const Settings& values);
 // Writes settingsEntries(values) with one replacement of the ini file. False when nothing
 // was written; the caller may ignore it, as a failed save changes nothing.
 bool saveSettings(const Settings& values, CConfig& config);
-bool saveSettings(const Settings& values);  // the ini file beside the executable
+bool saveSettings(const Settings& values);  // the ini file of CConfig()
 
 // Full path of a file named relative to the program's directory base. The file name's form
 // alone decides, since a Linux directory may hold a backslash in its name:

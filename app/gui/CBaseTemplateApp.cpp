@@ -1,8 +1,12 @@
-// The program: checks for an X11 display, then shows the main window and runs until it ends.
+// The program: answers --help and --version, checks for an X11 display, says what the desktop
+// lacks, then shows the main window and runs until it ends.
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <wx/app.h>
@@ -10,6 +14,8 @@
 #include <wx/gdicmn.h>
 #include <wx/log.h>
 
+#include "app/CommandLine.h"
+#include "app/SessionNotices.h"
 #include "app/gui/CBaseTemplateDlg.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -17,6 +23,8 @@ namespace {
 
 constexpr const char* kProgramName = "orvane-wendrel";
 constexpr int kScreenMargin = 8;
+// How long the Wayland notice stays in the status line.
+constexpr int kNoticeSeconds = 10;
 
 }  // namespace
 
@@ -39,6 +47,10 @@ public:
         SetTopWindow(window);
         window->Show();
         window->initDialog();
+        const DisplayFacts facts{WaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
+                                 desktop_->inputAvailable(), desktop_->usingSharedMemory()};
+        for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
+        if (facts.waylandSession) window->showStatusNotice(kWaylandStatus, kNoticeSeconds);
         return true;
     }
 
@@ -49,6 +61,11 @@ private:
 wxIMPLEMENT_APP_NO_MAIN(CBaseTemplateApp);
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status =
+            HandleCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), std::cout,
+                              std::cerr)) {
+        return *status;
+    }
     // The program reads X11 windows and screen pixels; on a Wayland session it runs through
     // XWayland and sees the X11 windows only.
     setenv("GDK_BACKEND", "x11", 1);

@@ -41,7 +41,10 @@ public:
         window_.display_.setActions(actions);
         repaintDisplay();
     }
-    void setText(int slot, const std::string& text) override { window_.setText(slot, text, true); }
+    void setText(int slot, const std::string& text) override {
+        if (slot == kStatusSlot && std::chrono::steady_clock::now() < window_.noticeUntil_) return;
+        window_.setText(slot, text, true);
+    }
     void setAutoPlayLook(bool autoPlayOn) override { window_.setAutoPlayLook(autoPlayOn); }
     bool isAutoPlayButtonAt(Point screenPoint) override {
         const wxRect button = window_.button(skin::kAutoPlayButton).GetScreenRect();
@@ -97,8 +100,16 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
 }
 
 void CBaseTemplateDlg::initDialog() {
-    RunMainWindowStartup(*this, StartupContext{settings_, config_, cycle_, executableDirectory()});
+    RunMainWindowStartup(*this, StartupContext{settings_, config_, cycle_, settingsFolder()});
 }
+
+void CBaseTemplateDlg::showStatusNotice(const std::string& text, int seconds) {
+    setText(kStatusSlot, text, true);
+    noticeUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// A sound file named without a folder is looked up beside the ini file.
+std::string CBaseTemplateDlg::settingsFolder() const { return config_.iniPath().parent_path().string(); }
 
 void CBaseTemplateDlg::setAutoPlayLook(bool running) { CSkinDialog::setAutoPlayLook(running); }
 
@@ -170,7 +181,7 @@ WindowHandle CBaseTemplateDlg::ownWindow() const { return NativeX11Window(GetHan
 // ---- commands ----
 
 bool CBaseTemplateDlg::showOptionsDialog() {
-    CProgramOptions dialog(this, settings_, config_, playIcon_, browseIcon_, executableDirectory());
+    CProgramOptions dialog(this, settings_, config_, playIcon_, browseIcon_, settingsFolder());
     return dialog.ShowModal() == wxID_OK;
 }
 

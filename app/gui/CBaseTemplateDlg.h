@@ -4,6 +4,7 @@
 // from its window timers. The commands of its buttons, menus and tray icon, Escape and the close
 // box end here.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,8 +52,15 @@ public:
     void setAutoPlayLook(bool running) override;
     using CSkinDialog::setText;
 
+    // Shows a notice in the status line and keeps it there for `seconds` before the control
+    // cycle's status texts show again.
+    void showStatusNotice(const std::string& text, int seconds);
+
 private:
     class View;
+
+    // The folder of the ini file, where a sound file named without a folder is looked up.
+    std::string settingsFolder() const;
 
     // ---- StartupHost ----
     void initSkin() override;
@@ -112,6 +120,8 @@ private:
     PseudoRandom random_;
     Settings settings_;
     CConfig config_;
+    // Until then the status line keeps a notice (showStatusNotice).
+    std::chrono::steady_clock::time_point noticeUntil_{};
 
     Engine engine_;
     GameScreen screen_;

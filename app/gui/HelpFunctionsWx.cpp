@@ -11,6 +11,9 @@
 #ifndef WENDREL_HELP_SOURCE_DIR
 #error "WENDREL_HELP_SOURCE_DIR must name the folder of instructions.html in the source tree"
 #endif
+#ifndef WENDREL_HELP_INSTALL_DIR
+#error "WENDREL_HELP_INSTALL_DIR must name the installed folder of instructions.html, relative to the program's"
+#endif
 
 void OpenPage(const std::string& address) {
     wxLogNull quiet;
@@ -22,8 +25,10 @@ std::optional<std::filesystem::path> InstructionsPage() {
     std::error_code error;
     const std::string programDirectory = executableDirectory();
     if (!programDirectory.empty()) {
-        const std::filesystem::path beside = std::filesystem::path(programDirectory) / "help" / kPage;
-        if (std::filesystem::is_regular_file(beside, error)) return beside;
+        for (const char* folder : {"help", WENDREL_HELP_INSTALL_DIR}) {
+            const std::filesystem::path page = std::filesystem::path(programDirectory) / folder / kPage;
+            if (std::filesystem::is_regular_file(page, error)) return page.lexically_normal();
+        }
     }
     const std::filesystem::path source = std::filesystem::path(WENDREL_HELP_SOURCE_DIR) / kPage;
     if (std::filesystem::is_regular_file(source, error)) return source;

@@ -17,8 +17,9 @@ class wxWindow;
 // no network) is ignored and reported nowhere.
 void OpenPage(const std::string& address);
 
-// The instructions page: help/instructions.html beside the executable, or else in the source
-// tree the program was built from. Nothing when neither exists.
+// The instructions page: help/instructions.html beside the executable, else where the installed
+// program keeps it (share/orvane-wendrel/help beside the bin folder), else in the source tree the
+// program was built from. Nothing when none exists.
 std::optional<std::filesystem::path> InstructionsPage();
 
 class HelpFunctionsWx final : public HelpFunctions {

@@ -15,6 +15,7 @@
 #include "settings/wx/CProgramOptions.h"
 #include "ui/wx/WxPictures.h"
 #include "solver/Engine.h"
+#include "tests/gui/BrowserRecorder.h"
 #include "util/Random.h"
 
 #include <X11/Xatom.h>
@@ -25,43 +26,6 @@
 
 namespace program_e2e {
 namespace {
-
-// The desktop's default browser for the programs this test starts: a script that writes each
-// page it is asked to open into a file.
-class BrowserRecorder {
-public:
-    explicit BrowserRecorder(const fs::path& dir) : log_(dir / "opened.txt") {
-        const fs::path script = dir / "browser.sh";
-        std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << log_.string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        fs::create_directories(dir / "data" / "applications");
-        std::ofstream(dir / "data" / "applications" / "wendrel-test-browser.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
-            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\nNoDisplay=true\n";
-        fs::create_directories(dir / "config");
-        std::ofstream(dir / "config" / "mimeapps.list")
-            << "[Default Applications]\nx-scheme-handler/https=wendrel-test-browser.desktop\n"
-               "x-scheme-handler/http=wendrel-test-browser.desktop\ntext/html=wendrel-test-browser.desktop\n";
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    }
-    ~BrowserRecorder() {
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    BrowserRecorder(const BrowserRecorder&) = delete;
-    BrowserRecorder& operator=(const BrowserRecorder&) = delete;
-
-    std::vector<std::string> opened() const {
-        std::vector<std::string> pages;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);) pages.push_back(line);
-        return pages;
-    }
-
-private:
-    fs::path log_;
-};
 
 // The instructions page as the browser gets it: its path in the source tree (the program's copy
 // lies in this test's folder, without the page beside it).

@@ -1,11 +1,13 @@
 // The program orvane-wendrel as its own process under the suite's Xvfb and openbox: its window,
 // its skin and buttons, its status text, Escape, a hint shown for the stand-in game, and what it
-// says without a display.
+// says without a display, with arguments, in a Wayland session and on a server without XTEST and
+// MIT-SHM.
 
 #include "tests/gui/ProgramFixture.h"
 
 #include <algorithm>
 
+#include "app/SessionNotices.h"
 #include "imaging/PngCodec.h"
 #include "platform/EventPump.h"
 #include "platform/SystemClock.h"
@@ -140,6 +142,41 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+// In a Wayland session the program says once, on standard error and for a while in its status
+// line, that it sees only X11 windows; then the status line tells what the cycle does.
+TEST_F(ProgramE2e, SaysOnceThatAWaylandSessionShowsOnlyX11Windows) {
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    StartProgram();
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_TRUE(StatusBecomes(kWaylandStatus, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(StatusBecomes(kWaylandStatus, 100)) << "the notice gave way to the cycle's status at once";
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 15000));
+    const std::string output = ReadAll(dir_ / "program.out");
+    std::size_t lines = 0;
+    for (std::size_t at = output.find("Wayland session"); at != std::string::npos; at = output.find("Wayland session", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << output;
+    EXPECT_EQ(output.find("XTEST"), std::string::npos) << output;
+    ExpectCleanEnd();
+}
+
+// On an X server without XTEST and MIT-SHM the program runs and says once for each what it means.
+TEST_F(ProgramE2e, SaysWhichExtensionsTheServerLacks) {
+    XServerEnvironment bare;
+    ASSERT_TRUE(bare.start(false, {"-extension", "XTEST", "-extension", "MIT-SHM"})) << bare.failure();
+    pid_ = StartChildProcess({program_.string()}, bare.displayName(), (dir_ / "program.out").string());
+    const auto said = [&](const char* text) { return ReadAll(dir_ / "program.out").find(text) != std::string::npos; };
+    EXPECT_TRUE(WaitFor([&] { return said("lacks the XTEST extension") && said("no shared-memory images"); }, 20000))
+        << ReadAll(dir_ / "program.out");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(ChildExited(pid_)) << "the program ended: " << ReadAll(dir_ / "program.out");
+    StopChildProcess(pid_);
+    const std::string output = ReadAll(dir_ / "program.out");
+    for (const char* text : {"lacks the XTEST extension", "no shared-memory images"})
+        EXPECT_EQ(output.find(text), output.rfind(text)) << text << " said more than once:\n" << output;
+}
+
 }  // namespace
 
 namespace {
@@ -166,6 +203,50 @@ TEST(ProgramWithoutDisplay, SaysWhatItNeedsAndExits) {
         EXPECT_NE(message.find("needs an X11 display"), std::string::npos) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
+}
+
+
+// --help and --version print and end without a display; any other argument is refused.
+TEST(ProgramWithoutDisplay, AnswersHelpAndVersionAndRefusesOtherArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;  // start of standard output
+        const char* err;  // start of standard error
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "orvane-wendrel ", ""},
+        {{"--help"}, 0, "Usage: orvane-wendrel [--help | --version]", ""},
+        {{"--play"}, 2, "", "orvane-wendrel: unknown argument '--play'"},
+        {{"--help", "x"}, 2, "", "orvane-wendrel: takes at most one argument"},
+    };
+    const fs::path base = fs::temp_directory_path() / ("wendrel_arguments_" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            unsetenv("DISPLAY");
+            if (!freopen((base.string() + ".out").c_str(), "w", stdout)) _exit(126);
+            if (!freopen((base.string() + ".err").c_str(), "w", stderr)) _exit(126);
+            std::vector<char*> argv{const_cast<char*>(WENDREL_PROGRAM)};
+            for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(WENDREL_PROGRAM, argv.data());
+            _exit(127);
+        }
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        const std::string out = ReadAll(base.string() + ".out");
+        const std::string err = ReadAll(base.string() + ".err");
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
+        EXPECT_EQ(out.empty(), *c.out == '\0') << out;
+        EXPECT_EQ(err.empty(), *c.err == '\0') << err;
+    }
+    fs::remove(base.string() + ".out");
+    fs::remove(base.string() + ".err");
 }
 
 }  // namespace

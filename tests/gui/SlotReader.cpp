@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include "app/ControlCycle.h"
+#include "app/SessionNotices.h"
 #include "imaging/BitmapOps.h"
 #include "ui/SkinLayout.h"
 #include "ui/wx/SkinText.h"
@@ -76,6 +77,7 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kSearchingForAreaZoomPending,
                                                    ControlCycle::kMonitoring,
                                                    ControlCycle::kThinking,
-                                                   ControlCycle::kPlaying};
+                                                   ControlCycle::kPlaying,
+                                                   kWaylandStatus};
     return texts;
 }

@@ -48,7 +48,7 @@ bool ClientListed(Display* display, ::Window window) {
 
 }  // namespace
 
-bool XServerEnvironment::start(bool withWindowManager) {
+bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::string>& serverOptions) {
     for (int n = 90; n < 160; ++n) {
         const std::string number = std::to_string(n);
         std::string lock = "/tmp/.X";
@@ -58,7 +58,9 @@ bool XServerEnvironment::start(bool withWindowManager) {
         if (Exists(lock) || Exists(socket)) continue;
         std::string display = ":";
         display.append(number);
-        xvfb_ = StartChildProcess({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", true);
+        std::vector<std::string> command = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+        xvfb_ = StartChildProcess(command, "", true);
         if (xvfb_ < 0) {
             failure_ = "fork failed";
             return false;

@@ -15,8 +15,9 @@ public:
     XServerEnvironment(const XServerEnvironment&) = delete;
     XServerEnvironment& operator=(const XServerEnvironment&) = delete;
 
-    // Starts Xvfb (and openbox when asked); false with failure() set when that did not work.
-    bool start(bool withWindowManager = true);
+    // Starts Xvfb with the given extra options (e.g. "-extension", "XTEST" to leave one out) and
+    // openbox when asked; false with failure() set when that did not work.
+    bool start(bool withWindowManager = true, const std::vector<std::string>& serverOptions = {});
     void stop();
     bool ready() const { return ready_; }
     const std::string& displayName() const { return display_; }

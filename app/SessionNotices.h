@@ -1,0 +1,21 @@
+#pragma once
+// What the program tells its user at start-up about a desktop it cannot fully work with: a
+// Wayland session (only X11 windows are seen) and X extensions the server lacks.
+
+#include <string>
+#include <vector>
+
+struct DisplayFacts {
+    bool waylandSession = false;  // WaylandSession() of the program's environment
+    bool inputExtension = true;   // XTEST: synthetic clicks
+    bool sharedMemory = true;     // MIT-SHM: fast screen copies
+};
+
+// True when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says "wayland" (either may be null).
+bool WaylandSession(const char* waylandDisplay, const char* sessionType);
+
+// The status line's short form of the Wayland notice.
+inline constexpr const char* kWaylandStatus = "Wayland: X11 windows only";
+
+// One line per limit, each said once on standard error, in a fixed order.
+std::vector<std::string> StartupNotices(const DisplayFacts& facts);
