@@ -21,6 +21,10 @@ class ScreenSearchOnImaging final : public ScreenSearch {
 public:
     explicit ScreenSearchOnImaging(ScreenImaging& imaging) : imaging_(imaging) {}
     bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) override {
+        return imaging_.RefreshSnapshot(window, parts);
+    }
+    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
     void setColourTolerance(std::int32_t t) override { imaging_.setColourTolerance(t); }
     bool findResourceInRegion(WindowHandle w, int id, const Region& r, std::int32_t a, Point& c) override {
         return imaging_.FindResourceInRegion(w, id, r, a, c);

@@ -25,6 +25,9 @@ public:
         ++snapshots;
         return snapshotWorks;
     }
+    // Every snapshot counts as a new screen.
+    bool refreshSnapshot(WindowHandle window, const std::vector<Region>&) override { return takeSnapshot(window); }
+    std::uint64_t snapshotSerial() const override { return static_cast<std::uint64_t>(snapshots); }
     void setColourTolerance(std::int32_t tolerance) override { tolerance_ = tolerance; }
     bool findResourceInRegion(WindowHandle, int resourceId, const Region& region, std::int32_t allowance,
                               Point& centre) override {
