@@ -111,9 +111,25 @@ bool ScreenImaging::FindSubImageInRegion(WindowHandle source, const PixelBitmap&
 
 bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                          std::int32_t allowancePercent, Point& centre) {
-    const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
-    if (!reference) return false;
-    return FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
+    if (source == screen_.desktopWindow() || !IsBitmapRegion(region)) {
+        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        return reference && FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
+    }
+    const PixelBitmap& capture = searches_.cut(snapshot_, region);
+    const RegionSearchMemo::Search search{resourceId, colourTolerance_, allowancePercent};
+    RegionSearchMemo::Answer answer;
+    if (const RegionSearchMemo::Answer* known = searches_.find(search)) {
+        answer = *known;
+    } else {
+        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        if (!reference) return false;
+        Point found;
+        answer.found = FindSubImage(capture, *reference, allowancePercent, found);
+        if (answer.found) answer.centre = {found.x + region.left, found.y + region.top};
+        searches_.remember(search, answer);
+    }
+    if (answer.found) centre = answer.centre;
+    return answer.found;
 }
 
 std::int32_t ScreenImaging::CountColourInRegion(WindowHandle source, Colour key, const Region& region,

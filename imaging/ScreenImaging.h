@@ -7,6 +7,7 @@
 
 #include "imaging/EmbeddedResources.h"
 #include "imaging/PixelBitmap.h"
+#include "imaging/RegionSearchMemo.h"
 #include "imaging/ScreenSource.h"
 
 class ScreenImaging {
@@ -45,6 +46,8 @@ public:
     // A failed capture, or an unknown resource number, finds nothing.
     bool FindSubImageInRegion(WindowHandle source, const PixelBitmap& templ, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
+    // On the snapshot, a search repeated on the same pixels of the same region gives its earlier
+    // answer without searching again.
     bool FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
     // 0 when the capture fails.
@@ -57,6 +60,7 @@ private:
     WindowHandle snapshotWindow_ = kNoWindow;  // the window of the latest whole snapshot, if it succeeded
     std::vector<Region> refreshedParts_;       // the parts of the latest refresh; empty after a whole snapshot
     PixelBitmap partCapture_;
+    RegionSearchMemo searches_;
     std::uint64_t snapshotSerial_ = 0;
     std::int32_t colourTolerance_ = 0;
 };

@@ -1,7 +1,8 @@
 // The cost of one monitoring step (snapshot plus scanScreen) on a full 144-tile board with the
 // game at 100 % in the middle of windows of 850 x 650 to 3840 x 2160, beside plain copies of the
 // same frame measured in the same run:
-// - locked: the area is tracked and the screen changed since the last step (a full reading);
+// - locked: the area is tracked and the board changed since the last step (a full reading), in
+//   one pixel or with a new deal;
 // - unchanged: the area is tracked and nothing it reads changed;
 // - searching: the tick of the quarter search that finds the game (whole snapshot, search, scan);
 // - copies: the whole window, the 848 x 600 game area, and the parts a tracking step copies.
@@ -92,6 +93,13 @@ struct Scene {
         desk.setForegroundDirect(window);
         frame = desk.composeScreen();
         touched = frame;
+        otherDeal = frame;
+        orchal::GameConfig otherConfig = Config();
+        otherConfig.seed += 1;
+        const PixelBitmap otherWindow = orchal::RenderScreen(orchal::Game(otherConfig), options);
+        for (std::int32_t y = 0; y < otherWindow.height(); ++y) {
+            std::memcpy(otherDeal.row(y), otherWindow.row(y), otherWindow.stride());
+        }
         const Point corner{options.origin.x - 13, options.origin.y - 566};  // the board region's corner
         touched.set(corner.x, corner.y, Bgr{1, 2, 3});
         frames.setFrame(&frame);
@@ -117,6 +125,7 @@ struct Scene {
     WindowHandle window = kNoWindow;
     PixelBitmap frame;
     PixelBitmap touched;
+    PixelBitmap otherDeal;  // another full board in the same window
     bool areaFound = false;
 };
 
@@ -132,17 +141,29 @@ bool Ready(benchmark::State& state, Scene& scene) {
     return scene.areaFound;
 }
 
-void BM_StepLocked(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (!Ready(state, scene)) return;
+// Every step sees the frame alternate with `other`.
+void Alternate(benchmark::State& state, Scene& scene, const PixelBitmap& other) {
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
-        scene.frames.setFrame(odd ? &scene.touched : &scene.frame);
+        scene.frames.setFrame(odd ? &other : &scene.frame);
         benchmark::DoNotOptimize(scene.screen.scanScreen());
     }
     scene.frames.setFrame(&scene.frame);
     state.counters["tiles"] = static_cast<double>(scene.engine.readBoard().size());
+}
+
+// The board picture changed in one pixel: everything is read again; searches and face
+// comparisons on pixels that did not change keep their answers.
+void BM_StepLocked(benchmark::State& state) {
+    Scene& scene = SceneFor(state);
+    if (Ready(state, scene)) Alternate(state, scene, scene.touched);
+}
+
+// A different deal on every step: every tile face is new.
+void BM_StepLockedNewDeal(benchmark::State& state) {
+    Scene& scene = SceneFor(state);
+    if (Ready(state, scene)) Alternate(state, scene, scene.otherDeal);
 }
 
 void BM_StepUnchanged(benchmark::State& state) {
@@ -208,6 +229,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_StepLocked)->Apply(Sizes);
+BENCHMARK(BM_StepLockedNewDeal)->Apply(Sizes);
 BENCHMARK(BM_StepUnchanged)->Apply(Sizes);
 BENCHMARK(BM_StepSearching)->Apply(Sizes);
 BENCHMARK(BM_CopyWindow)->Apply(Sizes);

@@ -2,7 +2,8 @@
 // (it copies only what it reads while it tracks the game area, and keeps the last result while
 // those pixels stay the same), and one that reads a fresh copy of the whole window and searches
 // and scans it in full on every step. The stand-in's frames change and stay the same in turn, the
-// window is resized between them, and every output of every step must be the same.
+// window is resized between them, and every output of every step must be the same. Each step's
+// scan is also made by objects built afresh for it, which remember no earlier search or face.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,37 @@ int Outermost(const orchal::Game& game, int dh, int dv) {
     }
     return best;
 }
+
+// Searches on an imaging object of their own, which has kept nothing from earlier snapshots.
+class FreshSearch final : public ScreenSearch {
+public:
+    explicit FreshSearch(ScreenImaging& imaging) : imaging_(imaging) {}
+    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const std::vector<Region>&) override { return takeSnapshot(window); }
+    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
+    void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
+    bool findResourceInRegion(WindowHandle window, int id, const Region& region, std::int32_t allowance,
+                              Point& centre) override {
+        return imaging_.FindResourceInRegion(window, id, region, allowance, centre);
+    }
+    bool captureRegion(WindowHandle window, const Region& region, PixelBitmap& out) override {
+        return imaging_.CaptureRegion(window, region, out);
+    }
+
+private:
+    ScreenImaging& imaging_;
+};
+
+class FreshBoard final : public BoardAccess {
+public:
+    FreshBoard(BoardReader& reader, Point origin) : reader_(reader), origin_(origin) {}
+    void clearReadBoard() override {}
+    void readBoard(const std::string& state) override { reader_.readBoard(origin_, state); }
+
+private:
+    BoardReader& reader_;
+    Point origin_;
+};
 
 class Watch {
 public:
@@ -105,8 +137,30 @@ public:
         EXPECT_EQ(program_.hotSpots(), reference_.hotSpots()) << label;
         EXPECT_TRUE(program_.hotSpotPictures() == reference_.hotSpotPictures()) << label;
         EXPECT_TRUE(program_.boardReader().displayCopy() == reference_.boardReader().displayCopy()) << label;
-        boards_ += programEngine_.readBoard().empty() ? 0 : 1;
+        if (program_.hasGameArea()) coldScan(programState, label);
         return program_.imaging().snapshotSerial() == serialBefore;
+    }
+
+    // The scan of the program's location by objects made afresh for it: a reading that remembers
+    // nothing of earlier searches and faces.
+    void coldScan(const std::string& programState, const std::string& label) {
+        ScreenImaging imaging(desktop_);
+        imaging.TakeSnapshot(window_);
+        Board board;
+        std::vector<Point> hints;
+        BoardReader reader(imaging, board, hints);
+        reader.setUncoveredFaces(settings_.planAhead);
+        FreshSearch search(imaging);
+        FreshBoard access(reader, program_.gameAreaOrigin());
+        ScreenStateDetector detector;
+        detector.rebuildHotSpots(program_.gameAreaOrigin());
+        const std::string state =
+            detector.scan(program_.gameAreaVariant(), settings_.endOnSeason, window_, search, access);
+        EXPECT_EQ(programState, state) << label << " (cold)";
+        if (program_.gameAreaVariant() != area::kVariantBoard) return;
+        EXPECT_EQ(Describe(programEngine_.readBoard()), Describe(board)) << label << " (cold)";
+        EXPECT_EQ(Describe(programEngine_.hintPoints()), Describe(hints)) << label << " (cold)";
+        ++coldBoards_;
     }
 
     MemoryDesktop desktop_{{2600, 1500}};
@@ -120,7 +174,7 @@ public:
     GameScreen reference_;
     std::shared_ptr<OrchalWindowContent> content_;
     WindowHandle window_ = kNoWindow;
-    int boards_ = 0;  // steps that read a board
+    int coldBoards_ = 0;  // steps on the running board, whose board was also read afresh
 };
 
 TEST(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
@@ -174,6 +228,16 @@ TEST(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
     watch.change([](orchal::Game& g) { g.press({orchal::Target::DialogYes}); });
     steps(2, "dialog closed", false);
 
+    // A new deal: other faces at the same places.
+    watch.change([](orchal::Game& g) {
+        g.press({orchal::Target::NewGame});
+        g.press({orchal::Target::DialogYes});
+    });
+    steps(2, "end-of-game dialog", false);
+    watch.change([](orchal::Game& g) { g.press({orchal::Target::DialogYes}); });
+    ASSERT_EQ(watch.game_.gameNumber(), 2);
+    steps(2, "a new deal", false);
+
     watch.resize(850, 650);
     steps(7, "850 x 650, searching", false);
     ASSERT_TRUE(watch.program_.hasGameArea());
@@ -191,7 +255,7 @@ TEST(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
     watch.settings_.planAhead = false;
     steps(2, "2560 x 1440, plan ahead off", false);
 
-    EXPECT_GE(watch.boards_, 40);
+    EXPECT_GE(watch.coldBoards_, 40);
     // Every step meant to find its pixels unchanged did, and the others changed in between.
     EXPECT_EQ(keptWhile, 3 + 2 + 2 + 2);
     EXPECT_GT(kept, keptWhile);
