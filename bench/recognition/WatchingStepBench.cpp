@@ -4,7 +4,8 @@
 // - locked: the area is tracked and the board changed since the last step (a full reading), in
 //   one pixel or with a new deal;
 // - unchanged: the area is tracked and nothing it reads changed;
-// - searching: the tick of the quarter search that finds the game (whole snapshot, search, scan);
+// - searching: the tick of the quarter search that finds the game (whole snapshot, search, scan),
+//   on the same deal as the tick before (searches on unchanged pixels keep their answers) or a new one;
 // - copies: the whole window, the 848 x 600 game area, and the parts a tracking step copies.
 // The screen is a prepared frame: a capture costs the copy of the rows it asks for, as a
 // shared-memory screen copy does, not the drawing of the game.
@@ -190,6 +191,24 @@ void BM_StepSearching(benchmark::State& state) {
     if (!scene.screen.locator().areaLocked()) state.SkipWithError("the quarter search did not find the game");
 }
 
+// The same tick with another deal each time: the quarter's pixels change, nothing is remembered.
+void BM_StepSearchingNewDeal(benchmark::State& state) {
+    Scene& scene = SceneFor(state);
+    if (!Ready(state, scene)) return;
+    bool odd = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        odd = !odd;
+        scene.frames.setFrame(odd ? &scene.otherDeal : &scene.frame);
+        scene.screen.locator().onGameWindowChanged();
+        while (scene.screen.locator().regionCounter() != area::kQuarterTick - 1) scene.screen.scanScreen();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scene.screen.scanScreen());
+    }
+    scene.frames.setFrame(&scene.frame);
+    if (!scene.screen.locator().areaLocked()) state.SkipWithError("the quarter search did not find the game");
+}
+
 void CopyRegions(benchmark::State& state, Scene& scene, const std::vector<Region>& regions) {
     std::vector<PixelBitmap> copies(regions.size());
     for (auto _ : state) {
@@ -232,6 +251,7 @@ BENCHMARK(BM_StepLocked)->Apply(Sizes);
 BENCHMARK(BM_StepLockedNewDeal)->Apply(Sizes);
 BENCHMARK(BM_StepUnchanged)->Apply(Sizes);
 BENCHMARK(BM_StepSearching)->Apply(Sizes);
+BENCHMARK(BM_StepSearchingNewDeal)->Apply(Sizes);
 BENCHMARK(BM_CopyWindow)->Apply(Sizes);
 BENCHMARK(BM_CopyGameArea)->Apply(Sizes);
 BENCHMARK(BM_CopyTrackedParts)->Apply(Sizes);
