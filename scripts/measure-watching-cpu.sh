@@ -38,12 +38,13 @@ sleep 1
 DISPLAY=$display "$orchal" --width $((width - 2)) --height $((height - 21)) --log "$work/orchal.jsonl" &
 pids+=($!)
 sleep 2
+# A private copy, so that the ini file beside it is this run's own.
 cp "$program" "$work/orvane-wendrel"
-(cd "$work" && DISPLAY=$display ./orvane-wendrel >"$work/program.log" 2>&1) &
-pids+=($!)
+(cd "$work" && DISPLAY=$display exec ./orvane-wendrel >"$work/program.log" 2>&1) &
+program_pid=$!
+pids+=("$program_pid")
 sleep 1
-program_pid=$(pgrep -n -f "^$work/orvane-wendrel|^./orvane-wendrel" || true)
-[ -n "$program_pid" ] || { echo "the program did not start" >&2; cat "$work/program.log" >&2; exit 1; }
+[ -e "/proc/$program_pid/stat" ] || { echo "the program did not start" >&2; cat "$work/program.log" >&2; exit 1; }
 
 # Time to find the window and lock the game area (the quarter search runs one tick in six).
 sleep 10

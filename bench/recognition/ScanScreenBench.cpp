@@ -1,6 +1,8 @@
 // The cost of one screen scan on the stand-in game, whole and by stage, on a full 144-tile board
 // and on a late-game board, beside a plain copy of the snapshot. The game sits in an 860 x 700
-// window of the in-memory desktop; the area is located and tracked as on every tick.
+// window of the in-memory desktop; the area is located and tracked as on every tick. The scans
+// here repeat on one unchanged screen, so they measure the kept results and remembered searches
+// and face comparisons; WatchingStepBench.cpp measures steps on changing screens.
 
 #include <benchmark/benchmark.h>
 
