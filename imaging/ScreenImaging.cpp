@@ -1,7 +1,21 @@
 #include "imaging/ScreenImaging.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
+
+namespace {
+
+// The part of `region` inside a width x height bitmap; false when nothing of it is.
+bool ClipRegion(const Region& region, std::int32_t width, std::int32_t height, Region& clipped) {
+    clipped = {std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, width - 1),
+               std::min(region.bottom, height - 1)};
+    return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
+}
+
+}  // namespace
 
 ScreenImaging::ScreenImaging(ScreenSource& screen) : ScreenImaging(screen, WendrelResourceTable()) {}
 
@@ -18,9 +32,8 @@ bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, Pix
     }
     const std::int32_t width = region.right - region.left + 1;
     const std::int32_t height = region.bottom - region.top + 1;
-    // The back end sizes `out` itself (black off the screen); no buffer is prepared here, so a
-    // snapshot costs one allocation.
-    out = PixelBitmap();
+    // The back end sizes `out` itself (black off the screen) and reuses its storage when it
+    // already has the region's size, so repeated snapshots of one window allocate nothing.
     const bool copied = screen_.copyScreen(region, out);
     if (out.width() != width || out.height() != height) {
         // The caller always gets the requested size, whatever the back end did.
@@ -31,16 +44,54 @@ bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, Pix
 }
 
 bool ScreenImaging::TakeSnapshot(WindowHandle window) {
+    ++snapshotSerial_;
+    refreshedParts_.clear();
+    snapshotWindow_ = kNoWindow;
     ScreenRect outer;
-    const bool known = screen_.windowRect(window, outer);
-    snapshot_ = PixelBitmap();
-    if (!known) return false;
+    if (!screen_.windowRect(window, outer)) {
+        snapshot_ = PixelBitmap();
+        return false;
+    }
     // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
-    PixelBitmap captured;
     const bool copied =
-        CaptureRegion(screen_.desktopWindow(), Region{outer.left, outer.top, outer.right, outer.bottom}, captured);
-    snapshot_ = std::move(captured);
+        CaptureRegion(screen_.desktopWindow(), Region{outer.left, outer.top, outer.right, outer.bottom}, snapshot_);
+    if (copied) snapshotWindow_ = window;
     return copied;
+}
+
+bool ScreenImaging::RefreshSnapshot(WindowHandle window, const std::vector<Region>& parts) {
+    ScreenRect outer;
+    if (window != snapshotWindow_ || !screen_.windowRect(window, outer) ||
+        snapshot_.width() != outer.right - outer.left + 1 || snapshot_.height() != outer.bottom - outer.top + 1) {
+        return TakeSnapshot(window);
+    }
+    // Each part is copied from the screen and compared with what the snapshot holds there; only
+    // rows that differ are written, and any difference moves the serial on.
+    bool same = parts == refreshedParts_;
+    for (const Region& part : parts) {
+        Region c;
+        if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
+        const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
+        if (!CaptureRegion(screen_.desktopWindow(), onScreen, partCapture_)) {
+            ++snapshotSerial_;
+            refreshedParts_.clear();
+            snapshotWindow_ = kNoWindow;
+            return false;
+        }
+        const std::size_t bytes = partCapture_.stride();
+        for (std::int32_t y = c.top; y <= c.bottom; ++y) {
+            const std::uint8_t* from = partCapture_.row(y - c.top);
+            std::uint8_t* to = snapshot_.row(y) + static_cast<std::size_t>(c.left) * 3;
+            if (std::memcmp(from, to, bytes) == 0) continue;
+            std::memcpy(to, from, bytes);
+            same = false;
+        }
+    }
+    if (!same) {
+        ++snapshotSerial_;
+        refreshedParts_ = parts;
+    }
+    return true;
 }
 
 bool ScreenImaging::FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t allowancePercent,
@@ -60,9 +111,25 @@ bool ScreenImaging::FindSubImageInRegion(WindowHandle source, const PixelBitmap&
 
 bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                          std::int32_t allowancePercent, Point& centre) {
-    const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
-    if (!reference) return false;
-    return FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
+    if (source == screen_.desktopWindow() || !IsBitmapRegion(region)) {
+        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        return reference && FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
+    }
+    const PixelBitmap& capture = searches_.cut(snapshot_, region);
+    const RegionSearchMemo::Search search{resourceId, colourTolerance_, allowancePercent};
+    RegionSearchMemo::Answer answer;
+    if (const RegionSearchMemo::Answer* known = searches_.find(search)) {
+        answer = *known;
+    } else {
+        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        if (!reference) return false;
+        Point found;
+        answer.found = FindSubImage(capture, *reference, allowancePercent, found);
+        if (answer.found) answer.centre = {found.x + region.left, found.y + region.top};
+        searches_.remember(search, answer);
+    }
+    if (answer.found) centre = answer.centre;
+    return answer.found;
 }
 
 std::int32_t ScreenImaging::CountColourInRegion(WindowHandle source, Colour key, const Region& region,

@@ -3,9 +3,11 @@
 // holds the screen snapshot and the colour tolerance that every sub-image search uses.
 
 #include <cstdint>
+#include <vector>
 
 #include "imaging/EmbeddedResources.h"
 #include "imaging/PixelBitmap.h"
+#include "imaging/RegionSearchMemo.h"
 #include "imaging/ScreenSource.h"
 
 class ScreenImaging {
@@ -23,7 +25,16 @@ public:
     // Replaces the snapshot with the window's outer rectangle plus one column and one row.
     // When the window no longer exists the snapshot is emptied and the result is false.
     bool TakeSnapshot(WindowHandle window);
+    // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
+    // latest snapshot is a whole one of the same window at its present size; otherwise takes a
+    // whole snapshot. Pixels outside the parts keep what earlier snapshots put there, so callers
+    // read only inside the parts. Same result as TakeSnapshot.
+    bool RefreshSnapshot(WindowHandle window, const std::vector<Region>& parts);
     const PixelBitmap& snapshot() const { return snapshot_; }
+    // Changes whenever the snapshot's pixels may differ from the previous snapshot's: on every
+    // whole snapshot, and on a refresh whose parts or pixels differ from the previous refresh's.
+    // Equal serials mean that everything read inside the parts is the same as then.
+    std::uint64_t snapshotSerial() const { return snapshotSerial_; }
 
     // The tolerance that the searches use: set it before searching, put it back to 0 after.
     void setColourTolerance(std::int32_t tolerance) { colourTolerance_ = tolerance; }
@@ -35,6 +46,8 @@ public:
     // A failed capture, or an unknown resource number, finds nothing.
     bool FindSubImageInRegion(WindowHandle source, const PixelBitmap& templ, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
+    // On the snapshot, a search repeated on the same pixels of the same region gives its earlier
+    // answer without searching again.
     bool FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
     // 0 when the capture fails.
@@ -44,5 +57,10 @@ private:
     ScreenSource& screen_;
     ResourceTable resources_;
     PixelBitmap snapshot_;
+    WindowHandle snapshotWindow_ = kNoWindow;  // the window of the latest whole snapshot, if it succeeded
+    std::vector<Region> refreshedParts_;       // the parts of the latest refresh; empty after a whole snapshot
+    PixelBitmap partCapture_;
+    RegionSearchMemo searches_;
+    std::uint64_t snapshotSerial_ = 0;
     std::int32_t colourTolerance_ = 0;
 };

@@ -23,7 +23,8 @@ public:
     // False when the window does not exist (any more).
     virtual bool windowRect(WindowHandle window, ScreenRect& outer) const = 0;
     // Copies the screen pixels of `region` (inclusive edges, screen coordinates) into a bitmap of
-    // the region's size. Parts of the region off the screen are filled by the back end; the result
-    // is false when the copy failed, and `out` still has the requested size.
+    // the region's size (reusing `out`'s storage when it already has that size). Parts of the
+    // region off the screen are filled by the back end; the result is false when the copy failed,
+    // and `out` still has the requested size.
     virtual bool copyScreen(const Region& region, PixelBitmap& out) = 0;
 };

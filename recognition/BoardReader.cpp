@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 #include "imaging/SubImageSearch.h"
 #include "recognition/SnapshotPixels.h"
@@ -18,6 +19,10 @@ constexpr std::int32_t kHintProximity = 65;
 constexpr std::int32_t kHintMinimumPixels = 5;
 
 constexpr std::int32_t kMinimumEdgeRun = 20;
+// How far the probes and face images of a tile reach beyond the capture its edge was found in:
+// its reference point lies up to 5 rows below the capture, and the probes end 35 rows below it
+// (sideways they reach less: 18 columns left, 9 right).
+constexpr std::int32_t kProbeReach = 40;
 
 constexpr std::int32_t kLayerTableSize = 420;
 
@@ -51,6 +56,16 @@ BoardReader::BoardReader(ScreenImaging& imaging, Board& board, std::vector<Point
 
 Region BoardReader::boardRegion(Point origin) {
     return {origin.x - 13, origin.y - 566, origin.x + 762, origin.y - 94};
+}
+
+Region BoardReader::readArea(Point origin) {
+    Region area = boardRegion(origin);
+    for (const std::size_t layout : {29u, 35u, 36u}) {
+        std::string state(36 + 1, '.');
+        state[layout] = 'X';
+        for (const Region& slot : holdingSlots(origin, state)) area = BoundingRegion(area, slot);
+    }
+    return GrowRegion(area, kProbeReach);
 }
 
 std::vector<Region> BoardReader::holdingSlots(Point origin, std::string_view screenState) {

@@ -49,6 +49,9 @@ public:
     const PixelBitmap& displayCopy() const { return displayCopy_; }
 
     static Region boardRegion(Point origin);
+    // Every pixel that a reading around `origin` may look at: the board region and the holding
+    // slots of every layout, widened by the reach of the tile probes.
+    static Region readArea(Point origin);
     // The holding slots that the screen state shows, in slot order (none, 1, 2 or 3 regions).
     static std::vector<Region> holdingSlots(Point origin, std::string_view screenState);
 

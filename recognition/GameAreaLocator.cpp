@@ -13,15 +13,26 @@ constexpr std::int32_t kDimmedTolerance = 25;
 constexpr std::int32_t kDimmedAllowance = 5;
 constexpr std::int32_t kButtonTolerance = 35;
 constexpr std::int32_t kButtonAllowance = 10;
+
+Region HomeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
+Region TrackingBox(Point anchor) {
+    return {anchor.x - area::kTrackingHalfBox, anchor.y - area::kTrackingHalfBox, anchor.x + area::kTrackingHalfBox,
+            anchor.y + area::kTrackingHalfBox};
+}
 }  // namespace
 
 GameAreaLocator::GameAreaLocator(LocatorEnvironment& environment, ScreenSearch& search,
-                                 std::function<void(Point origin)> rebuildHotSpots)
-    : environment_(environment), search_(search), rebuildHotSpots_(std::move(rebuildHotSpots)) {}
+                                 std::function<void(Point origin)> rebuildHotSpots,
+                                 std::function<Region(Point origin)> readArea)
+    : environment_(environment),
+      search_(search),
+      rebuildHotSpots_(std::move(rebuildHotSpots)),
+      readArea_(std::move(readArea)) {}
 
 bool GameAreaLocator::notFound() {
     origin_ = {};
     areaLocked_ = false;
+    trackedSerial_.reset();
     search_.setColourTolerance(0);
     return false;
 }
@@ -70,9 +81,9 @@ bool GameAreaLocator::locateGameArea() {
 
     bool searchForAnchor = false;
     Region anchorRegion;
-    if (areaLocked_ && variant_ != area::kVariantPageIcon && variant_ != area::kVariantPageCovered) {
-        anchorRegion = {anchorCentre_.x - area::kTrackingHalfBox, anchorCentre_.y - area::kTrackingHalfBox,
-                        anchorCentre_.x + area::kTrackingHalfBox, anchorCentre_.y + area::kTrackingHalfBox};
+    const bool tracking = areaLocked_ && variant_ != area::kVariantPageIcon && variant_ != area::kVariantPageCovered;
+    if (tracking) {
+        anchorRegion = TrackingBox(anchorCentre_);
         regionCounter_ = area::kCounterTracking;
         searchForAnchor = true;
     } else if (regionCounter_ == area::kQuarterTick) {
@@ -80,37 +91,67 @@ bool GameAreaLocator::locateGameArea() {
         searchForAnchor = true;
     }
 
-    if (!search_.takeSnapshot(window)) {
+    // While tracking, only what this location and the reading after it look at is copied: the
+    // read area may move with the anchor by up to the tracking box's half side.
+    const bool partial = tracking && readArea_;
+    const bool snapped =
+        partial ? search_.refreshSnapshot(window, trackedParts(w)) : search_.takeSnapshot(window);
+    if (!snapped) {
         // No pixels of the window: nothing found on this tick.
         sideIconSeen_ = false;
         return notFound();
     }
+    if (partial && trackedSerial_ == search_.snapshotSerial()) {
+        // The pixels are those of the previous location, which found the anchor where this one
+        // looks for it: the same searches would give the same result, which stands.
+        return true;
+    }
+    trackedSerial_.reset();
 
-    search_.setColourTolerance(kHomeTolerance);
-    Point icon = sideIconCentre_;
-    sideIconSeen_ = search_.findResourceInRegion(window, area::kHomeIcon,
-                                                 {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom},
-                                                 kHomeAllowance, icon);
-    if (sideIconSeen_) sideIconCentre_ = icon;
-
-    bool found = false;
-    if (searchForAnchor) {
-        // Dimmed before normal before highlighted, each over the whole region.
-        found = searchAnchor(window, area::kHelpDimmed, kDimmedTolerance, kDimmedAllowance, anchorRegion,
-                             area::kVariantDimmed) ||
-                searchAnchor(window, area::kHelpNormal, kButtonTolerance, kButtonAllowance, anchorRegion,
-                             area::kVariantBoard) ||
-                searchAnchor(window, area::kHelpHighlighted, kButtonTolerance, kButtonAllowance, anchorRegion,
-                             area::kVariantBoard);
+    const Point iconBefore = sideIconCentre_;
+    bool found = searchSnapshot(window, w, searchForAnchor, anchorRegion);
+    if (partial && !found) {
+        // The fallback and the reading after it look outside the copied parts: the location
+        // starts again on a whole snapshot.
+        sideIconCentre_ = iconBefore;
+        if (!search_.takeSnapshot(window)) {
+            sideIconSeen_ = false;
+            return notFound();
+        }
+        found = searchSnapshot(window, w, searchForAnchor, anchorRegion);
     }
     if (!found) {
         if (!environment_.fittedBrowserWindowValid()) return notFound();
         origin_ = sideIconCentre_;
         variant_ = sideIconSeen_ ? area::kVariantPageIcon : area::kVariantPageCovered;
     }
+    if (partial && found) trackedSerial_ = search_.snapshotSerial();
 
     if (rebuildHotSpots_) rebuildHotSpots_(origin_);
     areaLocked_ = true;
     search_.setColourTolerance(0);
     return true;
+}
+
+bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool searchForAnchor,
+                                     const Region& anchorRegion) {
+    search_.setColourTolerance(kHomeTolerance);
+    Point icon = sideIconCentre_;
+    sideIconSeen_ = search_.findResourceInRegion(window, area::kHomeIcon, HomeStrip(w), kHomeAllowance, icon);
+    if (sideIconSeen_) sideIconCentre_ = icon;
+    if (!searchForAnchor) return false;
+    // Dimmed before normal before highlighted, each over the whole region.
+    return searchAnchor(window, area::kHelpDimmed, kDimmedTolerance, kDimmedAllowance, anchorRegion,
+                        area::kVariantDimmed) ||
+           searchAnchor(window, area::kHelpNormal, kButtonTolerance, kButtonAllowance, anchorRegion,
+                        area::kVariantBoard) ||
+           searchAnchor(window, area::kHelpHighlighted, kButtonTolerance, kButtonAllowance, anchorRegion,
+                        area::kVariantBoard);
+}
+
+std::vector<Region> GameAreaLocator::trackedParts(std::int32_t windowWidth) const {
+    if (!readArea_) return {};
+    const Point origin{anchorCentre_.x + area::kOriginFromAnchorX, anchorCentre_.y + area::kOriginFromAnchorY};
+    return {HomeStrip(windowWidth),
+            BoundingRegion(TrackingBox(anchorCentre_), GrowRegion(readArea_(origin), area::kTrackingHalfBox))};
 }

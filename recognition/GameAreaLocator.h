@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "imaging/ScreenSource.h"
 #include "recognition/ScreenSearch.h"
@@ -51,15 +53,23 @@ inline constexpr std::int32_t kCounterTracking = 7;
 
 class GameAreaLocator {
 public:
-    // `rebuildHotSpots` runs after every successful location with the new origin.
+    // `rebuildHotSpots` runs after every successful location with the new origin. `readArea`, when
+    // given, is the region around an origin that the reading after a location looks at; with it a
+    // tracking location copies only that area, the home-icon strip and the tracking box, and a
+    // tracking location whose pixels are those of the previous one keeps its result without
+    // searching.
     GameAreaLocator(LocatorEnvironment& environment, ScreenSearch& search,
-                    std::function<void(Point origin)> rebuildHotSpots);
+                    std::function<void(Point origin)> rebuildHotSpots,
+                    std::function<Region(Point origin)> readArea = {});
 
     // True when a game area origin is known after the call.
     bool locateGameArea();
 
     Point origin() const { return origin_; }
-    void clearOrigin() { origin_ = {}; }
+    void clearOrigin() {
+        origin_ = {};
+        trackedSerial_.reset();
+    }
     std::int32_t variant() const { return variant_; }
     bool areaLocked() const { return areaLocked_; }
     bool sideIconSeen() const { return sideIconSeen_; }
@@ -67,20 +77,29 @@ public:
     Point sideIconCentre() const { return sideIconCentre_; }
     std::int32_t regionCounter() const { return regionCounter_; }
 
+    // What a tracking location in a window `windowWidth` pixels wide copies (with a read area):
+    // the home-icon strip, and the tracking box together with the read area around the origin,
+    // widened by the distance the anchor may move within the box.
+    std::vector<Region> trackedParts(std::int32_t windowWidth) const;
+
     // Window discovery chose another window: its icon and lock no longer apply.
     void onGameWindowChanged() {
         sideIconSeen_ = false;
         areaLocked_ = false;
+        trackedSerial_.reset();
     }
 
 private:
     bool notFound();
+    // The home-icon search and, when `searchForAnchor`, the three anchor searches, on the snapshot.
+    bool searchSnapshot(WindowHandle window, std::int32_t w, bool searchForAnchor, const Region& anchorRegion);
     bool searchAnchor(WindowHandle window, int resourceId, std::int32_t tolerance, std::int32_t allowance,
                       const Region& region, int variant);
 
     LocatorEnvironment& environment_;
     ScreenSearch& search_;
     std::function<void(Point)> rebuildHotSpots_;
+    std::function<Region(Point)> readArea_;
 
     Point origin_{};
     Point anchorCentre_{};
@@ -90,4 +109,6 @@ private:
     bool areaLocked_ = false;
     std::int32_t regionCounter_ = 0;
     ScreenRect previousWindowRect_{};
+    // The snapshot serial of the latest location that tracked the anchor on a partial snapshot.
+    std::optional<std::uint64_t> trackedSerial_;
 };

@@ -7,6 +7,10 @@ class GameScreen::Search final : public ScreenSearch {
 public:
     explicit Search(ScreenImaging& imaging) : imaging_(imaging) {}
     bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) override {
+        return imaging_.RefreshSnapshot(window, parts);
+    }
+    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
     void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
     bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region, std::int32_t allowance,
                               Point& centre) override {
@@ -112,7 +116,10 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
       locatorLink_(std::make_unique<LocatorLink>(*this)),
       boardLink_(std::make_unique<BoardLink>(*this)),
       actionLink_(std::make_unique<ActionLink>(*this)),
-      locator_(*locatorLink_, *search_, [this](Point origin) { detector_.rebuildHotSpots(origin); }),
+      locator_(*locatorLink_, *search_, [this](Point origin) { detector_.rebuildHotSpots(origin); },
+               [](Point origin) {
+                   return BoundingRegion(BoardReader::readArea(origin), ScreenStateDetector::gameHotSpotArea(origin));
+               }),
       boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {}
 
 GameScreen::~GameScreen() = default;
@@ -134,7 +141,21 @@ GameVisibility GameScreen::visibility() const {
 std::string GameScreen::scanScreen() {
     if (!locator_.locateGameArea()) return ScreenStateDetector::templateState();
     if (IsMouseButtonDown(input_, false)) return detector_.keptState();
-    return detector_.scan(locator_.variant(), settings_.endOnSeason, finder_.gameWindow(), *search_, *boardLink_);
+    // The same pixels scanned with the same inputs would give the same screen state, board, hint
+    // points and pictures: the last scan's stand.
+    const ScanInputs inputs{imaging_.snapshotSerial(), locator_.origin(),     locator_.variant(),
+                            finder_.gameWindow(),      settings_.endOnSeason, settings_.planAhead};
+    if (lastScan_ == inputs) return detector_.keptState();
+    lastScan_.reset();
+    std::string state =
+        detector_.scan(locator_.variant(), settings_.endOnSeason, finder_.gameWindow(), *search_, *boardLink_);
+    lastScan_ = inputs;
+    return state;
+}
+
+void GameScreen::rebuildHotSpots() {
+    detector_.rebuildHotSpots(locator_.origin());
+    lastScan_.reset();
 }
 
 bool GameScreen::performActions(const std::vector<std::int32_t>& actions) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ public:
     // ---- game state ----
     // Locates the game area and returns the 40-character screen-state string of this step.
     std::string scanScreen();
-    void rebuildHotSpots() { detector_.rebuildHotSpots(locator_.origin()); }
+    void rebuildHotSpots();
     const std::string& screenState() const { return detector_.keptState(); }
     const HotSpotTable& hotSpots() const { return detector_.hotSpots(); }
     const std::array<PixelBitmap, kHotSpotCount>& hotSpotPictures() const { return detector_.pictures(); }
@@ -97,6 +98,18 @@ private:
     class BoardLink;
     class ActionLink;
 
+    // What a scan's results depend on: the pixels (through the snapshot serial), the location and
+    // the options that the scan reads.
+    struct ScanInputs {
+        std::uint64_t snapshotSerial = 0;
+        Point origin;
+        std::int32_t variant = 0;
+        WindowHandle window = kNoWindow;
+        std::int32_t seasonOption = 0;
+        bool planAhead = false;
+        friend bool operator==(const ScanInputs&, const ScanInputs&) = default;
+    };
+
     bool autoPlayOn() const { return autoPlay_ != nullptr && autoPlay_->autoPlayOn(); }
     bool singleMove() const { return autoPlay_ != nullptr && autoPlay_->singleMove(); }
 
@@ -119,4 +132,5 @@ private:
     ScreenStateDetector detector_;
     BoardReader boardReader_;
     ActionPlayer player_;
+    std::optional<ScanInputs> lastScan_;
 };

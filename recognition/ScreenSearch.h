@@ -4,6 +4,7 @@
 // An interface so that the decision logic can be exercised without a screen.
 
 #include <cstdint>
+#include <vector>
 
 #include "imaging/PixelBitmap.h"
 #include "platform/WindowHandle.h"
@@ -14,6 +15,11 @@ public:
     virtual ~ScreenSearch() = default;
 
     virtual bool takeSnapshot(WindowHandle window) = 0;
+    // Copies only `parts` of the window afresh (see ScreenImaging::RefreshSnapshot); the searches
+    // after it must stay inside the parts.
+    virtual bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) = 0;
+    // Equal before and after a snapshot when every pixel of the parts read is as it was.
+    virtual std::uint64_t snapshotSerial() const = 0;
     // Tolerance used by the next searches; callers put it back to 0 after searching.
     virtual void setColourTolerance(std::int32_t tolerance) = 0;
     // Centre of the first match in `region` (snapshot coordinates); `centre` untouched on failure.

@@ -2,6 +2,8 @@
 
 #include "recognition/GameAreaLocator.h"
 
+#include <optional>
+
 namespace {
 
 // Tolerances and mismatch allowances (percent) of the checks.
@@ -47,6 +49,18 @@ void ScreenStateDetector::rebuildHotSpots(Point o) {
     }
     hotSpots_[35] = {x + 103, y + 15, x + 258, y + 21};
     hotSpots_[36] = {x + 274, y - 20, x + 309, y + 16};
+}
+
+Region ScreenStateDetector::gameHotSpotArea(Point origin) {
+    ScreenStateDetector table;
+    table.rebuildHotSpots(origin);
+    std::optional<Region> area;
+    for (int position = 0; position < kHotSpotCount; ++position) {
+        const Region& spot = table.hotSpots_[position];
+        if (spot == kUnusedHotSpot || position == hotspot::kSiteContinue || position == hotspot::kSiteBackToGame) continue;
+        area = area ? BoundingRegion(*area, spot) : spot;
+    }
+    return *area;
 }
 
 int ScreenStateDetector::runCheck(int position, std::initializer_list<int> images, std::int32_t tolerance,

@@ -57,6 +57,9 @@ public:
 
     // Every entry to kUnusedHotSpot, then the named ones from the origin.
     void rebuildHotSpots(Point origin);
+    // The region around `origin` that holds every hot spot of the game's own screens (all but the
+    // two of the site's pages, which only the covered-page variant reads).
+    static Region gameHotSpotArea(Point origin);
 
     // One full scan of the current snapshot for the located variant (steps after the location
     // and the mouse-button test). `seasonOption` is "End game in a season" (0 none, 1 to 4).

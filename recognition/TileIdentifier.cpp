@@ -9,25 +9,50 @@ constexpr std::int32_t kLastCode = 255;
 
 bool Compared(const Tile& tile, bool uncoveredToo) { return tile.free || (uncoveredToo && !tile.covered); }
 
+std::uint64_t PositionKey(const Tile& tile) {
+    return (std::uint64_t{static_cast<std::uint32_t>(tile.x)} << 32) | static_cast<std::uint32_t>(tile.y);
+}
+
 }  // namespace
 
 TileIdentifier::TileIdentifier(ScreenImaging& imaging) : imaging_(imaging) {}
 
+TileIdentifier::FaceRecord& TileIdentifier::recordFor(const PixelBitmap& snapshot, const Tile& tile) {
+    CopyRegionClipped(snapshot, outerFaceRegion(tile.x, tile.y), outerCut_);
+    CopyRegionClipped(snapshot, innerFaceRegion(tile.x, tile.y), innerCut_);
+    FaceRecord& record = records_[PositionKey(tile)];
+    if (record.version != 0 && record.outer == outerCut_ && record.inner == innerCut_) return record;
+    std::swap(record.outer, outerCut_);
+    std::swap(record.inner, innerCut_);
+    record.hash = 0;
+    HashBitmap(record.outer, record.hash);
+    PackImage(record.outer, record.packedOuter);
+    PackImage(record.inner, record.packedInner);
+    record.version = ++versions_;
+    return record;
+}
+
+bool TileIdentifier::alike(const Tile& a, const FaceRecord& ra, const Tile& b, const FaceRecord& rb) {
+    if (ra.hash == rb.hash) return true;
+    Comparison& known = comparisons_[{PositionKey(a), PositionKey(b)}];
+    if (known.outerVersion != ra.version || known.innerVersion != rb.version) {
+        known = {ra.version, rb.version,
+                 FaceMatches(ra.packedOuter, rb.packedInner, imaging_.colourTolerance(), kLooseAllowancePercent)};
+    }
+    return known.alike;
+}
+
 std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode, bool uncoveredToo) {
     const PixelBitmap& snapshot = imaging_.snapshot();
-    if (faces_.size() < board.size()) faces_.resize(board.size());
+    if (records_.size() > kMaxPositions || comparisons_.size() > kMaxComparisons) {
+        records_.clear();
+        comparisons_.clear();
+    }
 
-    // Only the compared tiles are cut and hashed.
+    // Only the compared tiles are cut, and hashed and packed when their pixels changed.
+    compared_.assign(board.size(), nullptr);
     for (std::size_t i = 0; i < board.size(); ++i) {
-        const Tile& tile = board[i];
-        if (!Compared(tile, uncoveredToo)) continue;
-        FaceImages& images = faces_[i];
-        CopyRegionClipped(snapshot, outerFaceRegion(tile.x, tile.y), images.outer);
-        CopyRegionClipped(snapshot, innerFaceRegion(tile.x, tile.y), images.inner);
-        images.hash = 0;
-        HashBitmap(images.outer, images.hash);
-        PackImage(images.outer, images.packedOuter);
-        PackImage(images.inner, images.packedInner);
+        if (Compared(board[i], uncoveredToo)) compared_[i] = &recordFor(snapshot, board[i]);
     }
 
     std::int32_t code = firstCode;
@@ -37,10 +62,7 @@ std::int32_t TileIdentifier::identifyFaces(Board& board, std::int32_t firstCode,
         bool grouped = false;
         for (std::size_t j = 0; j < board.size(); ++j) {
             if (j == i || !Compared(board[j], uncoveredToo) || board[j].face != '.') continue;
-            const bool alike = faces_[i].hash == faces_[j].hash ||
-                               FaceMatches(faces_[i].packedOuter, faces_[j].packedInner, imaging_.colourTolerance(),
-                                           kLooseAllowancePercent);
-            if (!alike) continue;
+            if (!alike(board[i], *compared_[i], board[j], *compared_[j])) continue;
             if (board[i].face == '.') board[i].face = static_cast<char>(code);
             if (board[j].face == '.') board[j].face = static_cast<char>(code);
             grouped = true;

@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
     app.add_option("--play-again-layout", config.playAgainLayout, "0 alternate, 1 or 2")->check(CLI::Range(0, 2));
     app.add_flag("--intro", config.showIntro, "show the intro dialog first");
     app.add_flag("--browser", browser, "site page around the game, site pages between games");
+    int width = 0;
+    int height = 0;
+    app.add_option("--width", width, "window width, the game centred in it (0: the game's own size)")
+        ->check(CLI::Range(0, 8192));
+    app.add_option("--height", height, "window height, the game centred in it (0: the game's own size)")
+        ->check(CLI::Range(0, 8192));
     app.add_flag("--no-season-info", [&](std::int64_t) { config.seasonInfo = false; }, "no dialog when the season changes");
     CLI11_PARSE(app, argc, argv);
     std::signal(SIGTERM, OnSignal);
@@ -103,6 +109,16 @@ int main(int argc, char** argv) {
     config.layout = *orchal::LayoutFromName(layout);
     config.browserMode = browser;
     if (browser) options = orchal::BrowserRenderOptions();
+    // A larger window shows the game in its middle, as a maximised browser at 100 % does.
+    if (width > 0) {
+        options.origin.x += (width - options.width) / 2;
+        options.home.x += width - options.width;  // the site's home icon stays at the right edge
+        options.width = width;
+    }
+    if (height > 0) {
+        options.origin.y += (height - options.height) / 2;
+        options.height = height;
+    }
 
     EventLog log(logPath);
     if (!log.ok()) {

@@ -1,5 +1,7 @@
 #include "util/Geometry.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 Point RegionCentre(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
@@ -41,4 +43,12 @@ Region ShiftRegionY(const Region& region, std::int32_t d) {
 
 Region RegionToOrigin(const Region& region) {
     return {0, 0, region.right - region.left, region.bottom - region.top};
+}
+
+Region BoundingRegion(const Region& a, const Region& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+Region GrowRegion(const Region& region, std::int32_t margin) {
+    return {region.left - margin, region.top - margin, region.right + margin, region.bottom + margin};
 }

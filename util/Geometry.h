@@ -42,3 +42,8 @@ Region ShiftRegionY(const Region& region, std::int32_t d);
 
 // The region moved so that its top-left corner is (0, 0).
 Region RegionToOrigin(const Region& region);
+
+// The smallest region that holds both.
+Region BoundingRegion(const Region& a, const Region& b);
+// The region with each edge moved outward by `margin`.
+Region GrowRegion(const Region& region, std::int32_t margin);

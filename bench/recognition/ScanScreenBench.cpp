@@ -1,6 +1,8 @@
 // The cost of one screen scan on the stand-in game, whole and by stage, on a full 144-tile board
 // and on a late-game board, beside a plain copy of the snapshot. The game sits in an 860 x 700
-// window of the in-memory desktop; the area is located and tracked as on every tick.
+// window of the in-memory desktop; the area is located and tracked as on every tick. The scans
+// here repeat on one unchanged screen, so they measure the kept results and remembered searches
+// and face comparisons; WatchingStepBench.cpp measures steps on changing screens.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,10 @@ class ScreenSearchOnImaging final : public ScreenSearch {
 public:
     explicit ScreenSearchOnImaging(ScreenImaging& imaging) : imaging_(imaging) {}
     bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) override {
+        return imaging_.RefreshSnapshot(window, parts);
+    }
+    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
     void setColourTolerance(std::int32_t t) override { imaging_.setColourTolerance(t); }
     bool findResourceInRegion(WindowHandle w, int id, const Region& r, std::int32_t a, Point& c) override {
         return imaging_.FindResourceInRegion(w, id, r, a, c);

@@ -356,7 +356,12 @@ void MemoryDesktop::paintTree(const Window& window, const ScreenRect& clip, cons
 }
 
 bool MemoryDesktop::copyScreen(const Region& region, PixelBitmap& out) {
-    out = PixelBitmap(region.width(), region.height(), Bgr{});
+    // A bitmap of the right size is reused; what lies off the screen is black.
+    if (out.width() == region.width() && out.height() == region.height()) {
+        std::fill(out.bytes().begin(), out.bytes().end(), std::uint8_t{0});
+    } else {
+        out = PixelBitmap(region.width(), region.height(), Bgr{});
+    }
     if (out.empty()) return false;
     const ScreenRect screenRect{0, 0, screen_.width, screen_.height};
     const ScreenRect onScreen = Intersect(screenRect, {region.left, region.top, region.right + 1, region.bottom + 1});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "imaging/BitmapOps.h"
 #include "imaging/ScreenImaging.h"
@@ -239,3 +240,80 @@ TEST_F(RegionSearch, CountColourInRegionCountsTheCapture) {
 }
 
 }  // namespace
+
+// A refresh copies only the parts asked for, into the snapshot of the same window and size, and
+// moves the serial on only when the parts or their pixels differ from the previous refresh's.
+TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
+    const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
+    std::uint64_t serial = imaging.snapshotSerial();
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    EXPECT_NE(imaging.snapshotSerial(), serial) << "the first refresh after a whole snapshot";
+    serial = imaging.snapshotSerial();
+    const int copiesBefore = screen.copies;
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    EXPECT_EQ(screen.copies - copiesBefore, 2);
+    EXPECT_EQ(screen.lastCopy, (Region{50, 20, 59, 24}));  // the second part, on the screen
+    EXPECT_EQ(imaging.snapshotSerial(), serial) << "same parts, same pixels";
+
+    struct Case {
+        const char* what;
+        Point screenPixel;     // changed before the refresh (screen coordinates)
+        bool serialMoves;
+        bool snapshotShowsIt;  // the snapshot's pixel follows the screen
+    };
+    const Case cases[] = {
+        {"a pixel outside the parts", {50 + 200, 20 + 300}, false, false},
+        {"a pixel inside a part", {50 + 110, 20 + 210}, true, true},
+        {"the last pixel of a part", {50 + 9, 20 + 4}, true, true},
+    };
+    for (const Case& c : cases) {
+        screen.framebuffer.set(c.screenPixel.x, c.screenPixel.y, Bgr{1, 2, 3});
+        serial = imaging.snapshotSerial();
+        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts)) << c.what;
+        EXPECT_EQ(imaging.snapshotSerial() != serial, c.serialMoves) << c.what;
+        EXPECT_EQ(imaging.snapshot().at(c.screenPixel.x - 50, c.screenPixel.y - 20) == (Bgr{1, 2, 3}), c.snapshotShowsIt)
+            << c.what;
+    }
+
+    // Other parts count as a change; another size, or another window, takes a whole snapshot.
+    serial = imaging.snapshotSerial();
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, {parts[0]}));
+    EXPECT_NE(imaging.snapshotSerial(), serial);
+    screen.windows[kGame] = {50, 20, 351, 420};
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    EXPECT_EQ(screen.lastCopy, (Region{50, 20, 351, 420}));
+    EXPECT_EQ(imaging.snapshot().width(), 302);
+    screen.windows[kGone + 1] = {50, 20, 351, 420};
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGone + 1, parts));
+    EXPECT_EQ(screen.lastCopy, (Region{50, 20, 351, 420}));
+    // A vanished window empties the snapshot, as a whole snapshot does.
+    EXPECT_FALSE(imaging.RefreshSnapshot(kGone, parts));
+    EXPECT_TRUE(imaging.snapshot().empty());
+}
+
+// A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region
+// changes, it searches again.
+TEST_F(RegionSearch, RepeatedSearchesFollowThePixelsOfTheirRegion) {
+    const Region region{100, 200, 199, 299};
+    Point centre{-1, -1};
+    for (int round = 0; round < 2; ++round) {
+        centre = {-1, -1};
+        ASSERT_TRUE(imaging.FindResourceInRegion(kGame, 300, region, 0, centre)) << round;
+        EXPECT_EQ(centre, (Point{105, 207})) << round;
+    }
+    // The marker moves one pixel to the right on the screen.
+    for (std::int32_t y = 0; y < marker.height(); ++y) {
+        screen.framebuffer.set(50 + 103, 20 + 206 + y, Bgr{30, 30, 30});
+        for (std::int32_t x = 0; x < marker.width(); ++x)
+            screen.framebuffer.set(50 + 104 + x, 20 + 206 + y, marker.at(x, y));
+    }
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    ASSERT_TRUE(imaging.FindResourceInRegion(kGame, 300, region, 0, centre));
+    EXPECT_EQ(centre, (Point{106, 207}));
+    // Another tolerance or allowance is another search; a failed one leaves the point alone.
+    centre = {-5, -5};
+    EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 300, {100, 200, 106, 299}, 0, centre));
+    EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 300, {100, 200, 106, 299}, 0, centre));
+    EXPECT_EQ(centre, (Point{-5, -5}));
+    EXPECT_TRUE(imaging.FindResourceInRegion(kGame, 300, {100, 200, 106, 299}, 100, centre));
+}

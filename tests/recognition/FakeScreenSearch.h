@@ -23,8 +23,19 @@ public:
 
     bool takeSnapshot(WindowHandle) override {
         ++snapshots;
+        ++serial;
+        refreshedParts.clear();
         return snapshotWorks;
     }
+    // A whole snapshot always counts as a new screen; a refresh does when `pixelsChange` is set or
+    // its parts differ from the previous refresh's.
+    bool refreshSnapshot(WindowHandle, const std::vector<Region>& parts) override {
+        ++refreshes;
+        if (pixelsChange || parts != refreshedParts) ++serial;
+        refreshedParts = parts;
+        return snapshotWorks;
+    }
+    std::uint64_t snapshotSerial() const override { return serial; }
     void setColourTolerance(std::int32_t tolerance) override { tolerance_ = tolerance; }
     bool findResourceInRegion(WindowHandle, int resourceId, const Region& region, std::int32_t allowance,
                               Point& centre) override {
@@ -55,7 +66,11 @@ public:
     std::vector<SearchCall> calls;
     std::vector<Region> captures;
     int snapshots = 0;
+    int refreshes = 0;
     bool snapshotWorks = true;
+    bool pixelsChange = true;
+    std::vector<Region> refreshedParts;
+    std::uint64_t serial = 0;
 
 private:
     std::map<int, std::vector<Point>> shown_;

@@ -252,3 +252,78 @@ TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a read area, tracking copies only the home-icon strip and the tracking box with the read
+// area around it, and keeps its result while those pixels stay the same.
+class PartialLocatorTest : public GameAreaLocatorTest {
+protected:
+    static Region ReadArea(Point o) { return {o.x - 10, o.y - 500, o.x + 800, o.y + 30}; }
+    PartialLocatorTest()
+        : partial(env, search, [this](Point origin) { rebuilt.push_back(origin); }, ReadArea) {}
+
+    GameAreaLocator partial;
+};
+
+TEST_F(PartialLocatorTest, TrackingCopiesItsPartsAndKeepsItsResultWhileTheyStayTheSame) {
+    search.show(area::kHelpNormal, {900, 640});
+    while (partial.regionCounter() != area::kQuarterTick - 1) partial.locateGameArea();
+    ASSERT_TRUE(partial.locateGameArea());  // the quarter search, on a whole snapshot
+    EXPECT_EQ(search.refreshes, 0);
+    const Point origin = partial.origin();
+
+    ASSERT_TRUE(partial.locateGameArea());  // tracking
+    EXPECT_EQ(search.refreshes, 1);
+    const Region box{875, 615, 925, 665};
+    const Region area = ReadArea(origin);
+    EXPECT_EQ(search.refreshedParts,
+              (std::vector<Region>{{1220, 70, 1280, 375},
+                                   {area.left - 25, std::min(area.top - 25, box.top), area.right + 25,
+                                    std::max(area.bottom + 25, box.bottom)}}));
+    EXPECT_EQ(partial.trackedParts(1280), search.refreshedParts);
+
+    // Nothing the location reads changed: no search, the same result, no rebuild.
+    search.pixelsChange = false;
+    const std::size_t calls = search.calls.size();
+    const std::size_t rebuilds = rebuilt.size();
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(partial.locateGameArea());
+        EXPECT_EQ(partial.origin(), origin);
+        EXPECT_EQ(partial.variant(), area::kVariantBoard);
+    }
+    EXPECT_EQ(search.calls.size(), calls);
+    EXPECT_EQ(rebuilt.size(), rebuilds);
+
+    // The button is now dimmed: the pixels changed, and the searches run again.
+    search.pixelsChange = true;
+    search.hide(area::kHelpNormal);
+    search.show(area::kHelpDimmed, {900, 640});
+    ASSERT_TRUE(partial.locateGameArea());
+    EXPECT_EQ(partial.variant(), area::kVariantDimmed);
+    EXPECT_GT(search.calls.size(), calls);
+}
+
+TEST_F(PartialLocatorTest, AnchorLostOnThePartsSearchesAgainOnAWholeSnapshot) {
+    search.show(area::kHelpNormal, {900, 640});
+    while (!partial.areaLocked()) partial.locateGameArea();
+    ASSERT_TRUE(partial.locateGameArea());
+    const int snapshots = search.snapshots;
+    const std::size_t calls = search.calls.size();
+    // The button is gone; the site's page shows its home icon and the page was fitted.
+    search.hide(area::kHelpNormal);
+    search.show(area::kHomeIcon, {1260, 150});
+    env.fitted = true;
+    ASSERT_TRUE(partial.locateGameArea());
+    EXPECT_EQ(search.snapshots, snapshots + 1);
+    EXPECT_EQ(partial.variant(), area::kVariantPageIcon);
+    EXPECT_EQ(partial.origin(), (Point{1260, 150}));
+    // The home icon and the three buttons, on the parts and again on the whole snapshot.
+    const std::vector<int> ids = search.searchedIds();
+    const std::vector<int> once{area::kHomeIcon, area::kHelpDimmed, area::kHelpNormal, area::kHelpHighlighted};
+    std::vector<int> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(calls), ids.end()), twice);
+}
+
+}  // namespace

@@ -40,8 +40,11 @@ void CSkinDialog::initSkin() {
 
 bool CSkinDialog::setText(int slot, const std::string& text, bool redraw) {
     if (slot < 0 || slot >= skin::kTextSlotCount) return false;
-    texts_[static_cast<std::size_t>(slot)] = text;
-    if (redraw) {
+    std::string& shown = texts_[static_cast<std::size_t>(slot)];
+    // The same text again changes no pixel: nothing to redraw.
+    const bool changed = shown != text;
+    shown = text;
+    if (redraw && changed) {
         const Region& r = slotRects_[static_cast<std::size_t>(slot)];
         RefreshRect(wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom)), false);
     }
