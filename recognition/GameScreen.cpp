@@ -135,7 +135,7 @@ bool GameScreen::isGameForeground() const {
 
 GameVisibility GameScreen::visibility() const {
     if (!hasGameArea()) return GameVisibility::kVisible;
-    return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin(), detector_.hotSpots()));
+    return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin()));
 }
 
 std::string GameScreen::scanScreen() {

@@ -1,7 +1,5 @@
 #include "recognition/GameVisibility.h"
 
-#include <algorithm>
-
 #include "platform/PlatformHelpers.h"
 #include "recognition/BoardReader.h"
 
@@ -15,20 +13,8 @@ bool Overlaps(const Region& area, const ScreenRect& outer) {
 
 }  // namespace
 
-Region PlayArea(Point origin, const HotSpotTable& hotSpots) {
-    Region area = BoardReader::boardRegion(origin);
-    for (int position = 0; position < kHotSpotCount; ++position) {
-        const Region& spot = hotSpots[static_cast<std::size_t>(position)];
-        if (spot == ScreenStateDetector::kUnusedHotSpot || position == hotspot::kSiteContinue ||
-            position == hotspot::kSiteBackToGame) {
-            continue;
-        }
-        area.left = std::min(area.left, spot.left);
-        area.top = std::min(area.top, spot.top);
-        area.right = std::max(area.right, spot.right);
-        area.bottom = std::max(area.bottom, spot.bottom);
-    }
-    return area;
+Region PlayArea(Point origin) {
+    return BoundingRegion(BoardReader::boardRegion(origin), ScreenStateDetector::gameHotSpotArea(origin));
 }
 
 GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area) {

@@ -10,7 +10,7 @@
 // The part of the game window that automatic play reads and clicks while the game shows: the
 // bounding box, in snapshot coordinates, of the board region and of the game's own hot spots (its
 // buttons, slots and dialogs) at this origin. The site's pages around the game are not part of it.
-Region PlayArea(Point origin, const HotSpotTable& hotSpots);
+Region PlayArea(Point origin);
 
 // `area` is in snapshot coordinates of `gameWindow` (relative to its outer frame). Off screen
 // when any of it lies outside the screen; covered when a visible, not minimised top-level window

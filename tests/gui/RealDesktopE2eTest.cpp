@@ -112,7 +112,7 @@ protected:
             return screen.hasGameArea();
         }, 10000));
         origin = screen.gameAreaOrigin();
-        playArea = PlayArea(origin, screen.hotSpots());
+        playArea = PlayArea(origin);
     }
 
     int Clicks() { return CountEvents(session_->events(), "click"); }

@@ -78,6 +78,8 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kMonitoring,
                                                    ControlCycle::kThinking,
                                                    ControlCycle::kPlaying,
+                                                   ControlCycle::kGamePartlyOffScreen,
+                                                   ControlCycle::kGameCovered,
                                                    kWaylandStatus};
     return texts;
 }

@@ -91,7 +91,7 @@ TEST(GameVisibility, PlayAreaIsTheBoardWithTheGamesButtonsAndDialogs) {
     ScreenStateDetector detector;
     const Point origin{200, 700};
     detector.rebuildHotSpots(origin);
-    const Region area = PlayArea(origin, detector.hotSpots());
+    const Region area = PlayArea(origin);
     // From the board's top left to the slot row below the buttons; not the site's pages below.
     EXPECT_EQ(area, (Region{origin.x - 13, origin.y - 566, origin.x + 762, origin.y + 21}));
     for (int position : {hotspot::kHint, hotspot::kNewGame, hotspot::kThreeSlots, hotspot::kOrangeDialog}) {
