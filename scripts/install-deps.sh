@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev
+  libcpp-httplib-dev                          # the stand-in's web mode (HTTP server)
   libx11-dev libxext-dev libxtst-dev
   libwxgtk3.2-dev libgtk-3-dev                # the desktop program (wxWidgets on GTK 3)
   xvfb xauth openbox xdotool x11-utils
@@ -14,6 +15,7 @@ packages=(
   fonts-liberation                            # the main window's text font
   fonts-dejavu-core librsvg2-bin imagemagick  # tools/pictures: rendering the window's pictures
   clang-14 libclang-rt-14-dev                 # the fuzz targets (libFuzzer)
+  chromium firefox-esr                        # the browser end-to-end tests
 )
 
 missing=()
