@@ -41,39 +41,14 @@ std::optional<PixelBitmap> ReadPngFile(const std::string& path) {
     return FinishRead(image);
 }
 
-namespace {
-
-png_image WriteImageFor(const PixelBitmap& bitmap) {
+bool WritePngFile(const std::string& path, const PixelBitmap& bitmap) {
+    if (bitmap.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(bitmap.width());
     image.height = static_cast<png_uint_32>(bitmap.height());
     image.format = PNG_FORMAT_BGR;
-    return image;
-}
-
-}  // namespace
-
-bool WritePngFile(const std::string& path, const PixelBitmap& bitmap) {
-    if (bitmap.empty()) return false;
-    png_image image = WriteImageFor(bitmap);
     return png_image_write_to_file(&image, path.c_str(), 0, bitmap.bytes().data(),
                                    static_cast<png_int_32>(bitmap.stride()), nullptr) != 0;
-}
-
-std::vector<std::uint8_t> EncodePng(const PixelBitmap& bitmap) {
-    if (bitmap.empty()) return {};
-    png_image image = WriteImageFor(bitmap);
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.bytes().data(),
-                                   static_cast<png_int_32>(bitmap.stride()), nullptr))
-        return {};
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.bytes().data(),
-                                   static_cast<png_int_32>(bitmap.stride()), nullptr))
-        return {};
-    out.resize(size);
-    return out;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "imaging/PixelBitmap.h"
 
@@ -15,5 +14,3 @@ std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size)
 std::optional<PixelBitmap> ReadPngFile(const std::string& path);
 // Writes an 8-bit RGB PNG of the exact pixel bytes.
 bool WritePngFile(const std::string& path, const PixelBitmap& bitmap);
-// The same PNG in memory; empty for an empty bitmap or when encoding fails.
-std::vector<std::uint8_t> EncodePng(const PixelBitmap& bitmap);

@@ -1,6 +1,7 @@
 // The web mode's page, embedded in the program. The canvas sits at the page's top-left corner at
-// the frame's size; the script fetches a frame only when its number changed (204 otherwise),
-// draws it unscaled, and sends the mouse back one request at a time so that a press never
+// the frame's size; the script asks for the frame after the one it shows (the server answers when
+// there is one, 204 after a while without), puts its RGBA bytes on the canvas unchanged, and
+// sends the mouse back one request at a time so that a press never
 // overtakes the move before it: "p x y" a press on the canvas, "m x y" a move (a waiting move is
 // replaced by a newer one), "l" the mouse left the canvas, "o x y" a press elsewhere on the page.
 
@@ -31,17 +32,23 @@ const canvas = document.getElementById('game');
 const g = canvas.getContext('2d');
 let have = 0;
 async function poll() {
+  let wait = 0;
   try {
     const r = await fetch('/frame?have=' + have, {cache: 'no-store'});
     if (r.status === 200) {
       const number = Number(r.headers.get('X-Frame'));
-      const picture = await createImageBitmap(await r.blob(),
-                                              {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-      g.drawImage(picture, 0, 0);
-      have = number;
+      const pixels = new Uint8ClampedArray(await r.arrayBuffer());
+      if (pixels.length === canvas.width * canvas.height * 4) {
+        g.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+        have = number;
+      }
+    } else if (r.status !== 204) {
+      wait = 500;
     }
-  } catch (e) {}
-  setTimeout(poll, 40);
+  } catch (e) {
+    wait = 500;
+  }
+  setTimeout(poll, wait);
 }
 const outbox = [];
 let sending = false;

@@ -42,6 +42,7 @@ struct WebServer::Impl {
 
     mutable std::mutex mutex;
     std::condition_variable eventArrived;
+    std::condition_variable frameChanged;
     std::deque<WebEvent> events;
     std::uint64_t dropped = 0;
     std::shared_ptr<const std::string> frame = std::make_shared<const std::string>();
@@ -99,21 +100,34 @@ struct WebServer::Impl {
         response.status = push(e) ? 204 : 503;
     }
 
+    // Answers with the current frame when it is not the one the page has ("have"), else waits
+    // for the next one up to kFrameWaitMs and answers 204 when none came.
     void handleFrame(const httplib::Request& request, httplib::Response& response) {
+        std::uint64_t have = 0;
+        if (request.has_param("have")) {
+            const std::string text = request.get_param_value("have");
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), have);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                response.status = 400;
+                return;
+            }
+        }
         std::shared_ptr<const std::string> bytes;
         std::uint64_t number = 0;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
+            frameChanged.wait_for(lock, std::chrono::milliseconds(kFrameWaitMs),
+                                  [&] { return frameNumber != 0 && frameNumber != have; });
             bytes = frame;
             number = frameNumber;
         }
         response.set_header("Cache-Control", "no-store");
-        if (number == 0 || (request.has_param("have") && request.get_param_value("have") == std::to_string(number))) {
+        if (number == 0 || number == have) {
             response.status = 204;
             return;
         }
         response.set_header("X-Frame", std::to_string(number));
-        response.set_content(*bytes, "image/png");
+        response.set_content(*bytes, "application/octet-stream");
     }
 };
 
@@ -162,6 +176,15 @@ bool WebServer::start(int port) {
         return false;
     }
     m.thread = std::thread([&s] { s.listen_after_bind(); });
+    // stop() ends only a server that has begun listening, so start() returns only then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+    while (!s.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!s.is_running()) {
+        error_ = "the server on port " + std::to_string(port_) + " did not start listening";
+        m.thread.detach();
+        return false;
+    }
     return true;
 }
 
@@ -172,11 +195,24 @@ void WebServer::stop() {
     m.thread.join();
 }
 
-void WebServer::publishFrame(std::vector<std::uint8_t> png) {
-    auto bytes = std::make_shared<const std::string>(png.begin(), png.end());
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->frame = std::move(bytes);
-    ++impl_->frameNumber;
+void WebServer::publishFrame(const PixelBitmap& frame) {
+    // RGBA rows as the canvas's ImageData holds them.
+    auto rgba = std::make_shared<std::string>(static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height()) * 4, '\xff');
+    char* out = rgba->data();
+    for (std::int32_t y = 0; y < frame.height(); ++y) {
+        const std::uint8_t* in = frame.row(y);
+        for (std::int32_t x = 0; x < frame.width(); ++x, in += 3, out += 4) {
+            out[0] = static_cast<char>(in[2]);
+            out[1] = static_cast<char>(in[1]);
+            out[2] = static_cast<char>(in[0]);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->frame = std::move(rgba);
+        ++impl_->frameNumber;
+    }
+    impl_->frameChanged.notify_all();
 }
 
 std::uint64_t WebServer::frameNumber() const {

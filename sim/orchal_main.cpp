@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         if (dirty && mapped) {
             const PixelBitmap bmp = orchal::RenderScreen(game, options);
             if (web) {
-                server.publishFrame(EncodePng(bmp));
+                server.publishFrame(bmp);
             } else {
                 window.show(bmp.bytes().data(), bmp.width(), bmp.height());
             }

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "imaging/PngCodec.h"
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
 #include "sim/OrchalWebServer.h"
@@ -30,6 +30,19 @@ namespace {
 using orchal::WebEvent;
 using orchal::WebServer;
 using orchal::WindowEvent;
+
+// The RGBA bytes the page puts on its canvas, back as a bitmap.
+PixelBitmap FromRgba(const std::string& rgba, int width, int height) {
+    PixelBitmap out(width, height);
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return PixelBitmap();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+            out.set(x, y, {static_cast<std::uint8_t>(rgba[i + 2]), static_cast<std::uint8_t>(rgba[i + 1]),
+                           static_cast<std::uint8_t>(rgba[i])});
+        }
+    return out;
+}
 
 httplib::Result Post(httplib::Client& client, const std::string& body) {
     return client.Post("/input", body, "text/plain");
@@ -52,18 +65,28 @@ TEST(OrchalWebServer, ServesThePageAndTheLatestFrameOnlyWhenItChanged) {
 
     const orchal::Game game(orchal::GameConfig{});
     const PixelBitmap frame = orchal::RenderScreen(game, orchal::PageAreaRenderOptions());
-    server.publishFrame(EncodePng(frame));
+    server.publishFrame(frame);
     auto first = client.Get("/frame?have=0");
     ASSERT_TRUE(first);
     ASSERT_EQ(first->status, 200);
     EXPECT_EQ(first->get_header_value("X-Frame"), "1");
-    const auto decoded = DecodePng(reinterpret_cast<const std::uint8_t*>(first->body.data()), first->body.size());
-    ASSERT_TRUE(decoded);
-    EXPECT_TRUE(*decoded == frame) << "the frame's pixels changed on the way";
+    EXPECT_TRUE(FromRgba(first->body, 848, 600) == frame) << "the frame's pixels changed on the way";
 
+    // Asked for the frame after the one it has, the page waits for it.
     auto same = client.Get("/frame?have=1");
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, 204);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        server.publishFrame(frame);
+    });
+    const auto asked = std::chrono::steady_clock::now();
+    auto next = client.Get("/frame?have=1");
+    later.join();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+    EXPECT_EQ(next->get_header_value("X-Frame"), "2");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(WebServer::kFrameWaitMs));
 }
 
 TEST(OrchalWebServer, TurnsThePagesMouseIntoWindowEventsInOrder) {
@@ -215,9 +238,7 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     config.browserMode = true;
     const orchal::Game game(config);
     const orchal::RenderOptions options = orchal::PageAreaRenderOptions();
-    const auto shown = DecodePng(reinterpret_cast<const std::uint8_t*>(frame->body.data()), frame->body.size());
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(*shown == orchal::RenderScreen(game, options));
+    EXPECT_TRUE(FromRgba(frame->body, options.width, options.height) == orchal::RenderScreen(game, options));
 
     // The help button, then a press on the page beside the game.
     const Point help = orchal::HelpButtonCentre(options.origin);
