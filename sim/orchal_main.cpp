@@ -113,11 +113,8 @@ int main(int argc, char** argv) {
     const bool web = webPort >= 0;
     config.layout = *orchal::LayoutFromName(layout);
     config.browserMode = browser || web;
-    if (web) {
-        options = orchal::PageAreaRenderOptions();
-    } else if (browser) {
-        options = orchal::BrowserRenderOptions();
-    }
+    // In a browser the page area is the size the companion fits it to.
+    if (config.browserMode) options = orchal::PageAreaRenderOptions();
 
     EventLog log(logPath);
     if (!log.ok()) {
@@ -131,7 +128,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "orchal: %s\n", server.error().c_str());
             return 3;
         }
-    } else if (!window.open(windowX, windowY, options.width, options.height, kTitle)) {
+    } else if (!window.open(windowX, windowY, options.width, options.height, kTitle, browser)) {
         std::fprintf(stderr, "orchal: %s\n", window.error().c_str());
         return 3;
     }

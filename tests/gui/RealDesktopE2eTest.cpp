@@ -58,6 +58,23 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
     }
 }
 
+// The stand-in in its browser look (a Chromium-like window on X11, site pages between games): the
+// program measures the page area in the window's pixels, takes the window for a fitted browser
+// window, and so plays the site's pages through the home icon as in a real browser.
+TEST_F(RealDesktop, InTheBrowserLookAutoPlayGoesFromGameToGameThroughTheSitePages) {
+    Start({"--browser", "--layout", "small", "--seed", "14", "--slots", "2", "--x", "0", "--y", "0"});
+    if (HasFatalFailure()) return;
+    PlaceRecorders();
+    StartAutoPlay();
+    ASSERT_TRUE(PlayDeals(2, 180000)) << "a deal did not end";
+    ASSERT_TRUE(WaitFor([&] { return session_->deals().size() > 2; }, 60000)) << "the site's pages after the second deal stalled";
+    const auto events = session_->events();
+    EXPECT_GE(CountEvents(events, "site_page_shown"), 4);  // two pages after each deal
+    for (const DealSummary& deal : session_->deals()) EXPECT_EQ(deal.clicksOnNothing, 0);
+    EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed outside the game";
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
 // Disabled: on the loaded 2-core machine AutoPlay sometimes kept running under the held button
 // here (passed in one full run, failed in two), while the in-memory scenario and the cycle's
 // tests of the same watchdog pass. To be diagnosed before it runs in the suite again.
