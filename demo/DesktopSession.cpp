@@ -97,6 +97,7 @@ DesktopSession::DesktopSession(SessionOptions options) : options_(std::move(opti
 DesktopSession::~DesktopSession() {
     if (programPid_ > 0) endProgram();
     StopChildProcess(programPid_);
+    stopBrowser();
     stopGame();
     x_.reset();
     desktop_.reset();
@@ -116,6 +117,22 @@ bool DesktopSession::startGame(const std::vector<std::string>& arguments) {
     argv.insert(argv.end(), {"--log", gameLog_.string()});
     gamePid_ = StartChildProcess(argv, display_, true);
     return WaitFor([&] { return (game_ = findWindow(kGameTitle)) != kNoWindow; }, kWindowWaitMs);
+}
+
+bool DesktopSession::startWebGame(const std::vector<std::string>& arguments) {
+    stopGame();
+    url_.clear();
+    std::error_code error;
+    fs::remove(gameLog_, error);
+    std::vector<std::string> argv{options_.orchal.string(), "--web", "0"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"--log", gameLog_.string()});
+    gamePid_ = StartChildProcess(argv, display_, true);
+    return WaitFor([&] {
+        for (const nlohmann::json& e : events())
+            if (e.value("event", "") == "web") url_ = e.value("url", "");
+        return !url_.empty();
+    }, kWindowWaitMs);
 }
 
 void DesktopSession::stopGame() {
@@ -171,6 +188,36 @@ std::vector<DealSummary> DesktopSession::deals() const {
         }
     }
     return deals;
+}
+
+// ---- a web browser showing the web game ----
+
+bool DesktopSession::startBrowser(const std::vector<std::string>& argv, int seconds) {
+    stopBrowser();
+    browserPid_ = StartChildProcess(argv, display_, (options_.workDirectory / "browser.out").string());
+    const bool shown = WaitFor([&] {
+        if (ChildExited(browserPid_)) return true;
+        for (WindowHandle w : desktop_->topLevelWindows()) {
+            if (desktop_->windowTitle(w).rfind(kGameTitle, 0) == 0 && desktop_->isVisible(w)) {
+                game_ = w;
+                return true;
+            }
+        }
+        return false;
+    }, seconds * 1000);
+    return shown && game_ != kNoWindow;
+}
+
+void DesktopSession::stopBrowser() {
+    if (browserPid_ > 0) game_ = kNoWindow;
+    StopChildProcess(browserPid_);
+}
+
+bool DesktopSession::browserRunning() const { return browserPid_ > 0 && kill(browserPid_, 0) == 0; }
+
+std::string DesktopSession::browserOutput() const {
+    std::ifstream in(options_.workDirectory / "browser.out", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // ---- the program ----
@@ -322,6 +369,14 @@ void DesktopSession::pressKey(unsigned long keysym) {
     const KeyCode code = XKeysymToKeycode(x_->dpy, static_cast<KeySym>(keysym));
     XTestFakeKeyEvent(x_->dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(x_->dpy, code, False, CurrentTime);
+    XSync(x_->dpy, False);
+}
+
+void DesktopSession::pressKeys(const std::vector<unsigned long>& keysyms) {
+    std::vector<KeyCode> codes;
+    for (unsigned long keysym : keysyms) codes.push_back(XKeysymToKeycode(x_->dpy, static_cast<KeySym>(keysym)));
+    for (KeyCode code : codes) XTestFakeKeyEvent(x_->dpy, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(x_->dpy, *it, False, CurrentTime);
     XSync(x_->dpy, False);
 }
 

@@ -65,10 +65,23 @@ public:
     void stopGame();
     bool gameRunning() const;
     WindowHandle gameWindow() const { return game_; }
+    // The stand-in in web mode (`--web 0` and the log option are added): waits for the page's
+    // address, which url() then gives. The game's window is the browser's, once one shows it.
+    bool startWebGame(const std::vector<std::string>& arguments);
+    const std::string& url() const { return url_; }
     // Every event the log holds now.
     std::vector<nlohmann::json> events() const;
     // The deals the log shows, in order; the last may not have ended yet.
     std::vector<DealSummary> deals() const;
+
+    // ---- a web browser showing the web game ----
+    // Starts the browser (argv, the page's address last) with its output in a file and waits up
+    // to `seconds` for its window titled "Mahjong Orchal..."; false when none came (the browser
+    // did not start, or ended): browserOutput() tells why.
+    bool startBrowser(const std::vector<std::string>& argv, int seconds);
+    void stopBrowser();
+    bool browserRunning() const;
+    std::string browserOutput() const;
 
     // ---- the program ----
     bool startProgram();
@@ -108,6 +121,8 @@ public:
     void click(Point screen);
     void pressButton(bool down);
     void pressKey(unsigned long keysym);
+    // Keys held down in order and released in reverse order (a shortcut such as Control+0).
+    void pressKeys(const std::vector<unsigned long>& keysyms);
     void moveWindow(WindowHandle window, Point topLeft);
     PixelBitmap grab(const Region& region) const;
     PixelBitmap grabScreen() const;
@@ -127,6 +142,8 @@ private:
     std::filesystem::path programCopy_;
     std::filesystem::path gameLog_;
     pid_t gamePid_ = -1;
+    pid_t browserPid_ = -1;
+    std::string url_;
     pid_t programPid_ = -1;
     WindowHandle game_ = kNoWindow;
     WindowHandle program_ = kNoWindow;

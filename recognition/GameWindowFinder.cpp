@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/PlatformHelpers.h"
+#include "recognition/BrowserPageArea.h"
 
 namespace {
 
@@ -158,15 +160,31 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
     lastGameWindow_ = gameWindow_;
 }
 
+bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& page) const {
+    PixelBitmap picture;
+    if (!windows_.copyScreen({window.left, window.top, window.right - 1, window.bottom - 1}, picture)) return false;
+    const std::optional<Region> area = FindBrowserPageArea(picture);
+    if (!area) return false;
+    page = {window.left + area->left, window.top + area->top, window.left + area->right + 1,
+            window.top + area->bottom + 1};
+    return true;
+}
+
 void GameWindowFinder::fitPageArea() {
     const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
     if (!IsChromiumWindowClass(className, windows_.browserClassNames())) return;
-    const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
-    if (page == kNoWindow) return;
-    fittedBrowserWindow_ = gameWindow_;
+    // The page area is a child window where the window system shows one (Windows); otherwise it
+    // is found in the browser window's pixels (X11).
     ScreenRect p;
     ScreenRect w;
-    if (!windows_.windowRect(page, p) || !windows_.windowRect(gameWindow_, w)) return;
+    const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
+    if (page != kNoWindow) {
+        fittedBrowserWindow_ = gameWindow_;
+        if (!windows_.windowRect(page, p) || !windows_.windowRect(gameWindow_, w)) return;
+    } else {
+        if (!windows_.windowRect(gameWindow_, w) || !pageAreaFromPixels(w, p)) return;
+        fittedBrowserWindow_ = gameWindow_;
+    }
     const std::int32_t pageWidth = p.right - p.left;
     const std::int32_t pageHeight = p.bottom - p.top;
     const std::int32_t windowWidth = w.right - w.left;

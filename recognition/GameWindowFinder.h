@@ -24,7 +24,8 @@ bool IsBrowserWindowClass(std::string_view className, const BrowserClassNames& p
 // Chromium-based browser main windows, whose page area can be fitted: "Chrome_WidgetWin_1" or a
 // Chromium class name of the window system.
 bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& platform);
-// The page area of a Chromium-based browser (matched case-insensitively).
+// The page area of a Chromium-based browser (matched case-insensitively) where the window system
+// shows it as a child window; elsewhere it is found in the window's pixels (BrowserPageArea.h).
 inline constexpr std::string_view kChromiumPageAreaClass = "Chrome_RenderWidgetHostHWND";
 
 class GameWindowFinder {
@@ -70,6 +71,8 @@ public:
 private:
     bool isCandidate(WindowHandle window) const;
     void fitPageArea();
+    // The page area of the browser window at `window` (screen) from its pixels.
+    bool pageAreaFromPixels(const ScreenRect& window, ScreenRect& page) const;
 
     WindowSystem& windows_;
     InputDevice& input_;

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev
+  libcpp-httplib-dev                          # the stand-in's web mode (HTTP server)
   libx11-dev libxext-dev libxtst-dev
   libwxgtk3.2-dev libgtk-3-dev                # the desktop program (wxWidgets on GTK 3)
   xvfb xauth openbox xdotool x11-utils
@@ -16,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev                 # the fuzz targets (libFuzzer)
   dpkg-dev file                               # the Debian package (CPack, dpkg-shlibdeps)
   desktop-file-utils appstream lintian        # checks of the package's contents
+  chromium firefox-esr                        # the browser end-to-end tests
 )
 
 missing=()

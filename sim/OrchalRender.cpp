@@ -513,6 +513,16 @@ RenderOptions BrowserRenderOptions() {
     return o;
 }
 
+RenderOptions PageAreaRenderOptions() {
+    RenderOptions o;
+    o.width = 848;
+    o.height = 600;
+    o.origin = {30, 572};
+    o.sitePage = true;
+    o.home = {830, 150};
+    return o;
+}
+
 TileGeometry PlaceGeometry(const TilePlace& place, Point origin) {
     const int d = PlaceRow(place);
     const int ty = origin.y - 566 + d;

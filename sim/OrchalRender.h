@@ -28,6 +28,8 @@ struct RenderOptions {
 
 // Window defaults for browser mode: a larger page, the home icon at its right edge.
 RenderOptions BrowserRenderOptions();
+// Browser mode in a real browser's page area, at the size the companion fits it to (848 x 600).
+RenderOptions PageAreaRenderOptions();
 
 PixelBitmap RenderScreen(const Game& game, const RenderOptions& options);
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,25 @@ namespace orchal {
 namespace {
 // X errors (a window gone, a request refused) must not end the game: count and go on.
 int OnXError(Display*, XErrorEvent*) { return 0; }
+
+// The browser look, as Chromium 156 draws its window on X11 (measured under Xvfb): a 1-pixel
+// border and 3 pixels of frame colour at the sides and the bottom; rows 1 to 39 the tab strip,
+// rows 40 to 85 the toolbar with the address field, row 86 the separator; the page from row 87.
+constexpr int kFrame = 4;
+constexpr int kPageTop = 87;
+constexpr unsigned long kBorder = 0xB3C1D7;
+constexpr unsigned long kFrameColour = 0xD3E3FD;
+constexpr unsigned long kToolbar = 0xFFFFFF;
+constexpr unsigned long kAddressField = 0xEDF2FA;
+constexpr unsigned long kSeparator = 0xE1E3E1;
+
+unsigned long BrowserPixel(int x, int y, int width, int height) {
+    if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kBorder;
+    if (x < kFrame || x >= width - kFrame || y >= height - kFrame) return kFrameColour;
+    if (y < 40) return (y >= 8 && x >= 50 && x < 260) ? kToolbar : kFrameColour;  // the tab
+    if (y == kPageTop - 1) return kSeparator;
+    return (y >= 46 && y < 80 && x >= 130 && x < width - 130) ? kAddressField : kToolbar;
+}
 }  // namespace
 
 struct XWindow::Impl {
@@ -23,6 +43,11 @@ struct XWindow::Impl {
     XImage* image = nullptr;
     Visual* visual = nullptr;
     int depth = 0;
+    // Where the page lies in the window, and the window's size.
+    int pageLeft = 0;
+    int pageTop = 0;
+    int width = 0;
+    int height = 0;
 };
 
 XWindow::XWindow() : impl_(std::make_unique<Impl>()) {}
@@ -35,8 +60,14 @@ XWindow::~XWindow() {
     XCloseDisplay(impl_->dpy);
 }
 
-bool XWindow::open(int x, int y, int width, int height, const std::string& title) {
+bool XWindow::open(int x, int y, int pageWidth, int pageHeight, const std::string& title, bool browserLook) {
     Impl& m = *impl_;
+    m.pageLeft = browserLook ? kFrame : 0;
+    m.pageTop = browserLook ? kPageTop : 0;
+    const int width = pageWidth + (browserLook ? 2 * kFrame : 0);
+    const int height = pageHeight + (browserLook ? kPageTop + kFrame : 0);
+    m.width = width;
+    m.height = height;
     m.dpy = XOpenDisplay(nullptr);
     if (!m.dpy) {
         error_ = "cannot open the X display";
@@ -65,8 +96,14 @@ bool XWindow::open(int x, int y, int width, int height, const std::string& title
     XStoreName(m.dpy, m.win, title.c_str());
     XChangeProperty(m.dpy, m.win, XInternAtom(m.dpy, "_NET_WM_NAME", False), XInternAtom(m.dpy, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.c_str()), static_cast<int>(title.size()));
-    XClassHint cls{const_cast<char*>("orchal"), const_cast<char*>("Orchal")};
+    XClassHint cls{const_cast<char*>("orchal"), const_cast<char*>(browserLook ? "Chromium" : "Orchal")};
     XSetClassHint(m.dpy, m.win, &cls);
+    if (browserLook) {
+        // Like Chromium, the window draws its own frame: no decorations from the window manager.
+        const long motifHints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+        const Atom motif = XInternAtom(m.dpy, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(m.dpy, m.win, motif, motif, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motifHints), 5);
+    }
     m.wmDelete = XInternAtom(m.dpy, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(m.dpy, m.win, &m.wmDelete, 1);
     XSelectInput(m.dpy, m.win, ExposureMask | ButtonPressMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask);
@@ -97,14 +134,14 @@ WindowEvent XWindow::next(int timeoutMs) {
             break;
         case MotionNotify:
             out.type = WindowEvent::Type::Motion;
-            out.x = ev.xmotion.x;
-            out.y = ev.xmotion.y;
+            out.x = ev.xmotion.x - m.pageLeft;
+            out.y = ev.xmotion.y - m.pageTop;
             break;
         case LeaveNotify: out.type = WindowEvent::Type::Leave; break;
         case ButtonPress:
             out.type = WindowEvent::Type::Press;
-            out.x = ev.xbutton.x;
-            out.y = ev.xbutton.y;
+            out.x = ev.xbutton.x - m.pageLeft;
+            out.y = ev.xbutton.y - m.pageTop;
             out.button = static_cast<int>(ev.xbutton.button);
             break;
         case ClientMessage:
@@ -115,9 +152,11 @@ WindowEvent XWindow::next(int timeoutMs) {
     return out;
 }
 
-void XWindow::show(const std::uint8_t* bgr, int width, int height) {
+void XWindow::show(const std::uint8_t* bgr, int pageWidth, int pageHeight) {
     Impl& m = *impl_;
-    if (!m.dpy || width <= 0 || height <= 0) return;
+    if (!m.dpy || pageWidth <= 0 || pageHeight <= 0) return;
+    const int width = std::max(m.width, pageWidth + m.pageLeft);
+    const int height = std::max(m.height, pageHeight + m.pageTop);
     if (m.image && (m.image->width != width || m.image->height != height)) {
         XDestroyImage(m.image);
         m.image = nullptr;
@@ -133,9 +172,14 @@ void XWindow::show(const std::uint8_t* bgr, int width, int height) {
         }
     }
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = bgr + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+            const int px = x - m.pageLeft;
+            const int py = y - m.pageTop;
+            if (px < 0 || py < 0 || px >= pageWidth || py >= pageHeight) {
+                XPutPixel(m.image, x, y, BrowserPixel(x, y, width, height));
+                continue;
+            }
+            const std::uint8_t* p = bgr + (static_cast<std::size_t>(py) * static_cast<std::size_t>(pageWidth) + static_cast<std::size_t>(px)) * 3;
             XPutPixel(m.image, x, y, (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[1]) << 8) | p[0]);
         }
     }
@@ -148,7 +192,7 @@ bool XWindow::screenPosition(int& x, int& y) {
     if (!m.dpy) return false;
     Window child = 0;
     XSync(m.dpy, False);
-    return XTranslateCoordinates(m.dpy, m.win, DefaultRootWindow(m.dpy), 0, 0, &x, &y, &child) != 0;
+    return XTranslateCoordinates(m.dpy, m.win, DefaultRootWindow(m.dpy), m.pageLeft, m.pageTop, &x, &y, &child) != 0;
 }
 
 }  // namespace orchal

@@ -1,6 +1,7 @@
-// orchal: Mahjong Orchal in an X11 window, played with the mouse. Writes one JSON object per line
-// for every event (click and what it hit, pair removed, tile moved into a slot, game won, dialog
-// shown, button pressed) so that tests and the demo can follow a run.
+// orchal: Mahjong Orchal in an X11 window, or served as a web page (`--web`), played with the
+// mouse. Writes one JSON object per line for every event (click and what it hit, pair removed,
+// tile moved into a slot, game won, dialog shown, button pressed) so that tests and the demo can
+// follow a run.
 
 #include <chrono>
 #include <csignal>
@@ -18,9 +19,13 @@
 #include "imaging/PngCodec.h"
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
+#include "sim/OrchalWebServer.h"
 #include "sim/OrchalWindow.h"
 
 namespace {
+
+// The window's title and the web page's document title, as the game's page on the site shows it.
+constexpr const char* kTitle = "Mahjong Orchal";
 
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
     std::string logPath = "-";
     std::string framePath;
     bool browser = false;
+    int webPort = -1;
     orchal::RenderOptions options;
     app.add_option("--seed", config.seed, "deal seed")->capture_default_str();
     app.add_option("--layout", layout, "pyramid or small")->check(CLI::IsMember({"pyramid", "small"}))->capture_default_str();
@@ -101,14 +107,20 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 8192));
     app.add_option("--height", height, "window height, the game centred in it (0: the game's own size)")
         ->check(CLI::Range(0, 8192));
+    app.add_option("--web", webPort,
+                   "serve the game as a web page on 127.0.0.1 at this port (0: any free port) instead of a window; "
+                   "implies --browser")
+        ->check(CLI::Range(0, 65535));
     app.add_flag("--no-season-info", [&](std::int64_t) { config.seasonInfo = false; }, "no dialog when the season changes");
     CLI11_PARSE(app, argc, argv);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
+    const bool web = webPort >= 0;
     config.layout = *orchal::LayoutFromName(layout);
-    config.browserMode = browser;
-    if (browser) options = orchal::BrowserRenderOptions();
+    config.browserMode = browser || web;
+    // In a browser the page area is the size the companion fits it to.
+    if (config.browserMode) options = orchal::PageAreaRenderOptions();
     // A larger window shows the game in its middle, as a maximised browser at 100 % does.
     if (width > 0) {
         options.origin.x += (width - options.width) / 2;
@@ -126,7 +138,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     orchal::XWindow window;
-    if (!window.open(windowX, windowY, options.width, options.height, "Mahjong Orchal")) {
+    orchal::WebServer server(kTitle, options.width, options.height);
+    if (web) {
+        if (!server.start(webPort)) {
+            std::fprintf(stderr, "orchal: %s\n", server.error().c_str());
+            return 3;
+        }
+    } else if (!window.open(windowX, windowY, options.width, options.height, kTitle, browser)) {
         std::fprintf(stderr, "orchal: %s\n", window.error().c_str());
         return 3;
     }
@@ -135,9 +153,10 @@ int main(int argc, char** argv) {
     log.write({{"event", "start"}, {"seed", config.seed}, {"layout", layout}, {"slots", game.slotCount()},
                {"width", options.width}, {"height", options.height}, {"origin", {options.origin.x, options.origin.y}}});
     if (game.dialog() != orchal::Dialog::None) log.write({{"event", "dialog_shown"}, {"dialog", orchal::DialogName(game.dialog())}});
+    if (web) log.write({{"event", "web"}, {"port", server.port()}, {"url", "http://127.0.0.1:" + std::to_string(server.port()) + "/"}});
 
     bool dirty = true;
-    bool mapped = false;
+    bool mapped = web;  // the page is there as soon as the server is
     int finishedGames = 0;
     orchal::Target hoverTarget = orchal::Target::Nothing;
     using WT = orchal::WindowEvent::Type;
@@ -146,11 +165,26 @@ int main(int argc, char** argv) {
     while (!quit && !gStop) {
         if (dirty && mapped) {
             const PixelBitmap bmp = orchal::RenderScreen(game, options);
-            window.show(bmp.bytes().data(), bmp.width(), bmp.height());
+            if (web) {
+                server.publishFrame(bmp);
+            } else {
+                window.show(bmp.bytes().data(), bmp.width(), bmp.height());
+            }
             if (!framePath.empty()) WritePngFile(framePath, bmp);
             dirty = false;
         }
-        const orchal::WindowEvent ev = window.next(50);
+        orchal::WindowEvent ev;
+        if (web) {
+            orchal::WebEvent we;
+            if (server.next(50, we)) ev = we.event;
+            if (we.outsideCanvas) {
+                // A press on the page beside the game: logged, never played.
+                log.write({{"event", "click_outside"}, {"x", ev.x}, {"y", ev.y}});
+                continue;
+            }
+        } else {
+            ev = window.next(50);
+        }
         switch (ev.type) {
             case WT::Mapped: {
                 mapped = true;

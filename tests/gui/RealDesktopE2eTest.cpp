@@ -1,7 +1,8 @@
 // The real program playing the stand-in game on the suite's own Xvfb and openbox, both as their
 // own processes, driven like a user: AutoPlay over seeded deals with the game in several places,
 // the user's held mouse button, another window raised over the game, the game's window killed
-// and started again, Play Hint, and the end-of-game stop.
+// and started again, Play Hint, the end-of-game stop, and a game partly off the screen or under
+// an always-on-top window.
 
 #include <gtest/gtest.h>
 
@@ -13,132 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/ControlCycle.h"
-#include "demo/DesktopSession.h"
-#include "platform/EventPump.h"
-#include "platform/SystemClock.h"
-#include "platform/x11/X11Desktop.h"
-#include "recognition/GameAreaLocator.h"
-#include "recognition/GameScreen.h"
-#include "tests/gui/SlotReader.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
-#include "ui/SkinLayout.h"
-#include "util/Random.h"
-
-#ifndef WENDREL_PROGRAM
-#error "WENDREL_PROGRAM must name the orvane-wendrel executable"
-#endif
-#ifndef ORCHAL_BINARY
-#error "ORCHAL_BINARY must name the orchal executable"
-#endif
+#include "tests/gui/RealDesktopFixture.h"
 
 namespace {
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int CountEvents(const std::vector<nlohmann::json>& events, const std::string& kind) {
-    int n = 0;
-    for (const auto& e : events) n += e.value("event", "") == kind ? 1 : 0;
-    return n;
-}
-
-class RealDesktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        XServerEnvironment* server = TestXServer();
-        ASSERT_TRUE(server->ready()) << server->failure();
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        ASSERT_TRUE(InitTextRendering());
-        dir_ = std::filesystem::temp_directory_path() /
-               ("wendrel_desktop_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        if (session_ && HasFailure()) std::printf("program output:\n%s\n", session_->programOutput().c_str());
-        session_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-
-    // The program with these ini settings (fast play by default) and the stand-in with these
-    // arguments.
-    void Start(const std::vector<std::string>& gameArguments, const std::string& ini = "[SPEED]\nPlaySpeed:=1\n") {
-        SessionOptions options;
-        options.display = TestXServer()->displayName();
-        options.workDirectory = dir_;
-        options.program = WENDREL_PROGRAM;
-        options.orchal = ORCHAL_BINARY;
-        options.iniText = ini;
-        session_ = std::make_unique<DesktopSession>(options);
-        ASSERT_TRUE(session_->ready()) << session_->failure();
-        session_->movePointer({2, 1020});
-        ASSERT_TRUE(session_->startGame(gameArguments));
-        ASSERT_TRUE(session_->startProgram());
-        ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << "the program did not find the game";
-    }
-
-    std::string Status() { return ReadSlotText(session_->grab(session_->programClientArea()), kStatusSlot, StatusTexts()); }
-    bool StatusBecomes(const std::string& expected, int ms) {
-        return WaitFor([&] { return Status() == expected; }, ms);
-    }
-
-    void StartAutoPlay() { ASSERT_TRUE(session_->setAutoPlay(true, 10)) << "AutoPlay did not start"; }
-
-    // Windows of the test's own around the game that count the presses they receive: a strip
-    // right of the game and one below it.
-    void PlaceRecorders() {
-        const ScreenRect game = OuterRect(session_->gameWindow());
-        const ScreenSize screen = session_->screenSize();
-        const Region program = session_->programClientArea();
-        constexpr auto kRecorder = DesktopSession::WindowKind::kRecorder;
-        if (game.right + 4 < program.left - 4)
-            recorders_.push_back(session_->createWindow({game.right + 4, 400, program.left - 4, screen.height - 1}, kRecorder, "recorder"));
-        if (game.bottom + 4 < screen.height - 4)
-            recorders_.push_back(session_->createWindow({0, game.bottom + 4, game.right, screen.height - 1}, kRecorder, "recorder"));
-    }
-
-    // The game area's origin (relative to the game window's outer frame) and the part of the game
-    // that automatic play reads and clicks, as the recognition finds them in this process.
-    void ReadGameArea(Point& origin, Region& playArea) {
-        SystemClock clock;
-        NullEventPump pump;
-        PseudoRandom random(1);
-        Settings settings;
-        Engine engine;
-        GameScreen screen({session_->desktop(), session_->desktop(), clock, pump, random}, engine, settings);
-        screen.windowFinder().setOwnMainWindow(session_->programWindow());
-        ASSERT_TRUE(WaitFor([&] {
-            screen.scanScreen();
-            return screen.hasGameArea();
-        }, 10000));
-        origin = screen.gameAreaOrigin();
-        playArea = PlayArea(origin);
-    }
-
-    int Clicks() { return CountEvents(session_->events(), "click"); }
-
-    ScreenRect OuterRect(WindowHandle window) {
-        ScreenRect r{};
-        session_->desktop().windowRect(window, r);
-        return r;
-    }
-
-    // Waits until `count` deals have ended; false when one stalls.
-    bool PlayDeals(std::size_t count, int msPerDeal) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!WaitFor([&] {
-                    const auto deals = session_->deals();
-                    return deals.size() > i && deals[i].ended;
-                }, msPerDeal))
-                return false;
-        }
-        return true;
-    }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<DesktopSession> session_;
-    std::vector<WindowHandle> recorders_;
-};
 
 TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
     struct Case {
@@ -181,6 +59,23 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
         EXPECT_EQ(session_->endProgram(), 0);
         session_.reset();
     }
+}
+
+// The stand-in in its browser look (a Chromium-like window on X11, site pages between games): the
+// program measures the page area in the window's pixels, takes the window for a fitted browser
+// window, and so plays the site's pages through the home icon as in a real browser.
+TEST_F(RealDesktop, InTheBrowserLookAutoPlayGoesFromGameToGameThroughTheSitePages) {
+    Start({"--browser", "--layout", "small", "--seed", "14", "--slots", "2", "--x", "0", "--y", "0"});
+    if (HasFatalFailure()) return;
+    PlaceRecorders();
+    StartAutoPlay();
+    ASSERT_TRUE(PlayDeals(2, 180000)) << "a deal did not end";
+    ASSERT_TRUE(WaitFor([&] { return session_->deals().size() > 2; }, 60000)) << "the site's pages after the second deal stalled";
+    const auto events = session_->events();
+    EXPECT_GE(CountEvents(events, "site_page_shown"), 4);  // two pages after each deal
+    for (const DealSummary& deal : session_->deals()) EXPECT_EQ(deal.clicksOnNothing, 0);
+    EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed outside the game";
+    EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "imaging/PngCodec.h"
 #include "platform/memory/MemoryDesktop.h"
 #include "recognition/GameWindowFinder.h"
+
+#ifndef WENDREL_SOURCE_DIR
+#error "WENDREL_SOURCE_DIR must name the source directory"
+#endif
 
 namespace {
 
@@ -332,6 +339,88 @@ TEST_F(Fitting, ChangeOfWindowClearsTheFittedBrowserWindow) {
     tick();
     EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
     EXPECT_FALSE(sideIconSeen);
+}
+
+// A Chromium window as X11 shows it, without a child window for the page: at any size it draws
+// the toolbar and frame of a captured Chromium window (left half aligned left, right half aligned
+// right, so the toolbar keeps its ends) around a page of one colour.
+class CapturedChromiumLook final : public WindowContent {
+public:
+    CapturedChromiumLook(PixelBitmap captured, std::int32_t pageTop, std::int32_t frame)
+        : captured_(std::move(captured)), pageTop_(pageTop), frame_(frame) {}
+    void paint(PixelBitmap& target) override {
+        const std::int32_t w = target.width();
+        const std::int32_t h = target.height();
+        const std::int32_t cw = captured_.width();
+        const std::int32_t ch = captured_.height();
+        for (std::int32_t y = 0; y < h; ++y) {
+            // Toolbar rows as captured; below them the captured frame's middle row; the bottom
+            // frame as captured.
+            const std::int32_t sy = y < pageTop_ ? y : (y >= h - frame_ ? ch - (h - y) : ch / 2);
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::int32_t sx = x < w / 2 ? x : cw - (w - x);
+                const bool page = y >= pageTop_ && y < h - frame_ && x >= frame_ && x < w - frame_;
+                target.set(x, y, page ? Bgr{0xEE, 0xE6, 0xE0} : captured_.at(sx, sy));
+            }
+        }
+    }
+
+private:
+    PixelBitmap captured_;
+    std::int32_t pageTop_;
+    std::int32_t frame_;
+};
+
+TEST_F(Fitting, WithoutAPageAreaWindowThePageIsMeasuredInThePixelsAndSettlesAt848By600) {
+    struct Case {
+        const char* fixture;
+        std::int32_t pageTop;  // rows of tab strip, toolbar and bookmarks bar
+        std::int32_t width, height;
+    };
+    const Case cases[] = {
+        {"chromium-900x760.png", 87, 900, 760},
+        {"chromium-900x760.png", 87, 870, 700},
+        {"chromium-900x760-bookmarks.png", 121, 900, 760},
+        {"chromium-900x760-bookmarks.png", 121, 870, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto captured = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + c.fixture);
+        ASSERT_TRUE(captured);
+        if (browser != kNoWindow) desk.destroyWindow(browser);
+        browser = desk.createWindow("Chromium", "Mahjong Orchal - Chromium", {50, 20, 50 + c.width, 20 + c.height});
+        desk.setContent(browser, std::make_shared<CapturedChromiumLook>(*captured, c.pageTop, 4));
+        tick();
+        desk.setForegroundDirect(kNoWindow);
+        sideIconSeen = true;
+        const std::int32_t before = desk.resizeCount();
+        const std::int32_t pageWidth = c.width - 8;
+        const std::int32_t pageHeight = c.height - c.pageTop - 4;
+
+        // The height is wrong: shrink to 5 short of 848 and fix the height.
+        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+        EXPECT_EQ(finder.fittedBrowserWindow(), browser);
+        ScreenRect r = rect(browser);
+        EXPECT_EQ(r.right - r.left, c.width - pageWidth + 848 - 5);
+        EXPECT_EQ(r.bottom - r.top, c.height - pageHeight + 600);
+        // Then grow exact, then nothing.
+        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+        r = rect(browser);
+        EXPECT_EQ(r.right - r.left, 848 + 8);
+        EXPECT_EQ(r.bottom - r.top, c.pageTop + 600 + 4);
+        EXPECT_EQ(desk.resizeCount() - before, 2);
+    }
+}
+
+TEST_F(Fitting, AChromiumWindowWithoutToolbarIsNotFitted) {
+    browser = desk.createWindow("Chromium", "Mahjong Orchal - Chromium", {50, 20, 950, 780});
+    tick();
+    desk.setForegroundDirect(kNoWindow);
+    sideIconSeen = true;
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
+    EXPECT_EQ(desk.resizeCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The page area of Chromium windows found in their pixels: real Chromium windows captured under
+// Xvfb (two sizes, bookmarks bar hidden and shown, the stand-in's web page loaded), the same
+// window as it looks maximised, and pictures without a browser's toolbar.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/BitmapOps.h"
+#include "imaging/PngCodec.h"
+#include "recognition/BrowserPageArea.h"
+#include "sim/OrchalGame.h"
+#include "sim/OrchalRender.h"
+
+#ifndef WENDREL_SOURCE_DIR
+#error "WENDREL_SOURCE_DIR must name the source directory"
+#endif
+
+namespace {
+
+PixelBitmap Fixture(const std::string& name) {
+    const auto picture = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + name);
+    EXPECT_TRUE(picture) << name;
+    return picture.value_or(PixelBitmap());
+}
+
+// The stand-in's first frame in the page: seed 3, browser mode, the page area's size.
+PixelBitmap StandInFrame() {
+    orchal::GameConfig config;
+    config.seed = 3;
+    config.browserMode = true;
+    return orchal::RenderScreen(orchal::Game(config), orchal::PageAreaRenderOptions());
+}
+
+TEST(BrowserPageArea, FoundInRealChromiumWindows) {
+    struct Case {
+        const char* file;
+        Region page;
+    };
+    // Chromium 156 without a window manager frame: 1 + 3 pixels of its own frame at the sides and
+    // the bottom; the toolbar ends at row 86, with the bookmarks bar at row 120.
+    const Case cases[] = {
+        {"chromium-900x760.png", {4, 87, 895, 755}},
+        {"chromium-870x700.png", {4, 87, 865, 695}},
+        {"chromium-900x760-bookmarks.png", {4, 121, 895, 755}},
+        {"chromium-870x700-bookmarks.png", {4, 121, 865, 695}},
+    };
+    const PixelBitmap frame = StandInFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PixelBitmap window = Fixture(c.file);
+        const auto page = FindBrowserPageArea(window);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(*page, c.page);
+        // The page's top-left corner is the canvas's: what the page shows there is the frame.
+        const std::int32_t w = std::min(page->width(), frame.width());
+        const std::int32_t h = std::min(page->height(), frame.height());
+        EXPECT_TRUE(CropBitmap(window, {page->left, page->top, page->left + w - 1, page->top + h - 1}) ==
+                    CropBitmap(frame, {0, 0, w - 1, h - 1}));
+    }
+}
+
+TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
+    // The same window without its frame: what Chromium draws when maximised.
+    const PixelBitmap window = Fixture("chromium-900x760.png");
+    const PixelBitmap maximised = CropBitmap(window, {4, 1, 895, 755});
+    const auto page = FindBrowserPageArea(maximised);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page, (Region{0, 86, 891, 754}));
+}
+
+TEST(BrowserPageArea, NotFoundWithoutABrowsersToolbar) {
+    orchal::GameConfig config;
+    config.browserMode = true;
+    const orchal::Game game(config);
+    const PixelBitmap window = Fixture("chromium-900x760.png");
+    const struct {
+        const char* name;
+        PixelBitmap picture;
+    } cases[] = {
+        {"the stand-in's own browser-mode window", orchal::RenderScreen(game, orchal::BrowserRenderOptions())},
+        {"a window of one colour", PixelBitmap(900, 700, {0x50, 0x48, 0x44})},
+        {"the page area alone", CropBitmap(window, {4, 87, 895, 755})},
+        {"the toolbar without its last rows", CropBitmap(window, {0, 0, 899, 82})},
+        {"an empty picture", PixelBitmap()},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(FindBrowserPageArea(c.picture)) << c.name;
+}
+
+}  // namespace
