@@ -134,7 +134,12 @@ bool GameScreen::isGameForeground() const {
 }
 
 GameVisibility GameScreen::visibility() const {
-    if (!hasGameArea()) return GameVisibility::kVisible;
+    // The play area is placed from the game's own origin. On the site's pages the origin is the
+    // home icon, and their buttons are clicked where the checks found them on the screen.
+    const std::int32_t variant = locator_.variant();
+    if (!hasGameArea() || (variant != area::kVariantBoard && variant != area::kVariantDimmed)) {
+        return GameVisibility::kVisible;
+    }
     return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin()));
 }
 

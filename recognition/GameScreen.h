@@ -67,7 +67,7 @@ public:
     bool isGameForeground() const;
     Point gameAreaOrigin() const { return locator_.origin(); }
     // Whether the part of the game that a step reads and clicks is fully on the screen with no
-    // window in front of it; visible while no game area is known.
+    // window in front of it; visible while no game area is known and on the site's pages.
     GameVisibility visibility() const;
     std::int32_t gameAreaVariant() const { return locator_.variant(); }
 

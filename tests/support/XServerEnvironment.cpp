@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -14,6 +15,13 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// The X server that holds a display number writes its process id into the number's lock file.
+bool LockHeldBy(const std::string& lock, pid_t pid) {
+    std::ifstream in(lock);
+    long holder = 0;
+    return static_cast<bool>(in >> holder) && holder == static_cast<long>(pid);
 }
 
 bool WindowManagerRunning(Display* display) {
@@ -77,8 +85,14 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
                 return probe != nullptr;
             },
             5000);
-        // A server that died lost the number to another one (whose socket we may have reached).
+        // A server that died lost the number to another one (whose socket we may have reached);
+        // one started at the same moment by another test may also still be on its way out, so
+        // the number is ours only when the lock names our server.
         if (!died && ChildExited(xvfb_)) died = true;
+        if (!died && probe && !LockHeldBy(lock, xvfb_)) {
+            XCloseDisplay(probe);
+            probe = nullptr;
+        }
         if (died || !probe) {
             if (probe) XCloseDisplay(probe);
             if (died) xvfb_ = -1;
