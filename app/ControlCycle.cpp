@@ -116,12 +116,17 @@ void ControlCycle::stepTimer() {
 // AutoPlay neither reads nor clicks a game that it cannot see whole: the clicks would land on
 // nothing or on the window in front. The status says why until the game is visible again.
 bool ControlCycle::gameFullyVisible() {
+    const char* const before = waitReason_;
     switch (game_.gameVisibility()) {
         case GameVisibility::kVisible: waitReason_ = nullptr; break;
         case GameVisibility::kPartlyOffScreen: waitReason_ = kGamePartlyOffScreen; break;
         case GameVisibility::kCovered: waitReason_ = kGameCovered; break;
     }
-    if (waitReason_ != nullptr) setStatus(waitReason_);
+    if (waitReason_ != nullptr) {
+        setStatus(waitReason_);
+    } else if (before != nullptr) {
+        setStatus(kPlaying);
+    }
     return waitReason_ == nullptr;
 }
 

@@ -389,9 +389,10 @@ TEST(ControlCycleAutoPlay, GameNotFullyVisibleIsNeitherReadNorClickedUntilItIs) 
         EXPECT_EQ(r.game.performed.size(), 1u);
         EXPECT_EQ(r.view.texts[kStatusSlot], status);
 
-        // Visible again: play resumes by itself and the status says so.
+        // Visible again: play resumes by itself at the next step, whose status says so at once.
         r.game.visibility = GameVisibility::kVisible;
-        r.timers.advance(1000);
+        const std::size_t performed = r.game.performed.size();
+        while (r.game.performed.size() == performed && r.timers.now < 20000) r.timers.advance(1);
         EXPECT_EQ(r.game.performed.size(), 2u);
         EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
     }

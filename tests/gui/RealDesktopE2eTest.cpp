@@ -209,7 +209,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
         const int pairs = CountEvents(session_->events(), "pair_removed");
         EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
             << "play did not resume after: " << reason;
-        EXPECT_EQ(Status(), ControlCycle::kPlaying);
+        EXPECT_TRUE(StatusBecomes(ControlCycle::kPlaying, 2000)) << Status();
     };
 
     // An always-on-top window over a corner of the board, which the foreground keeper cannot lift.

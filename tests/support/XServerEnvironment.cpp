@@ -66,7 +66,10 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
         if (Exists(lock) || Exists(socket)) continue;
         std::string display = ":";
         display.append(number);
-        std::vector<std::string> command = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        // -noreset: a server without a window manager would otherwise reset when the probe below
+        // disconnects, and refuse the first client that connects during the reset.
+        std::vector<std::string> command = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                            "-noreset"};
         command.insert(command.end(), serverOptions.begin(), serverOptions.end());
         xvfb_ = StartChildProcess(command, "", true);
         if (xvfb_ < 0) {
