@@ -9,14 +9,10 @@
 #include <wx/statbox.h>
 
 #include "app/SiteAddresses.h"
-#include "platform/EventPump.h"
-#include "platform/SystemClock.h"
-#include "recognition/GameScreen.h"
 #include "settings/wx/CProgramOptions.h"
 #include "ui/wx/WxPictures.h"
-#include "solver/Engine.h"
 #include "tests/gui/BrowserRecorder.h"
-#include "util/Random.h"
+#include "tests/gui/LocalGameReading.h"
 
 #include <X11/Xatom.h>
 
@@ -142,18 +138,9 @@ protected:
     // The game area's origin as the recognition reads it in this process.
     Point GameAreaOrigin() {
         X11Desktop reader(display_);
-        SystemClock clock;
-        NullEventPump pump;
-        PseudoRandom random(1);
-        Settings settings;
-        Engine engine;
-        GameScreen screen({reader, reader, clock, pump, random}, engine, settings);
-        screen.windowFinder().setOwnMainWindow(window_);
-        EXPECT_TRUE(WaitFor([&] {
-            screen.scanScreen();
-            return screen.hasGameArea();
-        }, 10000));
-        return screen.gameAreaOrigin();
+        LocalGameReading reading(reader, reader, window_);
+        EXPECT_TRUE(reading.locate(10000));
+        return reading.screen.gameAreaOrigin();
     }
 
     int ClicksLogged(const fs::path& log) const {

@@ -9,13 +9,8 @@
 
 #include "app/SessionNotices.h"
 #include "imaging/PngCodec.h"
-#include "platform/EventPump.h"
-#include "platform/SystemClock.h"
-#include "recognition/GameScreen.h"
-#include "settings/Settings.h"
-#include "solver/Engine.h"
+#include "tests/gui/LocalGameReading.h"
 #include "ui/WendrelDisplay.h"
-#include "util/Random.h"
 
 #ifndef ORCHAL_BINARY
 #error "ORCHAL_BINARY must name the orchal executable"
@@ -93,18 +88,11 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
 
     // The same reading in this process tells which move the program will show and where.
     X11Desktop reader(display_);
-    SystemClock clock;
-    NullEventPump pump;
-    PseudoRandom random(1);
-    Settings settings;
-    Engine engine;
-    GameScreen screen({reader, reader, clock, pump, random}, engine, settings);
-    screen.windowFinder().setOwnMainWindow(window_);
-    std::string state;
-    ASSERT_TRUE(WaitFor([&] {
-        state = screen.scanScreen();
-        return screen.hasGameArea();
-    }, 10000));
+    LocalGameReading reading(reader, reader, window_);
+    ASSERT_TRUE(reading.locate(10000));
+    GameScreen& screen = reading.screen;
+    Engine& engine = reading.engine;
+    const std::string& state = reading.state;
     ASSERT_EQ(screen.gameWindow(), game);
     engine.decide(state);
     engine.waitForSearch();

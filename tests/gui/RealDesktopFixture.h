@@ -16,16 +16,14 @@
 
 #include "app/ControlCycle.h"
 #include "demo/DesktopSession.h"
-#include "platform/EventPump.h"
-#include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
 #include "recognition/GameAreaLocator.h"
-#include "recognition/GameScreen.h"
+#include "recognition/GameVisibility.h"
+#include "tests/gui/LocalGameReading.h"
 #include "tests/gui/SlotReader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/XServerEnvironment.h"
 #include "ui/SkinLayout.h"
-#include "util/Random.h"
 
 #ifndef WENDREL_PROGRAM
 #error "WENDREL_PROGRAM must name the orvane-wendrel executable"
@@ -109,18 +107,9 @@ protected:
     // The game area's origin (relative to the game window's outer frame) and the part of the game
     // that automatic play reads and clicks, as the recognition finds them in this process.
     void ReadGameArea(Point& origin, Region& playArea) {
-        SystemClock clock;
-        NullEventPump pump;
-        PseudoRandom random(1);
-        Settings settings;
-        Engine engine;
-        GameScreen screen({session_->desktop(), session_->desktop(), clock, pump, random}, engine, settings);
-        screen.windowFinder().setOwnMainWindow(session_->programWindow());
-        ASSERT_TRUE(WaitFor([&] {
-            screen.scanScreen();
-            return screen.hasGameArea();
-        }, 10000));
-        origin = screen.gameAreaOrigin();
+        LocalGameReading reading(session_->desktop(), session_->desktop(), session_->programWindow());
+        ASSERT_TRUE(reading.locate(10000));
+        origin = reading.screen.gameAreaOrigin();
         playArea = PlayArea(origin);
     }
 
