@@ -1,7 +1,6 @@
 #include "ui/WendrelDisplay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "imaging/BitmapOps.h"
@@ -94,10 +93,9 @@ bool WendrelDisplay::drawHotSpotPicture(PixelBitmap& canvas, int position) {
 }
 
 void WendrelDisplay::paint(PixelBitmap& canvas) {
-    for (std::int32_t y = 0; y < canvas.height(); ++y) {
-        const PixelBitmap strip = CropBitmap(background_, {skinOffset_.x, skinOffset_.y + y,
-                                                           skinOffset_.x + canvas.width() - 1, skinOffset_.y + y});
-        std::memcpy(canvas.row(y), strip.row(0), canvas.stride());
+    if (!canvas.empty()) {
+        canvas = CropBitmap(background_, {skinOffset_.x, skinOffset_.y, skinOffset_.x + canvas.width() - 1,
+                                          skinOffset_.y + canvas.height() - 1});
     }
     if (screenState_.empty()) return;
 

@@ -56,7 +56,7 @@ public:
 private:
     void repaintDisplay() {
         if (window_.displayControl_ != nullptr && window_.displayControl_->IsShown()) {
-            window_.displayControl_->Refresh(false);
+            window_.displayControl_->requestRepaint();
         }
     }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "imaging/BitmapOps.h"
 #include "solver/Engine.h"
+#include "ui/DisplayFrames.h"
 #include "ui/WendrelDisplay.h"
 
 namespace {
@@ -247,6 +249,46 @@ TEST_F(DisplayTest, AlwaysHintBlinksTheMoveUntilTheSeventhPaint) {
     sources.first = {sources.region.left + 10, sources.region.top + 10};
     display.setActions({kActionPlayMove});
     EXPECT_FALSE(display.blinkPhase());
+}
+
+// Only frames that differ from the one on the control ask for a redraw; every render is a paint.
+TEST_F(DisplayTest, FramesRedrawOnlyWhatChanged) {
+    DisplayFrames frames(display);
+    sources.first = {sources.region.left + 388, sources.region.top + 236};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool redraw;
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [&] { display.setScreenState(State({})); }, true},
+        {"the same screen state again", [&] { display.setScreenState(State({})); }, false},
+        {"a new board picture", [&] { sources.capture.set(400, 300, {1, 2, 3}); }, true},
+        {"a dialog's button shown", [&] { display.setScreenState(State({15})); }, true},
+        {"the board again", [&] { display.setScreenState(State({})); }, true},
+        {"the move asked for", [&] { sources.showMove = true; display.setActions({kActionPlayMove}); }, true},
+        {"the move shown once is gone", [] {}, true},
+        {"nothing new", [] {}, false},
+        {"always hint, another move: it blinks",
+         [&] {
+             sources.hint = true;
+             sources.first = {sources.region.left + 10, sources.region.top + 10};
+             display.setActions({kActionPlayMove});
+         },
+         true},
+        {"blink off", [] {}, true},
+        {"blink on", [] {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::int32_t before = display.paintCounter();
+        EXPECT_EQ(frames.render(kWidth, kHeight), step.redraw);
+        EXPECT_EQ(display.paintCounter(), before + 1);
+        EXPECT_EQ(frames.shown().at(0, 0), kSkinColour);
+    }
+    // A frame of another size is always drawn.
+    EXPECT_TRUE(frames.render(kWidth - 10, kHeight));
 }
 
 TEST_F(DisplayTest, ShortScreenStateIsAProgrammingError) {

@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 
 #include "imaging/BitmapOps.h"
+#include "ui/wx/OwnPaintAttributes.h"
 #include "ui/wx/SkinText.h"
 #include "ui/wx/WxPictures.h"
 
@@ -11,6 +12,7 @@ CSkinDialog::CSkinDialog(const wxString& title, int skinPicture)
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       skin_(LoadResourceBitmap(skinPicture).value_or(PixelBitmap(skin::kSkinWidth, skin::kSkinHeight))) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    GiveOwnPaintAttributes(*this, font_);
     autoPlay_ = new CBitmapBtn(this, skin::kAutoPlayButton, "AutoPlay");
     playHint_ = new CBitmapBtn(this, skin::kPlayHintButton, "Play Hint");
     showHint_ = new CBitmapBtn(this, skin::kShowHintButton, "Show Hint");
@@ -90,6 +92,12 @@ void CSkinDialog::onPaint(wxPaintEvent&) {
     slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
     dc.DrawBitmap(background(client.GetWidth(), client.GetHeight()), 0, 0, false);
 
-    if (!font_) font_ = SlotFont();
-    for (std::size_t i = 0; i < texts_.size(); ++i) DrawSlotText(dc, *font_, slotRects_[i], texts_[i]);
+    // A repaint of the board display reaches this window too, for the display's area only: the
+    // texts outside what is to be redrawn are not drawn again.
+    const wxRegion& update = GetUpdateRegion();
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        const Region& r = slotRects_[i];
+        if (update.Contains(wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom))) == wxOutRegion) continue;
+        DrawSlotText(dc, font_, r, texts_[i]);
+    }
 }

@@ -4,7 +4,6 @@
 // through an off-screen buffer and no background is ever erased, so repaints do not flicker.
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include <wx/bitmap.h>
@@ -14,6 +13,7 @@
 #include "imaging/PixelBitmap.h"
 #include "ui/SkinLayout.h"
 #include "ui/wx/CBitmapBtn.h"
+#include "ui/wx/SkinText.h"
 
 class CSkinDialog : public wxFrame {
 public:
@@ -52,7 +52,7 @@ private:
     CBitmapBtn* collapse_;
     std::array<std::string, skin::kTextSlotCount> texts_;
     std::array<Region, skin::kTextSlotCount> slotRects_{};
-    std::optional<wxFont> font_;
+    wxFont font_ = SlotFont();
     bool expanded_ = true;
     std::int32_t collapseOffset_ = 0;
 

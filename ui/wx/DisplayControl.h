@@ -1,22 +1,27 @@
 #pragma once
-// The window that shows the board display: each paint asks the display to draw into a pixel
-// canvas of the control's size and copies the result in one step.
+// The window that shows the board display. A repaint asked for is rendered once per pass of the
+// event loop, however often it was asked; the window is redrawn only when the new frame differs
+// from the one it shows. Other paints (the window uncovered, resized) show the current frame.
 
 #include <wx/window.h>
 
-#include "imaging/PixelBitmap.h"
+#include "ui/DisplayFrames.h"
 #include "ui/WendrelDisplay.h"
 
 class DisplayControl : public wxWindow {
 public:
     DisplayControl(wxWindow* parent, WendrelDisplay& display, const Region& rect);
 
-    // The pixels of the latest paint (for tests and diagnostics).
-    const PixelBitmap& lastPaint() const { return canvas_; }
+    // A new screen state or action list was handed to the display.
+    void requestRepaint();
+
+    // The pixels on the control (for tests and diagnostics).
+    const PixelBitmap& lastPaint() const { return frames_.shown(); }
 
 private:
+    void renderFrame();
     void onPaint(wxPaintEvent& event);
 
-    WendrelDisplay& display_;
-    PixelBitmap canvas_;
+    DisplayFrames frames_;
+    bool renderPending_ = false;
 };
