@@ -65,27 +65,20 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const std::vector<Regio
         snapshot_.width() != outer.right - outer.left + 1 || snapshot_.height() != outer.bottom - outer.top + 1) {
         return TakeSnapshot(window);
     }
-    // Each part is copied from the screen and compared with what the snapshot holds there; only
-    // rows that differ are written, and any difference moves the serial on.
+    // Each part is brought up to date from the screen in place; any difference moves the serial on.
     bool same = parts == refreshedParts_;
     for (const Region& part : parts) {
         Region c;
         if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
         const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
-        if (!CaptureRegion(screen_.desktopWindow(), onScreen, partCapture_)) {
+        bool changed = false;
+        if (!screen_.refreshScreen(onScreen, snapshot_, {c.left, c.top}, changed)) {
             ++snapshotSerial_;
             refreshedParts_.clear();
             snapshotWindow_ = kNoWindow;
             return false;
         }
-        const std::size_t bytes = partCapture_.stride();
-        for (std::int32_t y = c.top; y <= c.bottom; ++y) {
-            const std::uint8_t* from = partCapture_.row(y - c.top);
-            std::uint8_t* to = snapshot_.row(y) + static_cast<std::size_t>(c.left) * 3;
-            if (std::memcmp(from, to, bytes) == 0) continue;
-            std::memcpy(to, from, bytes);
-            same = false;
-        }
+        if (changed) same = false;
     }
     if (!same) {
         ++snapshotSerial_;

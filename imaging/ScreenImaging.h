@@ -59,7 +59,6 @@ private:
     PixelBitmap snapshot_;
     WindowHandle snapshotWindow_ = kNoWindow;  // the window of the latest whole snapshot, if it succeeded
     std::vector<Region> refreshedParts_;       // the parts of the latest refresh; empty after a whole snapshot
-    PixelBitmap partCapture_;
     RegionSearchMemo searches_;
     std::uint64_t snapshotSerial_ = 0;
     std::int32_t colourTolerance_ = 0;

@@ -2,6 +2,9 @@
 // The narrow view of the platform that screen capture needs: the desktop window, a window's
 // outer rectangle, and a copy of a screen rectangle as 24-bit pixels.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "imaging/PixelBitmap.h"
 #include "platform/WindowHandle.h"
 #include "util/Geometry.h"
@@ -27,4 +30,13 @@ public:
     // region off the screen are filled by the back end; the result is false when the copy failed,
     // and `out` still has the requested size.
     virtual bool copyScreen(const Region& region, PixelBitmap& out) = 0;
+    // Brings the pixels of `target` from `at` on up to date with the screen pixels of `region`,
+    // which must lie inside `target` there, and sets `changed` when any byte of them differed.
+    // False when the copy failed; `target` may then hold part of the new pixels. This one copies
+    // the region and compares it row by row; a back end that can convert and compare in one pass
+    // does so.
+    virtual bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed);
 };
+
+// Copies `bytes` bytes from `from` to `to` when they differ there; true when they did.
+bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes);

@@ -16,6 +16,7 @@
 #include <deque>
 #include <thread>
 
+#include "imaging/BitmapOps.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformHelpers.h"
 #include "platform/SystemClock.h"
@@ -260,6 +261,44 @@ TEST_F(X11Test, CapturesExactColoursAndFillsWhatLiesOffTheScreen) {
         }
         EXPECT_EQ(wrong, 0) << (shared ? "XShm" : "XGetImage");
         EXPECT_EQ(desktop->usingSharedMemory(), shared);
+    }
+}
+
+// A refresh brings a part of a larger bitmap up to date in place and tells whether it changed;
+// an odd width leaves pixels after the last whole group of four.
+TEST_F(X11Test, RefreshUpdatesInPlaceAndTellsWhetherAnythingChanged) {
+    const ::Window w = make("Refresh", "refresh", 40, 50, 240, 160, 0x123456);
+    const ::Window corner = client->child(w, 0, 0, 120, 80, 0xFF8000);
+    ASSERT_TRUE(showManaged(w));
+    const Point o = client->origin(w);
+    const Region area{o.x + 1, o.y, o.x + 239, o.y + 159};  // 239 x 160
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "XShm" : "XGetImage");
+        if (!shared) desktop->disableSharedMemory();
+        XSetWindowBackground(client->d, corner, 0xFF8000);
+        XClearWindow(client->d, corner);
+        XSync(client->d, False);
+        PixelBitmap target(250, 170, Bgr{9, 9, 9});
+        const Point at{7, 5};
+        bool changed = false;
+        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
+        EXPECT_TRUE(changed);
+        PixelBitmap shot;
+        ASSERT_TRUE(desktop->copyScreen(area, shot));
+        EXPECT_EQ(CropBitmap(target, {at.x, at.y, at.x + 238, at.y + 159}), shot);
+        EXPECT_EQ(target.at(at.x - 1, at.y), (Bgr{9, 9, 9}));
+        EXPECT_EQ(target.at(at.x + 239, at.y + 159), (Bgr{9, 9, 9}));
+
+        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
+        EXPECT_FALSE(changed);
+
+        XSetWindowBackground(client->d, corner, 0x00FF01);
+        XClearWindow(client->d, corner);
+        XSync(client->d, False);
+        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(target.at(at.x + 118, at.y + 79), (Bgr{0x01, 0xFF, 0x00}));
+        EXPECT_EQ(target.at(at.x + 119, at.y + 79), (Bgr{0x56, 0x34, 0x12}));
     }
 }
 

@@ -1,0 +1,21 @@
+#include "imaging/ScreenSource.h"
+
+#include <cstring>
+
+bool ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed) {
+    PixelBitmap copy;
+    // A back end that answers with another size has failed too.
+    if (!copyScreen(region, copy) || copy.width() != region.width() || copy.height() != region.height()) return false;
+    changed = false;
+    for (std::int32_t y = 0; y < copy.height(); ++y) {
+        std::uint8_t* to = target.row(at.y + y) + static_cast<std::size_t>(at.x) * 3;
+        changed = CopyIfChanged(copy.row(y), to, copy.stride()) || changed;
+    }
+    return true;
+}
+
+bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
+    if (std::memcmp(from, to, bytes) == 0) return false;
+    std::memcpy(to, from, bytes);
+    return true;
+}
