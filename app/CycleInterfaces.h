@@ -107,8 +107,7 @@ public:
     virtual void setCursorPos(Point screenPoint) = 0;
     // The primary mouse button is held (the right one when the buttons are swapped).
     virtual bool isMouseButtonDown() = 0;
-    // A top-level window of class "libBRDlg" titled "Send Bug Report" (or whatever bug-report
-    // window takes its place) exists.
+    // The bug-report window ("Send Bug Report", of class "libBRDlg" on X11) is open.
     virtual bool bugReportWindowOpen() = 0;
 };
 

@@ -1,13 +1,14 @@
 #pragma once
 // What the control cycle needs of the desktop besides the game window, over the platform's
-// window system and input device: the cursor, the user's mouse button and the bug-report window.
+// input device: the cursor and the user's mouse button; and whether the bug-report window is open.
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "app/CycleInterfaces.h"
 #include "platform/InputDevice.h"
 #include "platform/PlatformHelpers.h"
-#include "platform/WindowSystem.h"
 
 // The bug-report window: while one is open the control cycle pauses.
 inline constexpr std::string_view kBugReportWindowClass = "libBRDlg";
@@ -15,22 +16,17 @@ inline constexpr std::string_view kBugReportWindowTitle = "Send Bug Report";
 
 class DesktopCyclePort final : public DesktopPort {
 public:
-    DesktopCyclePort(WindowSystem& windows, InputDevice& input) : windows_(windows), input_(input) {}
+    // The bug-report window is the program's own, and `bugReportWindowOpen` says whether it is
+    // open: asking the window system would list every top-level window on every tick.
+    DesktopCyclePort(InputDevice& input, std::function<bool()> bugReportWindowOpen)
+        : input_(input), bugReportWindowOpen_(std::move(bugReportWindowOpen)) {}
 
     Point cursorPos() override { return input_.cursorPosition(); }
     void setCursorPos(Point screenPoint) override { input_.injectMouseMove(screenPoint); }
     bool isMouseButtonDown() override { return IsMouseButtonDown(input_, false); }
-    bool bugReportWindowOpen() override {
-        for (WindowHandle window : windows_.topLevelWindows()) {
-            if (windows_.className(window) == kBugReportWindowClass &&
-                windows_.windowTitle(window) == kBugReportWindowTitle) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool bugReportWindowOpen() override { return bugReportWindowOpen_(); }
 
 private:
-    WindowSystem& windows_;
     InputDevice& input_;
+    std::function<bool()> bugReportWindowOpen_;
 };

@@ -74,7 +74,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
       gamePort_(screen_),
       solverPort_(engine_),
       view_(std::make_unique<View>(*this)),
-      desktopPort_(desktop, desktop),
+      desktopPort_(desktop, [this] { return help_.bugReportOpen(); }),
       cycleSettings_(settings_),
       cycle_(ControlCycle::Ports{*this, gamePort_, solverPort_, *view_, desktopPort_, cycleClock_, cycleSettings_}),
       autoPlayState_(cycle_),

@@ -41,7 +41,9 @@ void HelpFunctionsWx::BugReport(const char* text, WindowHandle gameWindow) {
     BugReportFacts facts = sources_.facts(gameWindow);
     facts.requestedFrom = text;
     CBugReportDlg window(owner_, BugReportText(facts), sources_.lastSnapshot());
+    bugReportOpen_ = true;
     window.ShowModal();
+    bugReportOpen_ = false;
 }
 
 void HelpFunctionsWx::HelpFile() {

@@ -37,7 +37,11 @@ public:
     void RequestAFeature() override;
     void Forum() override;
 
+    // The "Send Bug Report" window is open.
+    bool bugReportOpen() const { return bugReportOpen_; }
+
 private:
     wxWindow* owner_;
     Sources sources_;
+    bool bugReportOpen_ = false;
 };

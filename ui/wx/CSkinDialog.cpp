@@ -86,14 +86,20 @@ const wxBitmap& CSkinDialog::background(std::int32_t width, std::int32_t height)
 }
 
 void CSkinDialog::onPaint(wxPaintEvent&) {
+    // A child that repaints (the board display, at every step) has its area sent here too; what
+    // this window would draw there is covered by the child, so such a paint draws nothing.
+    wxRegion own(GetUpdateRegion());
+    for (const wxWindow* child : GetChildren()) {
+        if (child->IsShown() && !child->IsTopLevel()) own.Subtract(child->GetRect());
+    }
+    if (own.IsEmpty()) return;
     wxBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     if (client.GetWidth() < 1 || client.GetHeight() < 1) return;
     slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
     dc.DrawBitmap(background(client.GetWidth(), client.GetHeight()), 0, 0, false);
 
-    // A repaint of the board display reaches this window too, for the display's area only: the
-    // texts outside what is to be redrawn are not drawn again.
+    // Only the texts inside the area to be redrawn are drawn again.
     const wxRegion& update = GetUpdateRegion();
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         const Region& r = slotRects_[i];
