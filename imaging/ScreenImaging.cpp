@@ -59,10 +59,9 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     return copied;
 }
 
-bool ScreenImaging::RefreshSnapshot(WindowHandle window, const std::vector<Region>& parts) {
-    ScreenRect outer;
-    if (window != snapshotWindow_ || !screen_.windowRect(window, outer) ||
-        snapshot_.width() != outer.right - outer.left + 1 || snapshot_.height() != outer.bottom - outer.top + 1) {
+bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer,
+                                    const std::vector<Region>& parts) {
+    if (window != snapshotWindow_ || snapshot_.width() != outer.right - outer.left + 1 || snapshot_.height() != outer.bottom - outer.top + 1) {
         return TakeSnapshot(window);
     }
     // Each part is brought up to date from the screen in place; any difference moves the serial on.

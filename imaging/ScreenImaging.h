@@ -26,10 +26,11 @@ public:
     // When the window no longer exists the snapshot is emptied and the result is false.
     bool TakeSnapshot(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
-    // latest snapshot is a whole one of the same window at its present size; otherwise takes a
-    // whole snapshot. Pixels outside the parts keep what earlier snapshots put there, so callers
-    // read only inside the parts. Same result as TakeSnapshot.
-    bool RefreshSnapshot(WindowHandle window, const std::vector<Region>& parts);
+    // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
+    // rectangle as the caller just read it); otherwise takes a whole snapshot. Pixels outside the
+    // parts keep what earlier snapshots put there, so callers read only inside the parts. Same
+    // result as TakeSnapshot.
+    bool RefreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts);
     const PixelBitmap& snapshot() const { return snapshot_; }
     // Changes whenever the snapshot's pixels may differ from the previous snapshot's: on every
     // whole snapshot, and on a refresh whose parts or pixels differ from the previous refresh's.

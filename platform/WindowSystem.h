@@ -30,7 +30,8 @@ public:
     virtual std::vector<WindowHandle> descendantWindows(WindowHandle parent) const = 0;
 
     virtual bool isWindow(WindowHandle window) const = 0;
-    // A minimised window still counts as visible, as on Windows; test isMinimised as well.
+    // A minimised window still counts as visible, as on Windows; test isMinimised as well. A
+    // window that does not exist (any more) is not visible.
     virtual bool isVisible(WindowHandle window) const = 0;
     virtual bool isMinimised(WindowHandle window) const = 0;
 

@@ -95,7 +95,7 @@ bool GameAreaLocator::locateGameArea() {
     // read area may move with the anchor by up to the tracking box's half side.
     const bool partial = tracking && readArea_;
     const bool snapped =
-        partial ? search_.refreshSnapshot(window, trackedParts(w)) : search_.takeSnapshot(window);
+        partial ? search_.refreshSnapshot(window, outer, trackedParts(w)) : search_.takeSnapshot(window);
     if (!snapped) {
         // No pixels of the window: nothing found on this tick.
         sideIconSeen_ = false;

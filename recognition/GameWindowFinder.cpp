@@ -100,8 +100,9 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
     gameWindow_ = kNoWindow;
     const WindowHandle desktop = windows_.desktopWindow();
     const WindowHandle remembered = rememberedGameWindow_;
-    if (remembered != kNoWindow && windows_.isWindow(remembered) && windows_.isVisible(remembered) &&
-        !windows_.isMinimised(remembered) && remembered != desktop) {
+    // A visible window exists: one query less on every tick.
+    if (remembered != kNoWindow && windows_.isVisible(remembered) && !windows_.isMinimised(remembered) &&
+        remembered != desktop) {
         gameWindow_ = remembered;
         return true;
     }

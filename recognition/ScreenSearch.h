@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/PixelBitmap.h"
+#include "imaging/ScreenSource.h"
 #include "platform/WindowHandle.h"
 #include "util/Geometry.h"
 
@@ -15,9 +16,9 @@ public:
     virtual ~ScreenSearch() = default;
 
     virtual bool takeSnapshot(WindowHandle window) = 0;
-    // Copies only `parts` of the window afresh (see ScreenImaging::RefreshSnapshot); the searches
-    // after it must stay inside the parts.
-    virtual bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) = 0;
+    // Copies only `parts` of the window, whose outer rectangle was just read as `outer`, afresh
+    // (see ScreenImaging::RefreshSnapshot); the searches after it must stay inside the parts.
+    virtual bool refreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts) = 0;
     // Equal before and after a snapshot when every pixel of the parts read is as it was.
     virtual std::uint64_t snapshotSerial() const = 0;
     // Tolerance used by the next searches; callers put it back to 0 after searching.

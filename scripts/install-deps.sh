@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev                          # the stand-in's web mode (HTTP server)
-  libx11-dev libxext-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev libx11-xcb-dev  # Xlib, and xcb requests on its connection
   libwxgtk3.2-dev libgtk-3-dev                # the desktop program (wxWidgets on GTK 3)
   xvfb xauth openbox xdotool x11-utils
   trayer                                      # a notification area for the tray icon's tests

@@ -48,11 +48,12 @@ sleep 1
 
 # Time to find the window and lock the game area (the quarter search runs one tick in six).
 sleep 10
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+# CPU time of all the program's threads in nanoseconds (the scheduler's own count, exact to the
+# nanosecond, unlike the clock ticks of /proc/PID/stat).
+cpu() { cat /proc/"$program_pid"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
 start=$(cpu)
 sleep "$seconds"
 end=$(cpu)
 [ -n "${SNAPSHOT_PNG:-}" ] && DISPLAY=$display import -window root "$SNAPSHOT_PNG" 2>/dev/null || true
-awk -v used=$((end - start)) -v hz="$ticks" -v s="$seconds" -v size="$size" \
-  'BEGIN { printf "%s: %.2f s of CPU in %d s of monitoring = %.3f %% of one core\n", size, used / hz, s, 100 * used / hz / s }'
+awk -v used=$((end - start)) -v s="$seconds" -v size="$size" \
+  'BEGIN { printf "%s: %.3f s of CPU in %d s of monitoring = %.3f %% of one core\n", size, used / 1e9, s, 100 * used / 1e9 / s }'

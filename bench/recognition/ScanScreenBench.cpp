@@ -23,8 +23,8 @@ class ScreenSearchOnImaging final : public ScreenSearch {
 public:
     explicit ScreenSearchOnImaging(ScreenImaging& imaging) : imaging_(imaging) {}
     bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
-    bool refreshSnapshot(WindowHandle window, const std::vector<Region>& parts) override {
-        return imaging_.RefreshSnapshot(window, parts);
+    bool refreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts) override {
+        return imaging_.RefreshSnapshot(window, outer, parts);
     }
     std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
     void setColourTolerance(std::int32_t t) override { imaging_.setColourTolerance(t); }

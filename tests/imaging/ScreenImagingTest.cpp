@@ -246,11 +246,11 @@ TEST_F(RegionSearch, CountColourInRegionCountsTheCapture) {
 TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
     const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
     std::uint64_t serial = imaging.snapshotSerial();
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_NE(imaging.snapshotSerial(), serial) << "the first refresh after a whole snapshot";
     serial = imaging.snapshotSerial();
     const int copiesBefore = screen.copies;
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.copies - copiesBefore, 2);
     EXPECT_EQ(screen.lastCopy, (Region{50, 20, 59, 24}));  // the second part, on the screen
     EXPECT_EQ(imaging.snapshotSerial(), serial) << "same parts, same pixels";
@@ -269,7 +269,7 @@ TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
     for (const Case& c : cases) {
         screen.framebuffer.set(c.screenPixel.x, c.screenPixel.y, Bgr{1, 2, 3});
         serial = imaging.snapshotSerial();
-        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts)) << c.what;
+        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts)) << c.what;
         EXPECT_EQ(imaging.snapshotSerial() != serial, c.serialMoves) << c.what;
         EXPECT_EQ(imaging.snapshot().at(c.screenPixel.x - 50, c.screenPixel.y - 20) == (Bgr{1, 2, 3}), c.snapshotShowsIt)
             << c.what;
@@ -277,17 +277,17 @@ TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
 
     // Other parts count as a change; another size, or another window, takes a whole snapshot.
     serial = imaging.snapshotSerial();
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, {parts[0]}));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], {parts[0]}));
     EXPECT_NE(imaging.snapshotSerial(), serial);
     screen.windows[kGame] = {50, 20, 351, 420};
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, parts));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.lastCopy, (Region{50, 20, 351, 420}));
     EXPECT_EQ(imaging.snapshot().width(), 302);
     screen.windows[kGone + 1] = {50, 20, 351, 420};
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGone + 1, parts));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGone + 1, screen.windows[kGone + 1], parts));
     EXPECT_EQ(screen.lastCopy, (Region{50, 20, 351, 420}));
     // A vanished window empties the snapshot, as a whole snapshot does.
-    EXPECT_FALSE(imaging.RefreshSnapshot(kGone, parts));
+    EXPECT_FALSE(imaging.RefreshSnapshot(kGone, ScreenRect{}, parts));
     EXPECT_TRUE(imaging.snapshot().empty());
 }
 

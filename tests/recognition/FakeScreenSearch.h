@@ -29,7 +29,7 @@ public:
     }
     // A whole snapshot always counts as a new screen; a refresh does when `pixelsChange` is set or
     // its parts differ from the previous refresh's.
-    bool refreshSnapshot(WindowHandle, const std::vector<Region>& parts) override {
+    bool refreshSnapshot(WindowHandle, const ScreenRect&, const std::vector<Region>& parts) override {
         ++refreshes;
         if (pixelsChange || parts != refreshedParts) ++serial;
         refreshedParts = parts;

@@ -60,7 +60,9 @@ class FreshSearch final : public ScreenSearch {
 public:
     explicit FreshSearch(ScreenImaging& imaging) : imaging_(imaging) {}
     bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
-    bool refreshSnapshot(WindowHandle window, const std::vector<Region>&) override { return takeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const ScreenRect&, const std::vector<Region>&) override {
+        return takeSnapshot(window);
+    }
     std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
     void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
     bool findResourceInRegion(WindowHandle window, int id, const Region& region, std::int32_t allowance,

@@ -299,6 +299,20 @@ TEST_F(X11Test, RefreshUpdatesInPlaceAndTellsWhetherAnythingChanged) {
         EXPECT_TRUE(changed);
         EXPECT_EQ(target.at(at.x + 118, at.y + 79), (Bgr{0x01, 0xFF, 0x00}));
         EXPECT_EQ(target.at(at.x + 119, at.y + 79), (Bgr{0x56, 0x34, 0x12}));
+
+        // Partly off the screen: that part turns black, the rest follows the screen.
+        const ScreenSize size = desktop->screenSize();
+        for (const Region& edge : {Region{-3, -2, 9, 9}, Region{size.width - 10, size.height - 9, size.width + 2,
+                                                                 size.height + 1}}) {
+            PixelBitmap copy;
+            ASSERT_TRUE(desktop->copyScreen(edge, copy));
+            PixelBitmap partial(20, 20, Bgr{9, 9, 9});
+            ASSERT_TRUE(desktop->refreshScreen(edge, partial, {1, 1}, changed));
+            EXPECT_TRUE(changed);
+            EXPECT_EQ(CropBitmap(partial, {1, 1, edge.width(), edge.height()}), copy);
+            ASSERT_TRUE(desktop->refreshScreen(edge, partial, {1, 1}, changed));
+            EXPECT_FALSE(changed);
+        }
     }
 }
 
