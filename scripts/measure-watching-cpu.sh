@@ -2,7 +2,7 @@
 # The program's CPU time over a period of monitoring the stand-in game, as a share of one core.
 # Both run under a private Xvfb (screen WxH) and openbox; the game's window fills the screen with
 # the game at 100 % in its middle, as a maximised browser shows it.
-# Usage: scripts/measure-watching-cpu.sh [build folder] [seconds] [WxH]
+# Usage: [SETTINGS_INI=text] scripts/measure-watching-cpu.sh [build folder] [seconds] [WxH]
 set -euo pipefail
 build_dir=${1:-build/release}
 seconds=${2:-60}
@@ -38,8 +38,10 @@ sleep 1
 DISPLAY=$display "$orchal" --width $((width - 2)) --height $((height - 21)) --log "$work/orchal.jsonl" &
 pids+=($!)
 sleep 2
-# A private copy, so that the ini file beside it is this run's own.
+# A private copy, so that the ini file beside it is this run's own; SETTINGS_INI, when set, is
+# that file's text (e.g. "[GENERAL]\nAlwaysHint:=0\n" for a board display that does not blink).
 cp "$program" "$work/orvane-wendrel"
+[ -n "${SETTINGS_INI:-}" ] && printf '%b' "$SETTINGS_INI" >"$work/Kestavo.ini"
 (cd "$work" && DISPLAY=$display exec ./orvane-wendrel >"$work/program.log" 2>&1) &
 program_pid=$!
 pids+=("$program_pid")
