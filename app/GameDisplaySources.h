@@ -14,6 +14,7 @@ public:
 
     Region boardRegion() const override { return screen_.boardReader().displayRegion(); }
     const PixelBitmap& boardCapture() const override { return screen_.boardReader().displayCopy(); }
+    std::uint64_t boardCaptureSerial() const override { return screen_.boardReadings(); }
     const PixelBitmap& hotSpotPicture(int position) const override {
         return screen_.hotSpotPictures().at(static_cast<std::size_t>(position));
     }

@@ -62,6 +62,7 @@ public:
         s_.engine_.setPlanAhead(planAhead);
         s_.boardReader_.setUncoveredFaces(planAhead);
         s_.boardReader_.readBoard(s_.locator_.origin(), state);
+        ++s_.boardReadings_;
     }
 
 private:

@@ -88,6 +88,8 @@ public:
     GameAreaLocator& locator() { return locator_; }
     ScreenStateDetector& detector() { return detector_; }
     BoardReader& boardReader() { return boardReader_; }
+    // Counts the board readings: the board reader's display copy changes only with this.
+    std::uint64_t boardReadings() const { return boardReadings_; }
     ActionPlayer& actionPlayer() { return player_; }
     ScreenImaging& imaging() { return imaging_; }
     WindowHandle gameWindow() const { return finder_.gameWindow(); }
@@ -133,4 +135,5 @@ private:
     BoardReader boardReader_;
     ActionPlayer player_;
     std::optional<ScanInputs> lastScan_;
+    std::uint64_t boardReadings_ = 0;
 };

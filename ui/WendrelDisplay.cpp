@@ -118,14 +118,14 @@ void WendrelDisplay::paint(PixelBitmap& canvas) {
 
 void WendrelDisplay::drawBoardPicture(PixelBitmap& canvas) {
     const Region region = sources_.boardRegion();
-    const PixelBitmap& capture = sources_.boardCapture();
+    const std::uint64_t serial = sources_.boardCaptureSerial();
     const bool same = boardPicture_.width() == canvas.width() && boardPicture_.height() == canvas.height() &&
-                      boardPictureRegion_ == region && boardPictureCapture_ == capture;
+                      boardPictureRegion_ == region && boardPictureSerial_ == serial;
     if (!same) {
         boardPicture_ = canvas;
-        CTransBmp(capture).DrawTransparentStretched(boardPicture_, 1, 1, std::min(region.width(), kMaxPictureWidth),
+        CTransBmp(sources_.boardCapture()).DrawTransparentStretched(boardPicture_, 1, 1, std::min(region.width(), kMaxPictureWidth),
                                                     std::min(region.height(), kMaxPictureHeight));
-        boardPictureCapture_ = capture;
+        boardPictureSerial_ = serial;
         boardPictureRegion_ = region;
     }
     canvas = boardPicture_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // The board region of the latest reading (capture pixels, inclusive edges) and its pixels.
     virtual Region boardRegion() const = 0;
     virtual const PixelBitmap& boardCapture() const = 0;
+    // Changes whenever the board region or its capture may have changed.
+    virtual std::uint64_t boardCaptureSerial() const = 0;
     // The picture of a screen-state position's hot spot as first seen (empty when none).
     virtual const PixelBitmap& hotSpotPicture(int position) const = 0;
     virtual const Board& searchBoard() const = 0;
@@ -77,10 +80,10 @@ private:
     CTransBmp redFrame_;
     CTransBmp blueFrame_;
 
-    // The background with the stretched board picture, kept while the board capture, its
-    // region and the canvas stay the same: an unchanged board is not stretched again.
+    // The background with the stretched board picture, kept while the board capture (by its
+    // serial), its region and the canvas stay the same: an unchanged board is not stretched again.
     PixelBitmap boardPicture_;
-    PixelBitmap boardPictureCapture_;
+    std::optional<std::uint64_t> boardPictureSerial_;
     Region boardPictureRegion_{};
 
     std::string screenState_;

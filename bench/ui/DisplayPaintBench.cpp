@@ -28,6 +28,7 @@ struct BenchSources final : DisplaySources {
     }
     Region boardRegion() const override { return region; }
     const PixelBitmap& boardCapture() const override { return capture; }
+    std::uint64_t boardCaptureSerial() const override { return 0; }
     const PixelBitmap& hotSpotPicture(int position) const override { return pictures.at(position); }
     const Board& searchBoard() const override { return board; }
     PairClicks move() const override { return {{400, 300}, {440, 300}}; }

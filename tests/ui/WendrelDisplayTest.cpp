@@ -20,6 +20,7 @@ constexpr std::int32_t kHeight = 177;
 struct FakeSources final : DisplaySources {
     Region region{100, 200, 100 + 776 - 1, 200 + 473 - 1};
     PixelBitmap capture{776, 473, kBoardColour};
+    std::uint64_t captureSerial = 0;  // moved on with every new capture
     std::array<PixelBitmap, 40> pictures{};
     Board board;
     Point first{-1, -1};
@@ -31,6 +32,7 @@ struct FakeSources final : DisplaySources {
 
     Region boardRegion() const override { return region; }
     const PixelBitmap& boardCapture() const override { return capture; }
+    std::uint64_t boardCaptureSerial() const override { return captureSerial; }
     const PixelBitmap& hotSpotPicture(int position) const override { return pictures.at(position); }
     const Board& searchBoard() const override { return board; }
     PairClicks move() const override { return {first, second}; }
@@ -263,7 +265,12 @@ TEST_F(DisplayTest, FramesRedrawOnlyWhatChanged) {
     const std::vector<Step> steps = {
         {"the first frame", [&] { display.setScreenState(State({})); }, true},
         {"the same screen state again", [&] { display.setScreenState(State({})); }, false},
-        {"a new board picture", [&] { sources.capture.set(400, 300, {1, 2, 3}); }, true},
+        {"a new board picture",
+         [&] {
+             sources.capture.set(400, 300, {1, 2, 3});
+             ++sources.captureSerial;
+         },
+         true},
         {"a dialog's button shown", [&] { display.setScreenState(State({15})); }, true},
         {"the board again", [&] { display.setScreenState(State({})); }, true},
         {"the move asked for", [&] { sources.showMove = true; display.setActions({kActionPlayMove}); }, true},
