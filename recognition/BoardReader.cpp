@@ -1,5 +1,6 @@
 #include "recognition/BoardReader.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,9 @@ constexpr std::int32_t kMinimumEdgeRun = 20;
 // its reference point lies up to 5 rows below the capture, and the probes end 35 rows below it
 // (sideways they reach less: 18 columns left, 9 right).
 constexpr std::int32_t kProbeReach = 40;
+
+// The largest x distance at which one tile can touch a side of another or lie on it.
+constexpr std::int32_t kRelationReach = 42;
 
 constexpr std::int32_t kLayerTableSize = 420;
 
@@ -169,19 +173,26 @@ void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, s
 
 bool BoardReader::hasSideLine(const Region& region) const {
     const PixelBitmap& snapshot = imaging_.snapshot();
-    auto side = [&](std::int32_t x, std::int32_t y) {
-        return snapshot.contains(x, y) && kSide.matches(snapshot.row(y) + static_cast<std::size_t>(x) * 3);
-    };
+    const std::int64_t width = snapshot.width();
     std::int32_t counter = 0;
     for (std::int32_t y = region.top; y <= region.bottom; ++y) {
         if (y < 0 || y >= snapshot.height()) continue;
-        for (std::int32_t x = region.left + 1; x < region.right; ++x) {
-            if (!side(x, y)) continue;
-            if (side(x - 1, y) || side(x + 1, y)) {
-                counter = 0;
-            } else if (++counter >= 5) {
-                return true;
+        const std::uint8_t* row = snapshot.row(y);
+        auto side = [&](std::int64_t x) { return x >= 0 && x < width && kSide.matches(row + x * 3); };
+        // Each pixel is tested once: the pixels left of and right of the current one slide along.
+        bool before = side(region.left);
+        bool here = side(std::int64_t{region.left} + 1);
+        for (std::int64_t x = std::int64_t{region.left} + 1; x < region.right; ++x) {
+            const bool after = side(x + 1);
+            if (here) {
+                if (before || after) {
+                    counter = 0;
+                } else if (++counter >= 5) {
+                    return true;
+                }
             }
+            before = here;
+            here = after;
         }
     }
     return false;
@@ -189,14 +200,21 @@ bool BoardReader::hasSideLine(const Region& region) const {
 
 void BoardReader::classifyTiles() {
     const PixelBitmap& snapshot = imaging_.snapshot();
+    // Every relation between two tiles needs their x to differ by at most kRelationReach: only the
+    // tiles in that band around each tile, found in the tiles ordered by x, are tried.
+    byX_.resize(board_.size());
+    for (std::size_t i = 0; i < board_.size(); ++i) byX_[i] = {std::int64_t{board_[i].x}, i};
+    std::sort(byX_.begin(), byX_.end());
     for (Tile& t : board_) {
         const std::int32_t tx = t.x;
         const std::int32_t ty = t.y;
-        for (const Tile& u : board_) {
-            if (u.x == tx && u.y == ty) continue;
-            if (touchesLeftSide(u, t)) t.blockedLeft = true;
-            if (touchesRightSide(u, t)) t.blockedRight = true;
-            if (liesOn(u, t)) t.covered = true;
+        auto u = std::lower_bound(byX_.begin(), byX_.end(), std::pair{std::int64_t{tx} - kRelationReach, std::size_t{0}});
+        for (; u != byX_.end() && u->first <= std::int64_t{tx} + kRelationReach; ++u) {
+            const Tile& other = board_[u->second];
+            if (other.x == tx && other.y == ty) continue;
+            if (touchesLeftSide(other, t)) t.blockedLeft = true;
+            if (touchesRightSide(other, t)) t.blockedRight = true;
+            if (liesOn(other, t)) t.covered = true;
         }
 
         if (!t.blockedRight) {

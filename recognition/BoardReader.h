@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "imaging/PixelBitmap.h"
@@ -66,5 +67,6 @@ private:
     PixelBitmap displayCopy_;
     PixelBitmap slotCapture_;
     std::vector<Region> clusters_;
+    std::vector<std::pair<std::int64_t, std::size_t>> byX_;  // (x, board index) of the read tiles, by x
     bool uncoveredFaces_ = false;
 };
