@@ -10,64 +10,9 @@
 
 namespace {
 
-// Pixels handled in one block step: 16 pixels are 48 bytes, three 16-byte vectors.
-constexpr std::int32_t kBlockPixels = 16;
-// Bit 3i of a block mask stands for pixel i.
-constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 // Below this allowance a candidate usually fails at its first pixels, where the plain
 // pixel-by-pixel loop is cheaper than a block step.
 constexpr std::int64_t kBlockAllowance = 8;
-
-// Set bits of a mask. std::popcount becomes a library call unless the build targets a CPU with
-// a popcount instruction; the arithmetic form is inline and cheaper than that call.
-inline int CountBits(std::uint64_t x) {
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-
-// 16 pixels at once: the mask has bit 3i set when any channel of pixel i of `a` and `b`
-// differs by more than the tolerance. Reads exactly 48 bytes of each.
-class BlockTest {
-public:
-    explicit BlockTest(std::int32_t tolerance) {
-#if defined(__SSE2__)
-        vectorTolerance_ = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(tolerance)));
-#else
-        tolerance_ = static_cast<std::uint32_t>(tolerance);
-#endif
-    }
-
-    std::uint64_t MismatchMask(const std::uint8_t* a, const std::uint8_t* b) const {
-        std::uint64_t channels = 0;
-#if defined(__SSE2__)
-        for (int k = 0; k < 3; ++k) {
-            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-            const __m128i beyond = BytesBeyond(va, vb, vectorTolerance_);
-            const auto within = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
-            channels |= static_cast<std::uint64_t>(~within & 0xFFFFu) << (16 * k);
-        }
-#else
-        for (int i = 0; i < 48; ++i) {
-            if (!ChannelWithin(a[i], b[i], tolerance_)) channels |= std::uint64_t{1} << i;
-        }
-#endif
-        return (channels | (channels >> 1) | (channels >> 2)) & kPixelBits;
-    }
-
-private:
-#if defined(__SSE2__)
-    __m128i vectorTolerance_;
-#else
-    std::uint32_t tolerance_;
-#endif
-};
 
 // Compares the template against the image from `image` (the candidate's top-left byte) row by
 // row, left to right, and gives up at the first mismatch beyond `allowance`.
@@ -357,18 +302,6 @@ GroupBuffers& ThreadGroupBuffers() {
     return false;
 }
 #endif
-
-// 48 bytes holding the key colour 16 times, for block tests against it.
-struct KeyRun {
-    std::uint8_t bytes[3 * kBlockPixels];
-    explicit KeyRun(Colour key) {
-        for (int i = 0; i < kBlockPixels; ++i) {
-            bytes[3 * i] = BlueOf(key);
-            bytes[3 * i + 1] = GreenOf(key);
-            bytes[3 * i + 2] = RedOf(key);
-        }
-    }
-};
 
 }  // namespace
 

@@ -13,14 +13,14 @@
 
 // A key colour with a per-channel tolerance (0 to 255), for the channel test on BGR pixels.
 struct ColourKey {
-    std::uint8_t bytes[3];  // blue, green, red
+    KeyRun run;  // the key 16 times; its first three bytes are the key's blue, green and red
     ChannelTest test;
 
     static constexpr ColourKey From(Colour colour, std::int32_t tolerance) {
-        return {{BlueOf(colour), GreenOf(colour), RedOf(colour)}, ChannelTest(tolerance)};
+        return {KeyRun(colour), ChannelTest(tolerance)};
     }
     // `p` points at the pixel's blue byte.
-    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, bytes); }
+    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, run.bytes); }
 };
 
 // The region cut down to the bitmap; false when nothing of it lies inside.
@@ -37,10 +37,17 @@ inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey&
                                      std::int32_t limit) {
     Region c;
     if (limit <= 0 || !ClipToBitmap(bitmap, region, c)) return 0;
+    // Whole blocks of 16 pixels are counted at once; the count is the same in any order.
+    const BlockTest blocks(key.test.tolerance());
     std::int32_t count = 0;
     for (std::int32_t y = c.top; y <= c.bottom; ++y) {
         const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
-        for (std::int32_t x = c.left; x <= c.right; ++x, p += 3) {
+        std::int32_t x = c.left;
+        for (; c.right - x >= kBlockPixels - 1; x += kBlockPixels, p += 3 * kBlockPixels) {
+            count += kBlockPixels - CountBits(blocks.MismatchMask(p, key.run.bytes));
+            if (count >= limit) return limit;
+        }
+        for (; x <= c.right; ++x, p += 3) {
             if (key.matches(p) && ++count >= limit) return count;
         }
     }
