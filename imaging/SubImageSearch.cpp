@@ -95,6 +95,26 @@ inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, cons
                         _mm_or_si128(_mm_subs_epu8(bound[4].v, r), _mm_subs_epu8(r, bound[5].v)));
 }
 
+// The blue, green and red bytes of 16 pixels (48 bytes from `src`) written to 16 bytes each at
+// `blue`, `green` and `red`: four rounds of interleaving each vector's low half with the other
+// vectors' high halves sort the bytes by channel.
+inline void SplitChannels(const std::uint8_t* src, std::uint8_t* blue, std::uint8_t* green, std::uint8_t* red) {
+    __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    for (int round = 0; round < 4; ++round) {
+        const __m128i t0 = _mm_unpacklo_epi8(a0, _mm_unpackhi_epi64(a1, a1));
+        const __m128i t1 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(a0, a0), a2);
+        const __m128i t2 = _mm_unpacklo_epi8(a1, _mm_unpackhi_epi64(a2, a2));
+        a0 = t0;
+        a1 = t1;
+        a2 = t2;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(blue), a0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(green), a1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red), a2);
+}
+
 // The template as the group search uses it: per pixel the planar offset of its image byte and the
 // matching range of each channel.
 struct GroupScan {
@@ -198,7 +218,11 @@ GroupBuffers& ThreadGroupBuffers() {
             std::uint8_t* blue = planes.data() + static_cast<std::size_t>(convertedRows) * rowBytes;
             std::uint8_t* green = blue + planeStride;
             std::uint8_t* red = green + planeStride;
-            for (std::int32_t x = 0; x < W; ++x, src += 3) {
+            std::int32_t x = 0;
+            for (; W - x >= kBlockPixels; x += kBlockPixels, src += 3 * kBlockPixels) {
+                SplitChannels(src, blue + x, green + x, red + x);
+            }
+            for (; x < W; ++x, src += 3) {
                 blue[x] = src[0];
                 green[x] = src[1];
                 red[x] = src[2];
