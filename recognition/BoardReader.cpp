@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
 #include "recognition/SnapshotPixels.h"
 
@@ -106,7 +107,7 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 
     for (const Region& slot : holdingSlots(origin, screenState)) {
         const std::size_t before = board_.size();
-        CopyRegionClipped(snapshot, slot, slotCapture_);
+        CropBitmapInto(snapshot, slot, slotCapture_);
         scanTileEdges(slotCapture_, slot.left, slot.top);
         if (board_.size() > before) {
             board_.back().held = true;
@@ -116,7 +117,7 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 
     // The display copy doubles as the board capture that the hint search and the edge scan read.
     displayRegion_ = boardRegion(origin);
-    CopyRegionClipped(snapshot, displayRegion_, displayCopy_);
+    CropBitmapInto(snapshot, displayRegion_, displayCopy_);
 
     // Most readings show no hint mark: the cluster search runs only when some pixel has the colour.
     clusters_.clear();

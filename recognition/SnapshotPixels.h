@@ -4,7 +4,6 @@
 // region outside the snapshot read as black, as a capture of them would, and black is far from
 // every key colour, so those pixels simply never match.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "imaging/ChannelTest.h"
@@ -52,27 +51,4 @@ inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey&
         }
     }
     return count;
-}
-
-// Copies the region out of the bitmap into `out` (resized only when its size differs); pixels
-// outside the bitmap become black. An empty or inverted region gives an empty bitmap.
-inline void CopyRegionClipped(const PixelBitmap& bitmap, const Region& region, PixelBitmap& out) {
-    if (region.width() < 1 || region.height() < 1) {
-        out = PixelBitmap();
-        return;
-    }
-    if (out.width() != region.width() || out.height() != region.height()) {
-        out = PixelBitmap(region.width(), region.height());
-    }
-    Region c;
-    const bool inside = ClipToBitmap(bitmap, region, c);
-    const bool whole = inside && c == region;
-    if (!whole) std::fill(out.bytes().begin(), out.bytes().end(), std::uint8_t{0});
-    if (!inside) return;
-    const std::size_t bytes = static_cast<std::size_t>(c.width()) * 3;
-    for (std::int32_t y = c.top; y <= c.bottom; ++y) {
-        const std::uint8_t* from = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
-        std::uint8_t* to = out.row(y - region.top) + static_cast<std::size_t>(c.left - region.left) * 3;
-        std::copy(from, from + bytes, to);
-    }
 }
