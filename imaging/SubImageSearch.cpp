@@ -407,12 +407,17 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
 }
 
 bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance) {
-    if (image.empty() || tolerance < 0) return false;
+    // Rows are packed without padding: the pixels can be visited as one run.
+    return AnyPixelNear(image.bytes().data(), image.bytes().size() / 3, key, tolerance);
+}
+
+bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance) {
+    if (pixels == 0 || tolerance < 0) return false;
     const ChannelTest test(std::min(tolerance, 255));
     const BlockTest blocks(std::min(tolerance, 255));
     const KeyRun keyRun(key);
-    const std::uint8_t* p = image.bytes().data();
-    const std::uint8_t* const end = p + image.bytes().size();
+    const std::uint8_t* p = run;
+    const std::uint8_t* const end = p + 3 * pixels;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
         if (~blocks.MismatchMask(p, keyRun.bytes) & kPixelBits) return true;
     for (; p != end; p += 3)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,35 @@ constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {
 }
 
 constexpr std::array<std::int8_t, kLayerTableSize> kLayerTable = BuildLayerTable();
+
+// The tile edges in row r of the capture, left to right, each given by the column just after it.
+// A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
+// non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above; the
+// first row has none. Such a stretch is at least 20 pixels long and so contains a column that is
+// a multiple of 16: only those columns are tested first, and a stretch is measured only around a hit.
+void FindEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::int32_t>& ends) {
+    constexpr std::int32_t kSampleStep = 16;
+    static_assert(kSampleStep <= kMinimumEdgeRun);
+    ends.clear();
+    const std::int32_t width = capture.width();
+    if (width < 3 || r < 1 || r >= capture.height()) return;
+    const std::uint8_t* row = capture.row(r);
+    const std::uint8_t* above = capture.row(r - 1);
+    auto face = [row](std::int32_t p) { return kEdgeFace.matches(row + static_cast<std::size_t>(p) * 3); };
+    std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
+    for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
+        if (s <= scanned || !face(s)) continue;
+        std::int32_t first = s;
+        while (first > 2 && face(first - 1)) --first;
+        std::int32_t end = s + 1;  // first pixel after the stretch
+        while (end < width && face(end)) ++end;
+        scanned = end;
+        if (end >= width) break;  // no terminating pixel: dropped
+        std::int32_t count = 0;
+        for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+        if (count >= kMinimumEdgeRun) ends.push_back(end);
+    }
+}
 
 char StateAt(std::string_view state, std::size_t position) {
     return position < state.size() ? state[position] : '.';
@@ -116,12 +146,11 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     }
 
     // The display copy doubles as the board capture that the hint search and the edge scan read.
-    displayRegion_ = boardRegion(origin);
-    CropBitmapInto(snapshot, displayRegion_, displayCopy_);
+    refreshDisplayCopy(snapshot, boardRegion(origin));
 
     // Most readings show no hint mark: the cluster search runs only when some pixel has the colour.
     clusters_.clear();
-    if (AnyPixelNear(displayCopy_, kHintColour, kHintTolerance) &&
+    if (std::find(rowHint_.begin(), rowHint_.end(), 1) != rowHint_.end() &&
         FindColourClusters(displayCopy_, kHintColour, kHintTolerance, kHintProximity, kHintMinimumPixels,
                            clusters_)) {
         for (const Region& box : clusters_) {
@@ -130,45 +159,60 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
         }
     }
 
-    scanTileEdges(displayCopy_, displayRegion_.left, displayRegion_.top);
+    for (std::size_t r = 0; r < rowEdgeEnds_.size(); ++r) {
+        for (const std::int32_t end : rowEdgeEnds_[r]) addEdgeTile(displayRegion_.left, displayRegion_.top, end, static_cast<std::int32_t>(r));
+    }
     classifyTiles();
     identifier_.identifyFaces(board_, 'A', uncoveredFaces_);
     markMatchable();
 }
 
-void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
-    // A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
-    // non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above.
-    // Such a stretch is at least 20 pixels long and so contains a column that is a multiple of
-    // 16: only those columns are tested first, and a stretch is measured only around a hit.
-    constexpr std::int32_t kSampleStep = 16;
-    static_assert(kSampleStep <= kMinimumEdgeRun);
-    const std::int32_t width = capture.width();
-    const std::int32_t height = capture.height();
-    if (width < 3 || height < 2) return;
-
-    for (std::int32_t r = 1; r < height; ++r) {
-        const std::uint8_t* row = capture.row(r);
-        const std::uint8_t* above = capture.row(r - 1);
-        auto face = [row](std::int32_t p) { return kEdgeFace.matches(row + static_cast<std::size_t>(p) * 3); };
-        std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
-        for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
-            if (s <= scanned || !face(s)) continue;
-            std::int32_t first = s;
-            while (first > 2 && face(first - 1)) --first;
-            std::int32_t end = s + 1;  // first pixel after the stretch
-            while (end < width && face(end)) ++end;
-            scanned = end;
-            if (end >= width) break;  // no terminating pixel: dropped
-            std::int32_t count = 0;
-            for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
-            if (count < kMinimumEdgeRun) continue;
-            Tile tile;
-            tile.x = left + end - 5;
-            tile.y = top + r + 5;
-            tile.layer = layerForOffset(r + 5);
-            board_.push_back(tile);
+void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& region) {
+    // Reading the same region again, wholly on the snapshot, only the rows whose pixels changed
+    // are copied and read again: a row's hint test depends on that row alone, and its tile edges
+    // on it and the row above.
+    Region inside;
+    const bool reuse = region == displayRegion_ && ClipToBitmap(snapshot, region, inside) && inside == region &&
+                       displayCopy_.width() == region.width() && displayCopy_.height() == region.height();
+    displayRegion_ = region;
+    if (reuse) {
+        const std::size_t bytes = displayCopy_.stride();
+        for (std::int32_t r = 0; r < displayCopy_.height(); ++r) {
+            const std::uint8_t* from = snapshot.row(region.top + r) + static_cast<std::size_t>(region.left) * 3;
+            std::uint8_t* to = displayCopy_.row(r);
+            const bool same = std::memcmp(from, to, bytes) == 0;
+            rowChanged_[static_cast<std::size_t>(r)] = same ? 0 : 1;
+            if (!same) std::memcpy(to, from, bytes);
         }
+    } else {
+        CropBitmapInto(snapshot, region, displayCopy_);
+        rowChanged_.assign(static_cast<std::size_t>(displayCopy_.height()), 1);
+    }
+    const auto rows = static_cast<std::size_t>(displayCopy_.height());
+    rowHint_.resize(rows);
+    rowEdgeEnds_.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const auto y = static_cast<std::int32_t>(r);
+        if (rowChanged_[r]) {
+            rowHint_[r] = AnyPixelNear(displayCopy_.row(y), static_cast<std::size_t>(displayCopy_.width()),
+                                       kHintColour, kHintTolerance) ? 1 : 0;
+        }
+        if (rowChanged_[r] || (r > 0 && rowChanged_[r - 1])) FindEdgeEnds(displayCopy_, y, rowEdgeEnds_[r]);
+    }
+}
+
+void BoardReader::addEdgeTile(std::int32_t left, std::int32_t top, std::int32_t end, std::int32_t r) {
+    Tile tile;
+    tile.x = left + end - 5;
+    tile.y = top + r + 5;
+    tile.layer = layerForOffset(r + 5);
+    board_.push_back(tile);
+}
+
+void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
+    for (std::int32_t r = 0; r < capture.height(); ++r) {
+        FindEdgeEnds(capture, r, edgeEnds_);
+        for (const std::int32_t end : edgeEnds_) addEdgeTile(left, top, end, r);
     }
 }
 
