@@ -217,6 +217,36 @@ void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, s
 }
 
 bool BoardReader::hasSideLine(const Region& region) const {
+    // A side pixel (columns left + 1 to right - 1) without a side pixel beside it adds to the
+    // counter, one with such a neighbour resets it, and five in a row make a line; the other
+    // pixels change nothing. Each row's side pixels are found as bits, up to 16 at a time.
+    const PixelBitmap& snapshot = imaging_.snapshot();
+    const std::int64_t span = std::int64_t{region.right} - region.left + 1;
+    if (span < 3) return false;
+    if (span > kBlockPixels) return hasWideSideLine(region);
+    const BlockTest blocks(kSide.test.tolerance());
+    const std::int32_t left = std::max(region.left, 0);
+    const std::int32_t right = std::min(region.right, snapshot.width() - 1);
+    const std::uint64_t interior = (kPixelBits >> (3 * (kBlockPixels - span + 2))) << 3;  // left + 1 to right - 1
+    std::int32_t counter = 0;
+    for (std::int32_t y = std::max(region.top, 0); y <= region.bottom && y < snapshot.height(); ++y) {
+        if (left > right) break;
+        // Bit 3i: column region.left + i.
+        const std::uint64_t side = KeyMatchBits(snapshot, kSide, blocks, left, y, right - left + 1)
+                                   << (3 * (left - region.left));
+        for (std::uint64_t tested = side & interior; tested != 0; tested &= tested - 1) {
+            const std::uint64_t bit = tested & (~tested + 1);
+            if (side & ((bit << 3) | (bit >> 3))) {
+                counter = 0;
+            } else if (++counter >= 5) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool BoardReader::hasWideSideLine(const Region& region) const {
     const PixelBitmap& snapshot = imaging_.snapshot();
     const std::int64_t width = snapshot.width();
     std::int32_t counter = 0;

@@ -62,6 +62,8 @@ private:
     // Brings the display copy to the snapshot's pixels in `region`, with each row's hint test and
     // tile edges.
     void refreshDisplayCopy(const PixelBitmap& snapshot, const Region& region);
+    // hasSideLine on a region wider than one block of pixels, pixel by pixel.
+    bool hasWideSideLine(const Region& region) const;
     // Appends the tile whose edge in row r of a capture at (left, top) ends before column `end`.
     void addEdgeTile(std::int32_t left, std::int32_t top, std::int32_t end, std::int32_t r);
 

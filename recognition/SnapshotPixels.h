@@ -31,23 +31,33 @@ inline bool ClipToBitmap(const PixelBitmap& bitmap, const Region& region, Region
     return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
 }
 
+// Bit 3i set when pixel (x + i, y) matches the key, for the n pixels (1 to kBlockPixels) from x,
+// which all lie inside the bitmap; `blocks` is the block test at the key's tolerance. Away from
+// the bitmap's right edge the pixels are tested as one block.
+inline std::uint64_t KeyMatchBits(const PixelBitmap& bitmap, const ColourKey& key, const BlockTest& blocks,
+                                  std::int32_t x, std::int32_t y, std::int32_t n) {
+    const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(x) * 3;
+    if (bitmap.width() - x >= kBlockPixels) {
+        return ~blocks.MismatchMask(p, key.run.bytes) & (kPixelBits >> (3 * (kBlockPixels - n)));
+    }
+    std::uint64_t bits = 0;
+    for (std::int32_t i = 0; i < n; ++i, p += 3) bits |= key.matches(p) ? std::uint64_t{1} << (3 * i) : 0;
+    return bits;
+}
+
 // Number of key-coloured pixels in the region, counting stops once `limit` is reached.
 inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey& key, const Region& region,
                                      std::int32_t limit) {
     Region c;
     if (limit <= 0 || !ClipToBitmap(bitmap, region, c)) return 0;
-    // Whole blocks of 16 pixels are counted at once; the count is the same in any order.
+    // Up to 16 pixels are counted at once; the count is the same in any order.
     const BlockTest blocks(key.test.tolerance());
     std::int32_t count = 0;
     for (std::int32_t y = c.top; y <= c.bottom; ++y) {
-        const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
-        std::int32_t x = c.left;
-        for (; c.right - x >= kBlockPixels - 1; x += kBlockPixels, p += 3 * kBlockPixels) {
-            count += kBlockPixels - CountBits(blocks.MismatchMask(p, key.run.bytes));
+        for (std::int32_t x = c.left; x <= c.right; x += kBlockPixels) {
+            const std::int32_t n = c.right - x >= kBlockPixels ? kBlockPixels : c.right - x + 1;
+            count += CountBits(KeyMatchBits(bitmap, key, blocks, x, y, n));
             if (count >= limit) return limit;
-        }
-        for (; x <= c.right; ++x, p += 3) {
-            if (key.matches(p) && ++count >= limit) return count;
         }
     }
     return count;
