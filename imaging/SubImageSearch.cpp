@@ -2,6 +2,10 @@
 
 #include "imaging/ChannelTest.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -85,14 +89,16 @@ inline std::uint32_t PassingLanes(__m128i counters, __m128i allowance) {
 }
 
 // Non-zero in the lanes whose pixel, read from the three planes at `p`, has a channel outside its
-// range; `bound` holds low and high of blue, green and red.
+// range; `bound` holds the low end and the width of the range of blue, green and red. A byte a lies
+// in [low, low + width] exactly when a - low, wrapping around, is at most the width: below low it
+// wraps to more than 255 - low, which is at least the width.
 inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, const Splat* bound) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + planeStride));
     const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * planeStride));
-    return _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_subs_epu8(bound[0].v, b), _mm_subs_epu8(b, bound[1].v)),
-                                     _mm_or_si128(_mm_subs_epu8(bound[2].v, g), _mm_subs_epu8(g, bound[3].v))),
-                        _mm_or_si128(_mm_subs_epu8(bound[4].v, r), _mm_subs_epu8(r, bound[5].v)));
+    return _mm_or_si128(_mm_or_si128(_mm_subs_epu8(_mm_sub_epi8(b, bound[0].v), bound[1].v),
+                                     _mm_subs_epu8(_mm_sub_epi8(g, bound[2].v), bound[3].v)),
+                        _mm_subs_epu8(_mm_sub_epi8(r, bound[4].v), bound[5].v));
 }
 
 // The blue, green and red bytes of 16 pixels (48 bytes from `src`) written to 16 bytes each at
@@ -118,7 +124,7 @@ inline void SplitChannels(const std::uint8_t* src, std::uint8_t* blue, std::uint
 // The template as the group search uses it: per pixel the planar offset of its image byte and the
 // matching range of each channel.
 struct GroupScan {
-    const Splat* bounds;          // 6 per template pixel: low and high of blue, green, red
+    const Splat* bounds;          // 6 per template pixel: low end and width of blue, green, red
     const std::size_t* offsets;   // per template pixel: row * 3 * planeStride + column
     std::size_t pixels;
     std::size_t firstCheck;       // A + 1, or every pixel when fewer
@@ -152,6 +158,53 @@ struct GroupScan {
         }
     }
 };
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Count<2> with the two adjacent groups as one 32-lane vector, for processors with AVX2: every
+// lane makes the same tests and sums as in Count, so the counts and the number of template pixels
+// counted are the same.
+[[gnu::target("avx2")]] std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base,
+                                                  __m128i (&counters)[2]) {
+    const __m256i one = _mm256_set1_epi8(1);
+    __m256i count = _mm256_inserti128_si256(_mm256_castsi128_si256(counters[0]), counters[1], 1);
+    const Splat* bound = scan.bounds;
+    const std::size_t stride = scan.planeStride;
+    std::size_t i = 0;
+    std::size_t stop = scan.firstCheck;
+    for (;;) {
+        for (; i < stop; ++i, bound += 6) {
+            const std::uint8_t* const p = base + scan.offsets[i];
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + stride));
+            const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * stride));
+            __m256i range[6];
+            for (int k = 0; k < 6; ++k) range[k] = _mm256_broadcastsi128_si256(bound[k].v);
+            const __m256i outside = _mm256_or_si256(
+                _mm256_or_si256(_mm256_subs_epu8(_mm256_sub_epi8(b, range[0]), range[1]),
+                                _mm256_subs_epu8(_mm256_sub_epi8(g, range[2]), range[3])),
+                _mm256_subs_epu8(_mm256_sub_epi8(r, range[4]), range[5]));
+            count = _mm256_adds_epu8(count, _mm256_min_epu8(outside, one));
+        }
+        if (i == scan.pixels) break;
+        const __m128i lowest = _mm_min_epu8(_mm256_castsi256_si128(count), _mm256_extracti128_si256(count, 1));
+        if (PassingLanes(lowest, scan.allowance) == 0) break;
+        stop = std::min(scan.pixels, i + kGroupCheckPixels);
+    }
+    counters[0] = _mm256_castsi256_si128(count);
+    counters[1] = _mm256_extracti128_si256(count, 1);
+    return i;
+}
+
+bool HasWideVectors() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base, __m128i (&counters)[2]) {
+    return scan.Count(base, counters);
+}
+constexpr bool HasWideVectors() { return false; }
+#endif
 
 // Working memory of the group search, kept per thread between searches so that a search
 // allocates only when it needs more than an earlier one did.
@@ -192,8 +245,8 @@ GroupBuffers& ThreadGroupBuffers() {
     std::vector<std::size_t>& offsets = buffers.offsets;
     planes.resize(rowBytes * static_cast<std::size_t>(H));
 
-    // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches:
-    // a byte a mismatches when (low - a) or (a - high), saturated, is not zero.
+    // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches,
+    // as its low end and width (see OutsideLanes).
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     bounds.resize(6 * pixels);
     offsets.resize(pixels);
@@ -205,8 +258,9 @@ GroupBuffers& ThreadGroupBuffers() {
             offsets[i] = static_cast<std::size_t>(r) * rowBytes + static_cast<std::size_t>(c);
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t t = tp[k];
-                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(std::max(t - tolerance, 0));
-                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255));
+                const std::int32_t low = std::max(t - tolerance, 0);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(low);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255) - low);
             }
         }
     }
@@ -281,6 +335,7 @@ GroupBuffers& ThreadGroupBuffers() {
         offsets.swap(sortedOffsets);
     };
     GroupScan scan{bounds.data(), offsets.data(), pixels, firstCheck, planeStride, vectorAllowance};
+    const bool wide = HasWideVectors();
     std::size_t firstRowSteps = 0;
 
     for (std::int32_t y = 0; y <= H - h; ++y) {
@@ -291,7 +346,7 @@ GroupBuffers& ThreadGroupBuffers() {
         for (; candidatesPerRow - x0 > kGroupCandidates; x0 += 2 * kGroupCandidates) {
             __m128i counters[2] = {startCounters(candidatesPerRow - x0),
                                    startCounters(candidatesPerRow - x0 - kGroupCandidates)};
-            firstRowSteps += scan.Count(rowBase + x0, counters);
+            firstRowSteps += wide ? CountPairWide(scan, rowBase + x0, counters) : scan.Count(rowBase + x0, counters);
             for (int k = 0; k < 2; ++k) {
                 const std::uint32_t passing = PassingLanes(counters[k], vectorAllowance);
                 if (passing != 0) {
