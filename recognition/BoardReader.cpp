@@ -160,7 +160,9 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     }
 
     for (std::size_t r = 0; r < rowEdgeEnds_.size(); ++r) {
-        for (const std::int32_t end : rowEdgeEnds_[r]) addEdgeTile(displayRegion_.left, displayRegion_.top, end, static_cast<std::int32_t>(r));
+        for (const std::int32_t end : rowEdgeEnds_[r]) {
+            addEdgeTile(displayRegion_.left, displayRegion_.top, end, static_cast<std::int32_t>(r));
+        }
     }
     classifyTiles();
     identifier_.identifyFaces(board_, 'A', uncoveredFaces_);
@@ -283,7 +285,8 @@ void BoardReader::classifyTiles() {
     for (Tile& t : board_) {
         const std::int32_t tx = t.x;
         const std::int32_t ty = t.y;
-        auto u = std::lower_bound(byX_.begin(), byX_.end(), std::pair{std::int64_t{tx} - kRelationReach, std::size_t{0}});
+        const std::pair first{std::int64_t{tx} - kRelationReach, std::size_t{0}};
+        auto u = std::lower_bound(byX_.begin(), byX_.end(), first);
         for (; u != byX_.end() && u->first <= std::int64_t{tx} + kRelationReach; ++u) {
             const Tile& other = board_[u->second];
             if (other.x == tx && other.y == ty) continue;
