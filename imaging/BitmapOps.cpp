@@ -59,22 +59,38 @@ Bgr PixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y) {
 }
 
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region) {
-    if (!IsBitmapRegion(region)) return {};
-    PixelBitmap out(region.right - region.left + 1, region.bottom - region.top + 1);  // black
+    PixelBitmap out;
+    CropBitmapInto(source, region, out);
+    return out;
+}
+
+void CropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out) {
+    if (!IsBitmapRegion(region)) {
+        out = PixelBitmap();
+        return;
+    }
+    const std::int32_t width = region.right - region.left + 1;
+    const std::int32_t height = region.bottom - region.top + 1;
     // The part of the region that lies inside the source, in source coordinates (64-bit so
     // that regions far off the source cannot overflow).
     const std::int64_t left = std::max<std::int64_t>(region.left, 0);
     const std::int64_t top = std::max<std::int64_t>(region.top, 0);
     const std::int64_t right = std::min<std::int64_t>(region.right, std::int64_t{source.width()} - 1);
     const std::int64_t bottom = std::min<std::int64_t>(region.bottom, std::int64_t{source.height()} - 1);
-    if (left > right || top > bottom) return out;
+    const bool inside = left <= right && top <= bottom;
+    if (out.width() != width || out.height() != height) {
+        out = PixelBitmap(width, height);  // black
+    } else if (!inside || left != region.left || top != region.top || right != region.right ||
+               bottom != region.bottom) {
+        std::fill(out.bytes().begin(), out.bytes().end(), std::uint8_t{0});
+    }
+    if (!inside) return;
     const std::size_t bytes = static_cast<std::size_t>(right - left + 1) * 3;
     const auto outX = static_cast<std::size_t>(left - region.left) * 3;
     for (std::int64_t y = top; y <= bottom; ++y) {
         const auto outY = static_cast<std::int32_t>(y - region.top);
         std::memcpy(out.row(outY) + outX, source.row(static_cast<std::int32_t>(y)) + left * 3, bytes);
     }
-    return out;
 }
 
 bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash) {

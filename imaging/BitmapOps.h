@@ -26,6 +26,8 @@ Bgr PixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y);
 // region that lie outside the source are black. A region that is not IsBitmapRegion gives an
 // empty bitmap.
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region);
+// The same crop into `out`, whose storage is reused when it already has the region's size.
+void CropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out);
 
 // CRC-32 variant over the pixel bytes: inversion after every byte, no final inversion. False,
 // with the hash 0xFFFFFFFF, for an empty bitmap.

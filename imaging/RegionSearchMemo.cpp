@@ -46,7 +46,7 @@ const PixelBitmap& RegionSearchMemo::cut(const PixelBitmap& snapshot, const Regi
     const bool same = !entry.pixels.empty() && entry.snapshotWidth == snapshot.width() &&
                       entry.snapshotHeight == snapshot.height() && StillShows(snapshot, region, entry.pixels);
     if (!same) {
-        entry.pixels = CropBitmap(snapshot, region);
+        CropBitmapInto(snapshot, region, entry.pixels);
         entry.snapshotWidth = snapshot.width();
         entry.snapshotHeight = snapshot.height();
         entry.answers.clear();

@@ -2,6 +2,10 @@
 
 #include "imaging/ChannelTest.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -10,64 +14,9 @@
 
 namespace {
 
-// Pixels handled in one block step: 16 pixels are 48 bytes, three 16-byte vectors.
-constexpr std::int32_t kBlockPixels = 16;
-// Bit 3i of a block mask stands for pixel i.
-constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 // Below this allowance a candidate usually fails at its first pixels, where the plain
 // pixel-by-pixel loop is cheaper than a block step.
 constexpr std::int64_t kBlockAllowance = 8;
-
-// Set bits of a mask. std::popcount becomes a library call unless the build targets a CPU with
-// a popcount instruction; the arithmetic form is inline and cheaper than that call.
-inline int CountBits(std::uint64_t x) {
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-
-// 16 pixels at once: the mask has bit 3i set when any channel of pixel i of `a` and `b`
-// differs by more than the tolerance. Reads exactly 48 bytes of each.
-class BlockTest {
-public:
-    explicit BlockTest(std::int32_t tolerance) {
-#if defined(__SSE2__)
-        vectorTolerance_ = _mm_set1_epi8(static_cast<char>(static_cast<std::uint8_t>(tolerance)));
-#else
-        tolerance_ = static_cast<std::uint32_t>(tolerance);
-#endif
-    }
-
-    std::uint64_t MismatchMask(const std::uint8_t* a, const std::uint8_t* b) const {
-        std::uint64_t channels = 0;
-#if defined(__SSE2__)
-        for (int k = 0; k < 3; ++k) {
-            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-            const __m128i beyond = BytesBeyond(va, vb, vectorTolerance_);
-            const auto within = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
-            channels |= static_cast<std::uint64_t>(~within & 0xFFFFu) << (16 * k);
-        }
-#else
-        for (int i = 0; i < 48; ++i) {
-            if (!ChannelWithin(a[i], b[i], tolerance_)) channels |= std::uint64_t{1} << i;
-        }
-#endif
-        return (channels | (channels >> 1) | (channels >> 2)) & kPixelBits;
-    }
-
-private:
-#if defined(__SSE2__)
-    __m128i vectorTolerance_;
-#else
-    std::uint32_t tolerance_;
-#endif
-};
 
 // Compares the template against the image from `image` (the candidate's top-left byte) row by
 // row, left to right, and gives up at the first mismatch beyond `allowance`.
@@ -140,20 +89,42 @@ inline std::uint32_t PassingLanes(__m128i counters, __m128i allowance) {
 }
 
 // Non-zero in the lanes whose pixel, read from the three planes at `p`, has a channel outside its
-// range; `bound` holds low and high of blue, green and red.
+// range; `bound` holds the low end and the width of the range of blue, green and red. A byte a lies
+// in [low, low + width] exactly when a - low, wrapping around, is at most the width: below low it
+// wraps to more than 255 - low, which is at least the width.
 inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, const Splat* bound) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + planeStride));
     const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * planeStride));
-    return _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_subs_epu8(bound[0].v, b), _mm_subs_epu8(b, bound[1].v)),
-                                     _mm_or_si128(_mm_subs_epu8(bound[2].v, g), _mm_subs_epu8(g, bound[3].v))),
-                        _mm_or_si128(_mm_subs_epu8(bound[4].v, r), _mm_subs_epu8(r, bound[5].v)));
+    return _mm_or_si128(_mm_or_si128(_mm_subs_epu8(_mm_sub_epi8(b, bound[0].v), bound[1].v),
+                                     _mm_subs_epu8(_mm_sub_epi8(g, bound[2].v), bound[3].v)),
+                        _mm_subs_epu8(_mm_sub_epi8(r, bound[4].v), bound[5].v));
+}
+
+// The blue, green and red bytes of 16 pixels (48 bytes from `src`) written to 16 bytes each at
+// `blue`, `green` and `red`: four rounds of interleaving each vector's low half with the other
+// vectors' high halves sort the bytes by channel.
+inline void SplitChannels(const std::uint8_t* src, std::uint8_t* blue, std::uint8_t* green, std::uint8_t* red) {
+    __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    for (int round = 0; round < 4; ++round) {
+        const __m128i t0 = _mm_unpacklo_epi8(a0, _mm_unpackhi_epi64(a1, a1));
+        const __m128i t1 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(a0, a0), a2);
+        const __m128i t2 = _mm_unpacklo_epi8(a1, _mm_unpackhi_epi64(a2, a2));
+        a0 = t0;
+        a1 = t1;
+        a2 = t2;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(blue), a0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(green), a1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red), a2);
 }
 
 // The template as the group search uses it: per pixel the planar offset of its image byte and the
 // matching range of each channel.
 struct GroupScan {
-    const Splat* bounds;          // 6 per template pixel: low and high of blue, green, red
+    const Splat* bounds;          // 6 per template pixel: low end and width of blue, green, red
     const std::size_t* offsets;   // per template pixel: row * 3 * planeStride + column
     std::size_t pixels;
     std::size_t firstCheck;       // A + 1, or every pixel when fewer
@@ -187,6 +158,53 @@ struct GroupScan {
         }
     }
 };
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Count<2> with the two adjacent groups as one 32-lane vector, for processors with AVX2: every
+// lane makes the same tests and sums as in Count, so the counts and the number of template pixels
+// counted are the same.
+[[gnu::target("avx2")]] std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base,
+                                                  __m128i (&counters)[2]) {
+    const __m256i one = _mm256_set1_epi8(1);
+    __m256i count = _mm256_inserti128_si256(_mm256_castsi128_si256(counters[0]), counters[1], 1);
+    const Splat* bound = scan.bounds;
+    const std::size_t stride = scan.planeStride;
+    std::size_t i = 0;
+    std::size_t stop = scan.firstCheck;
+    for (;;) {
+        for (; i < stop; ++i, bound += 6) {
+            const std::uint8_t* const p = base + scan.offsets[i];
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + stride));
+            const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * stride));
+            __m256i range[6];
+            for (int k = 0; k < 6; ++k) range[k] = _mm256_broadcastsi128_si256(bound[k].v);
+            const __m256i outside = _mm256_or_si256(
+                _mm256_or_si256(_mm256_subs_epu8(_mm256_sub_epi8(b, range[0]), range[1]),
+                                _mm256_subs_epu8(_mm256_sub_epi8(g, range[2]), range[3])),
+                _mm256_subs_epu8(_mm256_sub_epi8(r, range[4]), range[5]));
+            count = _mm256_adds_epu8(count, _mm256_min_epu8(outside, one));
+        }
+        if (i == scan.pixels) break;
+        const __m128i lowest = _mm_min_epu8(_mm256_castsi256_si128(count), _mm256_extracti128_si256(count, 1));
+        if (PassingLanes(lowest, scan.allowance) == 0) break;
+        stop = std::min(scan.pixels, i + kGroupCheckPixels);
+    }
+    counters[0] = _mm256_castsi256_si128(count);
+    counters[1] = _mm256_extracti128_si256(count, 1);
+    return i;
+}
+
+bool HasWideVectors() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base, __m128i (&counters)[2]) {
+    return scan.Count(base, counters);
+}
+constexpr bool HasWideVectors() { return false; }
+#endif
 
 // Working memory of the group search, kept per thread between searches so that a search
 // allocates only when it needs more than an earlier one did.
@@ -227,8 +245,8 @@ GroupBuffers& ThreadGroupBuffers() {
     std::vector<std::size_t>& offsets = buffers.offsets;
     planes.resize(rowBytes * static_cast<std::size_t>(H));
 
-    // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches:
-    // a byte a mismatches when (low - a) or (a - high), saturated, is not zero.
+    // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches,
+    // as its low end and width (see OutsideLanes).
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     bounds.resize(6 * pixels);
     offsets.resize(pixels);
@@ -240,8 +258,9 @@ GroupBuffers& ThreadGroupBuffers() {
             offsets[i] = static_cast<std::size_t>(r) * rowBytes + static_cast<std::size_t>(c);
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t t = tp[k];
-                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(std::max(t - tolerance, 0));
-                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255));
+                const std::int32_t low = std::max(t - tolerance, 0);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(low);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255) - low);
             }
         }
     }
@@ -253,7 +272,11 @@ GroupBuffers& ThreadGroupBuffers() {
             std::uint8_t* blue = planes.data() + static_cast<std::size_t>(convertedRows) * rowBytes;
             std::uint8_t* green = blue + planeStride;
             std::uint8_t* red = green + planeStride;
-            for (std::int32_t x = 0; x < W; ++x, src += 3) {
+            std::int32_t x = 0;
+            for (; W - x >= kBlockPixels; x += kBlockPixels, src += 3 * kBlockPixels) {
+                SplitChannels(src, blue + x, green + x, red + x);
+            }
+            for (; x < W; ++x, src += 3) {
                 blue[x] = src[0];
                 green[x] = src[1];
                 red[x] = src[2];
@@ -312,6 +335,7 @@ GroupBuffers& ThreadGroupBuffers() {
         offsets.swap(sortedOffsets);
     };
     GroupScan scan{bounds.data(), offsets.data(), pixels, firstCheck, planeStride, vectorAllowance};
+    const bool wide = HasWideVectors();
     std::size_t firstRowSteps = 0;
 
     for (std::int32_t y = 0; y <= H - h; ++y) {
@@ -322,7 +346,7 @@ GroupBuffers& ThreadGroupBuffers() {
         for (; candidatesPerRow - x0 > kGroupCandidates; x0 += 2 * kGroupCandidates) {
             __m128i counters[2] = {startCounters(candidatesPerRow - x0),
                                    startCounters(candidatesPerRow - x0 - kGroupCandidates)};
-            firstRowSteps += scan.Count(rowBase + x0, counters);
+            firstRowSteps += wide ? CountPairWide(scan, rowBase + x0, counters) : scan.Count(rowBase + x0, counters);
             for (int k = 0; k < 2; ++k) {
                 const std::uint32_t passing = PassingLanes(counters[k], vectorAllowance);
                 if (passing != 0) {
@@ -357,18 +381,6 @@ GroupBuffers& ThreadGroupBuffers() {
     return false;
 }
 #endif
-
-// 48 bytes holding the key colour 16 times, for block tests against it.
-struct KeyRun {
-    std::uint8_t bytes[3 * kBlockPixels];
-    explicit KeyRun(Colour key) {
-        for (int i = 0; i < kBlockPixels; ++i) {
-            bytes[3 * i] = BlueOf(key);
-            bytes[3 * i + 1] = GreenOf(key);
-            bytes[3 * i + 2] = RedOf(key);
-        }
-    }
-};
 
 }  // namespace
 
@@ -450,12 +462,17 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
 }
 
 bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance) {
-    if (image.empty() || tolerance < 0) return false;
+    // Rows are packed without padding: the pixels can be visited as one run.
+    return AnyPixelNear(image.bytes().data(), image.bytes().size() / 3, key, tolerance);
+}
+
+bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance) {
+    if (pixels == 0 || tolerance < 0) return false;
     const ChannelTest test(std::min(tolerance, 255));
     const BlockTest blocks(std::min(tolerance, 255));
     const KeyRun keyRun(key);
-    const std::uint8_t* p = image.bytes().data();
-    const std::uint8_t* const end = p + image.bytes().size();
+    const std::uint8_t* p = run;
+    const std::uint8_t* const end = p + 3 * pixels;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
         if (~blocks.MismatchMask(p, keyRun.bytes) & kPixelBits) return true;
     for (; p != end; p += 3)

@@ -2,6 +2,7 @@
 // The pixel tests recognition is built on: template search with a per-channel tolerance and a
 // mismatch allowance, colour counts and colour clusters.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,8 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
 // Whether any pixel lies within `tolerance` of `key` on every channel (CountColour above 0,
 // stopping at the first such pixel).
 bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance);
+// The same over `pixels` pixels from `run` (three bytes each, blue first).
+bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance);
 
 // Bounding boxes of the clusters of key-coloured pixels that hold at least `minimumPixels`, in
 // creation order. A pixel joins the first cluster whose seed lies within `proximity` on both axes.

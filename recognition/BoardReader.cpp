@@ -1,9 +1,12 @@
 #include "recognition/BoardReader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
 #include "recognition/SnapshotPixels.h"
 
@@ -23,6 +26,9 @@ constexpr std::int32_t kMinimumEdgeRun = 20;
 // its reference point lies up to 5 rows below the capture, and the probes end 35 rows below it
 // (sideways they reach less: 18 columns left, 9 right).
 constexpr std::int32_t kProbeReach = 40;
+
+// The largest x distance at which one tile can touch a side of another or lie on it.
+constexpr std::int32_t kRelationReach = 42;
 
 constexpr std::int32_t kLayerTableSize = 420;
 
@@ -44,6 +50,35 @@ constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {
 }
 
 constexpr std::array<std::int8_t, kLayerTableSize> kLayerTable = BuildLayerTable();
+
+// The tile edges in row r of the capture, left to right, each given by the column just after it.
+// A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
+// non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above; the
+// first row has none. Such a stretch is at least 20 pixels long and so contains a column that is
+// a multiple of 16: only those columns are tested first, and a stretch is measured only around a hit.
+void FindEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::int32_t>& ends) {
+    constexpr std::int32_t kSampleStep = 16;
+    static_assert(kSampleStep <= kMinimumEdgeRun);
+    ends.clear();
+    const std::int32_t width = capture.width();
+    if (width < 3 || r < 1 || r >= capture.height()) return;
+    const std::uint8_t* row = capture.row(r);
+    const std::uint8_t* above = capture.row(r - 1);
+    auto face = [row](std::int32_t p) { return kEdgeFace.matches(row + static_cast<std::size_t>(p) * 3); };
+    std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
+    for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
+        if (s <= scanned || !face(s)) continue;
+        std::int32_t first = s;
+        while (first > 2 && face(first - 1)) --first;
+        std::int32_t end = s + 1;  // first pixel after the stretch
+        while (end < width && face(end)) ++end;
+        scanned = end;
+        if (end >= width) break;  // no terminating pixel: dropped
+        std::int32_t count = 0;
+        for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+        if (count >= kMinimumEdgeRun) ends.push_back(end);
+    }
+}
 
 char StateAt(std::string_view state, std::size_t position) {
     return position < state.size() ? state[position] : '.';
@@ -102,7 +137,7 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 
     for (const Region& slot : holdingSlots(origin, screenState)) {
         const std::size_t before = board_.size();
-        CopyRegionClipped(snapshot, slot, slotCapture_);
+        CropBitmapInto(snapshot, slot, slotCapture_);
         scanTileEdges(slotCapture_, slot.left, slot.top);
         if (board_.size() > before) {
             board_.back().held = true;
@@ -111,12 +146,11 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
     }
 
     // The display copy doubles as the board capture that the hint search and the edge scan read.
-    displayRegion_ = boardRegion(origin);
-    CopyRegionClipped(snapshot, displayRegion_, displayCopy_);
+    refreshDisplayCopy(snapshot, boardRegion(origin));
 
     // Most readings show no hint mark: the cluster search runs only when some pixel has the colour.
     clusters_.clear();
-    if (AnyPixelNear(displayCopy_, kHintColour, kHintTolerance) &&
+    if (std::find(rowHint_.begin(), rowHint_.end(), 1) != rowHint_.end() &&
         FindColourClusters(displayCopy_, kHintColour, kHintTolerance, kHintProximity, kHintMinimumPixels,
                            clusters_)) {
         for (const Region& box : clusters_) {
@@ -125,59 +159,86 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
         }
     }
 
-    scanTileEdges(displayCopy_, displayRegion_.left, displayRegion_.top);
+    for (std::size_t r = 0; r < rowEdgeEnds_.size(); ++r) {
+        for (const std::int32_t end : rowEdgeEnds_[r]) {
+            addEdgeTile(displayRegion_.left, displayRegion_.top, end, static_cast<std::int32_t>(r));
+        }
+    }
     classifyTiles();
     identifier_.identifyFaces(board_, 'A', uncoveredFaces_);
     markMatchable();
 }
 
-void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
-    // A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
-    // non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above.
-    // Such a stretch is at least 20 pixels long and so contains a column that is a multiple of
-    // 16: only those columns are tested first, and a stretch is measured only around a hit.
-    constexpr std::int32_t kSampleStep = 16;
-    static_assert(kSampleStep <= kMinimumEdgeRun);
-    const std::int32_t width = capture.width();
-    const std::int32_t height = capture.height();
-    if (width < 3 || height < 2) return;
-
-    for (std::int32_t r = 1; r < height; ++r) {
-        const std::uint8_t* row = capture.row(r);
-        const std::uint8_t* above = capture.row(r - 1);
-        auto face = [row](std::int32_t p) { return kEdgeFace.matches(row + static_cast<std::size_t>(p) * 3); };
-        std::int32_t scanned = 1;  // pixels up to here belong to stretches already measured
-        for (std::int32_t s = kSampleStep; s < width; s += kSampleStep) {
-            if (s <= scanned || !face(s)) continue;
-            std::int32_t first = s;
-            while (first > 2 && face(first - 1)) --first;
-            std::int32_t end = s + 1;  // first pixel after the stretch
-            while (end < width && face(end)) ++end;
-            scanned = end;
-            if (end >= width) break;  // no terminating pixel: dropped
-            std::int32_t count = 0;
-            for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
-            if (count < kMinimumEdgeRun) continue;
-            Tile tile;
-            tile.x = left + end - 5;
-            tile.y = top + r + 5;
-            tile.layer = layerForOffset(r + 5);
-            board_.push_back(tile);
+void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& region) {
+    // Reading the same region again, wholly on the snapshot, only the rows whose pixels changed
+    // are copied and read again: a row's hint test depends on that row alone, and its tile edges
+    // on it and the row above.
+    Region inside;
+    const bool reuse = region == displayRegion_ && ClipToBitmap(snapshot, region, inside) && inside == region &&
+                       displayCopy_.width() == region.width() && displayCopy_.height() == region.height();
+    displayRegion_ = region;
+    if (reuse) {
+        const std::size_t bytes = displayCopy_.stride();
+        for (std::int32_t r = 0; r < displayCopy_.height(); ++r) {
+            const std::uint8_t* from = snapshot.row(region.top + r) + static_cast<std::size_t>(region.left) * 3;
+            std::uint8_t* to = displayCopy_.row(r);
+            const bool same = std::memcmp(from, to, bytes) == 0;
+            rowChanged_[static_cast<std::size_t>(r)] = same ? 0 : 1;
+            if (!same) std::memcpy(to, from, bytes);
         }
+    } else {
+        CropBitmapInto(snapshot, region, displayCopy_);
+        rowChanged_.assign(static_cast<std::size_t>(displayCopy_.height()), 1);
+    }
+    const auto rows = static_cast<std::size_t>(displayCopy_.height());
+    rowHint_.resize(rows);
+    rowEdgeEnds_.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const auto y = static_cast<std::int32_t>(r);
+        if (rowChanged_[r]) {
+            rowHint_[r] = AnyPixelNear(displayCopy_.row(y), static_cast<std::size_t>(displayCopy_.width()),
+                                       kHintColour, kHintTolerance) ? 1 : 0;
+        }
+        if (rowChanged_[r] || (r > 0 && rowChanged_[r - 1])) FindEdgeEnds(displayCopy_, y, rowEdgeEnds_[r]);
+    }
+}
+
+void BoardReader::addEdgeTile(std::int32_t left, std::int32_t top, std::int32_t end, std::int32_t r) {
+    Tile tile;
+    tile.x = left + end - 5;
+    tile.y = top + r + 5;
+    tile.layer = layerForOffset(r + 5);
+    board_.push_back(tile);
+}
+
+void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
+    for (std::int32_t r = 0; r < capture.height(); ++r) {
+        FindEdgeEnds(capture, r, edgeEnds_);
+        for (const std::int32_t end : edgeEnds_) addEdgeTile(left, top, end, r);
     }
 }
 
 bool BoardReader::hasSideLine(const Region& region) const {
+    // A side pixel (columns left + 1 to right - 1) without a side pixel beside it adds to the
+    // counter, one with such a neighbour resets it, and five in a row make a line; the other
+    // pixels change nothing. Each row's side pixels are found as bits, up to 16 at a time.
     const PixelBitmap& snapshot = imaging_.snapshot();
-    auto side = [&](std::int32_t x, std::int32_t y) {
-        return snapshot.contains(x, y) && kSide.matches(snapshot.row(y) + static_cast<std::size_t>(x) * 3);
-    };
+    const std::int64_t span = std::int64_t{region.right} - region.left + 1;
+    if (span < 3) return false;
+    if (span > kBlockPixels) return hasWideSideLine(region);
+    const BlockTest blocks(kSide.test.tolerance());
+    const std::int32_t left = std::max(region.left, 0);
+    const std::int32_t right = std::min(region.right, snapshot.width() - 1);
+    const std::uint64_t interior = (kPixelBits >> (3 * (kBlockPixels - span + 2))) << 3;  // left + 1 to right - 1
     std::int32_t counter = 0;
-    for (std::int32_t y = region.top; y <= region.bottom; ++y) {
-        if (y < 0 || y >= snapshot.height()) continue;
-        for (std::int32_t x = region.left + 1; x < region.right; ++x) {
-            if (!side(x, y)) continue;
-            if (side(x - 1, y) || side(x + 1, y)) {
+    for (std::int32_t y = std::max(region.top, 0); y <= region.bottom && y < snapshot.height(); ++y) {
+        if (left > right) break;
+        // Bit 3i: column region.left + i.
+        const std::uint64_t side = KeyMatchBits(snapshot, kSide, blocks, left, y, right - left + 1)
+                                   << (3 * (left - region.left));
+        for (std::uint64_t tested = side & interior; tested != 0; tested &= tested - 1) {
+            const std::uint64_t bit = tested & (~tested + 1);
+            if (side & ((bit << 3) | (bit >> 3))) {
                 counter = 0;
             } else if (++counter >= 5) {
                 return true;
@@ -187,16 +248,51 @@ bool BoardReader::hasSideLine(const Region& region) const {
     return false;
 }
 
+bool BoardReader::hasWideSideLine(const Region& region) const {
+    const PixelBitmap& snapshot = imaging_.snapshot();
+    const std::int64_t width = snapshot.width();
+    std::int32_t counter = 0;
+    for (std::int32_t y = region.top; y <= region.bottom; ++y) {
+        if (y < 0 || y >= snapshot.height()) continue;
+        const std::uint8_t* row = snapshot.row(y);
+        auto side = [&](std::int64_t x) { return x >= 0 && x < width && kSide.matches(row + x * 3); };
+        // Each pixel is tested once: the pixels left of and right of the current one slide along.
+        bool before = side(region.left);
+        bool here = side(std::int64_t{region.left} + 1);
+        for (std::int64_t x = std::int64_t{region.left} + 1; x < region.right; ++x) {
+            const bool after = side(x + 1);
+            if (here) {
+                if (before || after) {
+                    counter = 0;
+                } else if (++counter >= 5) {
+                    return true;
+                }
+            }
+            before = here;
+            here = after;
+        }
+    }
+    return false;
+}
+
 void BoardReader::classifyTiles() {
     const PixelBitmap& snapshot = imaging_.snapshot();
+    // Every relation between two tiles needs their x to differ by at most kRelationReach: only the
+    // tiles in that band around each tile, found in the tiles ordered by x, are tried.
+    byX_.resize(board_.size());
+    for (std::size_t i = 0; i < board_.size(); ++i) byX_[i] = {std::int64_t{board_[i].x}, i};
+    std::sort(byX_.begin(), byX_.end());
     for (Tile& t : board_) {
         const std::int32_t tx = t.x;
         const std::int32_t ty = t.y;
-        for (const Tile& u : board_) {
-            if (u.x == tx && u.y == ty) continue;
-            if (touchesLeftSide(u, t)) t.blockedLeft = true;
-            if (touchesRightSide(u, t)) t.blockedRight = true;
-            if (liesOn(u, t)) t.covered = true;
+        const std::pair first{std::int64_t{tx} - kRelationReach, std::size_t{0}};
+        auto u = std::lower_bound(byX_.begin(), byX_.end(), first);
+        for (; u != byX_.end() && u->first <= std::int64_t{tx} + kRelationReach; ++u) {
+            const Tile& other = board_[u->second];
+            if (other.x == tx && other.y == ty) continue;
+            if (touchesLeftSide(other, t)) t.blockedLeft = true;
+            if (touchesRightSide(other, t)) t.blockedRight = true;
+            if (liesOn(other, t)) t.covered = true;
         }
 
         if (!t.blockedRight) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "imaging/PixelBitmap.h"
@@ -58,13 +59,28 @@ public:
     TileIdentifier& identifier() { return identifier_; }
 
 private:
+    // Brings the display copy to the snapshot's pixels in `region`, with each row's hint test and
+    // tile edges.
+    void refreshDisplayCopy(const PixelBitmap& snapshot, const Region& region);
+    // hasSideLine on a region wider than one block of pixels, pixel by pixel.
+    bool hasWideSideLine(const Region& region) const;
+    // Appends the tile whose edge in row r of a capture at (left, top) ends before column `end`.
+    void addEdgeTile(std::int32_t left, std::int32_t top, std::int32_t end, std::int32_t r);
+
     ScreenImaging& imaging_;
     Board& board_;
     std::vector<Point>& hintPoints_;
     TileIdentifier identifier_;
     Region displayRegion_{};
     PixelBitmap displayCopy_;
+    // Per row of the display copy: changed at the latest reading, shows the hint colour, and the
+    // tile edges found in it.
+    std::vector<std::uint8_t> rowChanged_;
+    std::vector<std::uint8_t> rowHint_;
+    std::vector<std::vector<std::int32_t>> rowEdgeEnds_;
+    std::vector<std::int32_t> edgeEnds_;
     PixelBitmap slotCapture_;
     std::vector<Region> clusters_;
+    std::vector<std::pair<std::int64_t, std::size_t>> byX_;  // (x, board index) of the read tiles, by x
     bool uncoveredFaces_ = false;
 };

@@ -4,7 +4,6 @@
 // region outside the snapshot read as black, as a capture of them would, and black is far from
 // every key colour, so those pixels simply never match.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "imaging/ChannelTest.h"
@@ -13,14 +12,14 @@
 
 // A key colour with a per-channel tolerance (0 to 255), for the channel test on BGR pixels.
 struct ColourKey {
-    std::uint8_t bytes[3];  // blue, green, red
+    KeyRun run;  // the key 16 times; its first three bytes are the key's blue, green and red
     ChannelTest test;
 
     static constexpr ColourKey From(Colour colour, std::int32_t tolerance) {
-        return {{BlueOf(colour), GreenOf(colour), RedOf(colour)}, ChannelTest(tolerance)};
+        return {KeyRun(colour), ChannelTest(tolerance)};
     }
     // `p` points at the pixel's blue byte.
-    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, bytes); }
+    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, run.bytes); }
 };
 
 // The region cut down to the bitmap; false when nothing of it lies inside.
@@ -32,40 +31,34 @@ inline bool ClipToBitmap(const PixelBitmap& bitmap, const Region& region, Region
     return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
 }
 
+// Bit 3i set when pixel (x + i, y) matches the key, for the n pixels (1 to kBlockPixels) from x,
+// which all lie inside the bitmap; `blocks` is the block test at the key's tolerance. Away from
+// the bitmap's right edge the pixels are tested as one block.
+inline std::uint64_t KeyMatchBits(const PixelBitmap& bitmap, const ColourKey& key, const BlockTest& blocks,
+                                  std::int32_t x, std::int32_t y, std::int32_t n) {
+    const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(x) * 3;
+    if (bitmap.width() - x >= kBlockPixels) {
+        return ~blocks.MismatchMask(p, key.run.bytes) & (kPixelBits >> (3 * (kBlockPixels - n)));
+    }
+    std::uint64_t bits = 0;
+    for (std::int32_t i = 0; i < n; ++i, p += 3) bits |= key.matches(p) ? std::uint64_t{1} << (3 * i) : 0;
+    return bits;
+}
+
 // Number of key-coloured pixels in the region, counting stops once `limit` is reached.
 inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey& key, const Region& region,
                                      std::int32_t limit) {
     Region c;
     if (limit <= 0 || !ClipToBitmap(bitmap, region, c)) return 0;
+    // Up to 16 pixels are counted at once; the count is the same in any order.
+    const BlockTest blocks(key.test.tolerance());
     std::int32_t count = 0;
     for (std::int32_t y = c.top; y <= c.bottom; ++y) {
-        const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
-        for (std::int32_t x = c.left; x <= c.right; ++x, p += 3) {
-            if (key.matches(p) && ++count >= limit) return count;
+        for (std::int32_t x = c.left; x <= c.right; x += kBlockPixels) {
+            const std::int32_t n = c.right - x >= kBlockPixels ? kBlockPixels : c.right - x + 1;
+            count += CountBits(KeyMatchBits(bitmap, key, blocks, x, y, n));
+            if (count >= limit) return limit;
         }
     }
     return count;
-}
-
-// Copies the region out of the bitmap into `out` (resized only when its size differs); pixels
-// outside the bitmap become black. An empty or inverted region gives an empty bitmap.
-inline void CopyRegionClipped(const PixelBitmap& bitmap, const Region& region, PixelBitmap& out) {
-    if (region.width() < 1 || region.height() < 1) {
-        out = PixelBitmap();
-        return;
-    }
-    if (out.width() != region.width() || out.height() != region.height()) {
-        out = PixelBitmap(region.width(), region.height());
-    }
-    Region c;
-    const bool inside = ClipToBitmap(bitmap, region, c);
-    const bool whole = inside && c == region;
-    if (!whole) std::fill(out.bytes().begin(), out.bytes().end(), std::uint8_t{0});
-    if (!inside) return;
-    const std::size_t bytes = static_cast<std::size_t>(c.width()) * 3;
-    for (std::int32_t y = c.top; y <= c.bottom; ++y) {
-        const std::uint8_t* from = bitmap.row(y) + static_cast<std::size_t>(c.left) * 3;
-        std::uint8_t* to = out.row(y - region.top) + static_cast<std::size_t>(c.left - region.left) * 3;
-        std::copy(from, from + bytes, to);
-    }
 }

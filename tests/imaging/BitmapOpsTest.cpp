@@ -48,6 +48,12 @@ TEST(BitmapOps, CropCopiesInRangePixelsAndFillsTheRestBlack) {
                 ASSERT_EQ(crop.at(x, y), expected) << x << "," << y;
             }
         }
+        // Into a bitmap of the region's size whose old pixels must all go, or of another size.
+        for (PixelBitmap out : {PixelBitmap(crop.width(), crop.height(), Bgr{255, 255, 255}),
+                                PixelBitmap(1, 1, Bgr{255, 255, 255})}) {
+            CropBitmapInto(source, region, out);
+            EXPECT_EQ(out, crop);
+        }
     }
 }
 
@@ -57,6 +63,9 @@ TEST(BitmapOps, CropOfAnUnusableRegionIsEmpty) {
     EXPECT_TRUE(CropBitmap(source, Region{0, 2, 3, 1}).empty());   // bottom < top
     EXPECT_TRUE(CropBitmap(source, Region{INT32_MIN, 0, INT32_MAX, 0}).empty());  // too large
     EXPECT_EQ(CropBitmap(PixelBitmap(), Region{0, 0, 1, 1}), PixelBitmap(2, 2));   // empty source: black
+    PixelBitmap out(3, 3, Bgr{255, 255, 255});
+    CropBitmapInto(source, Region{2, 0, 1, 3}, out);
+    EXPECT_TRUE(out.empty());
 }
 
 // Expected values computed bit by bit (no table) over the listed bytes.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -192,6 +193,78 @@ TEST(HasSideLine, NeedsFiveOnePixelWideSidePixelsWithoutAWiderRunBetween) {
     EXPECT_TRUE(r.reader.hasSideLine({-5, -20, 3, 8}));
     EXPECT_FALSE(r.reader.hasSideLine({150, 150, 400, 400}));
     EXPECT_FALSE(r.reader.hasSideLine({-400, -400, -300, -300}));
+}
+
+// Frames sprinkled with pixels in and near the side colour, and regions of every width from 1 to
+// 24 anywhere on and off them (near the right edge too), against the rule pixel by pixel.
+TEST(HasSideLine, SameAsThePixelByPixelRuleOnRandomFrames) {
+    std::mt19937 random(11);
+    const Bgr colours[] = {kSide, kSide, {153, 115, 121}, {152, 123, 129}, {161, 132, 129}, kBackground, kFaceBody};
+    int lines = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::int32_t width = 30 + static_cast<std::int32_t>(random() % 40);
+        PixelBitmap frame(width, 60, kBackground);
+        for (std::int32_t y = 0; y < frame.height(); ++y)
+            for (std::int32_t x = 0; x < width; ++x)
+                if (random() % 3 == 0) frame.set(x, y, colours[random() % 7]);
+        Reader r(frame);
+        auto side = [&](std::int32_t x, std::int32_t y) {
+            if (!frame.contains(x, y)) return false;
+            const Bgr p = frame.at(x, y);
+            return std::abs(p.blue - 161) <= 8 && std::abs(p.green - 123) <= 8 && std::abs(p.red - 129) <= 8;
+        };
+        for (int k = 0; k < 50; ++k) {
+            const std::int32_t left = static_cast<std::int32_t>(random() % (width + 20)) - 10;
+            const std::int32_t top = static_cast<std::int32_t>(random() % 70) - 10;
+            const Region region{left, top, left + static_cast<std::int32_t>(random() % 24),
+                                top + static_cast<std::int32_t>(random() % 30)};
+            bool expected = false;
+            std::int32_t counter = 0;
+            for (std::int32_t y = region.top; y <= region.bottom && !expected; ++y)
+                for (std::int32_t x = region.left + 1; x < region.right && !expected; ++x) {
+                    if (!side(x, y)) continue;
+                    counter = side(x - 1, y) || side(x + 1, y) ? 0 : counter + 1;
+                    expected = counter >= 5;
+                }
+            ASSERT_EQ(r.reader.hasSideLine(region), expected)
+                << "round " << round << " region " << region.left << "," << region.top << "," << region.right << ","
+                << region.bottom;
+            lines += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lines, 100);  // the rounds do find lines
+    EXPECT_LT(lines, 1900);
+}
+
+// Counts of a key colour in regions on and off random frames, with limits, against a count pixel by pixel.
+TEST(CountKeyInRegion, SameAsCountingPixelByPixel) {
+    std::mt19937 random(12);
+    constexpr ColourKey kKey = ColourKey::From(0xBCDAE6, 18);
+    const Bgr colours[] = {{188, 218, 230}, {206, 236, 248}, {188, 218, 249}, {170, 200, 212}, kBackground};
+    long counted = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::int32_t width = 20 + static_cast<std::int32_t>(random() % 60);
+        PixelBitmap frame(width, 40, kBackground);
+        for (std::int32_t y = 0; y < frame.height(); ++y)
+            for (std::int32_t x = 0; x < width; ++x) frame.set(x, y, colours[random() % 5]);
+        for (int k = 0; k < 60; ++k) {
+            const std::int32_t left = static_cast<std::int32_t>(random() % (width + 20)) - 10;
+            const std::int32_t top = static_cast<std::int32_t>(random() % 50) - 10;
+            const Region region{left, top, left + static_cast<std::int32_t>(random() % 40),
+                                top + static_cast<std::int32_t>(random() % 12)};
+            const std::int32_t limit = static_cast<std::int32_t>(random() % 80) - 2;
+            std::int32_t all = 0;
+            for (std::int32_t y = region.top; y <= region.bottom; ++y)
+                for (std::int32_t x = region.left; x <= region.right; ++x)
+                    all += frame.contains(x, y) && kKey.matches(frame.row(y) + 3 * x) ? 1 : 0;
+            const std::int32_t expected = limit <= 0 ? 0 : std::min(all, limit);
+            ASSERT_EQ(CountKeyInRegion(frame, kKey, region, limit), expected)
+                << "round " << round << " limit " << limit << " region " << region.left << "," << region.top << ","
+                << region.right << "," << region.bottom;
+            counted += expected;
+        }
+    }
+    EXPECT_GT(counted, 10000);
 }
 
 TEST(ClassifyTiles, GeometricTestsAgainstOtherTiles) {
