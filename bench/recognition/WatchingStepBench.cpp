@@ -7,8 +7,8 @@
 // - searching: the tick of the quarter search that finds the game (whole snapshot, search, scan),
 //   on the same deal as the tick before (searches on unchanged pixels keep their answers) or a new one;
 // - copies: the whole window, the 848 x 600 game area, and the parts a tracking step copies.
-// The screen is a prepared frame: a capture costs the copy of the rows it asks for, as a
-// shared-memory screen copy does, not the drawing of the game.
+// The screen is a prepared frame: a capture costs the copy of the rows it asks for, and a refresh
+// the comparison of those rows, as a shared-memory screen copy does, not the drawing of the game.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +50,19 @@ public:
         for (std::int32_t y = c.top; y <= c.bottom; ++y) {
             std::memcpy(out.row(y - region.top) + static_cast<std::size_t>(c.left - region.left) * 3,
                         frame_->row(y) + static_cast<std::size_t>(c.left) * 3, bytes);
+        }
+        return true;
+    }
+    // As the X11 back end does: each row compared and copied in one pass, nothing allocated.
+    bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed) override {
+        if (region.left < 0 || region.top < 0 || region.right >= frame_->width() || region.bottom >= frame_->height()) {
+            return WindowSystem::refreshScreen(region, target, at, changed);
+        }
+        changed = false;
+        const std::size_t bytes = static_cast<std::size_t>(region.width()) * 3;
+        for (std::int32_t y = region.top; y <= region.bottom; ++y) {
+            std::uint8_t* to = target.row(at.y + y - region.top) + static_cast<std::size_t>(at.x) * 3;
+            changed = CopyIfChanged(frame_->row(y) + static_cast<std::size_t>(region.left) * 3, to, bytes) || changed;
         }
         return true;
     }

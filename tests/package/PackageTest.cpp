@@ -37,7 +37,13 @@ CommandResult RunCommand(const std::string& command) {
     return result;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+    // Appended piece by piece: GCC 12 warns (wrongly) about the same concatenation with operator+.
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
