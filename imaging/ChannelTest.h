@@ -82,7 +82,8 @@ public:
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
             const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
             const __m128i beyond = BytesBeyond(va, vb, vectorTolerance_);
-            const auto within = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
+            const auto within =
+                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
             channels |= static_cast<std::uint64_t>(~within & 0xFFFFu) << (16 * k);
         }
 #else

@@ -1,7 +1,6 @@
 #include "imaging/ScreenImaging.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
@@ -61,7 +60,8 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
 
 bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer,
                                     const std::vector<Region>& parts) {
-    if (window != snapshotWindow_ || snapshot_.width() != outer.right - outer.left + 1 || snapshot_.height() != outer.bottom - outer.top + 1) {
+    if (window != snapshotWindow_ || snapshot_.width() != outer.right - outer.left + 1 ||
+        snapshot_.height() != outer.bottom - outer.top + 1) {
         return TakeSnapshot(window);
     }
     // Each part is brought up to date from the screen in place; any difference moves the serial on.

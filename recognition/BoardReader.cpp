@@ -75,7 +75,9 @@ void FindEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::i
         scanned = end;
         if (end >= width) break;  // no terminating pixel: dropped
         std::int32_t count = 0;
-        for (std::int32_t p = first; p < end; ++p) count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+        for (std::int32_t p = first; p < end; ++p) {
+            count += kEdgeFace.matches(above + static_cast<std::size_t>(p) * 3) ? 0 : 1;
+        }
         if (count >= kMinimumEdgeRun) ends.push_back(end);
     }
 }

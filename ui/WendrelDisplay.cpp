@@ -123,8 +123,9 @@ void WendrelDisplay::drawBoardPicture(PixelBitmap& canvas) {
                       boardPictureRegion_ == region && boardPictureSerial_ == serial;
     if (!same) {
         boardPicture_ = canvas;
-        CTransBmp(sources_.boardCapture()).DrawTransparentStretched(boardPicture_, 1, 1, std::min(region.width(), kMaxPictureWidth),
-                                                    std::min(region.height(), kMaxPictureHeight));
+        CTransBmp(sources_.boardCapture())
+            .DrawTransparentStretched(boardPicture_, 1, 1, std::min(region.width(), kMaxPictureWidth),
+                                      std::min(region.height(), kMaxPictureHeight));
         boardPictureSerial_ = serial;
         boardPictureRegion_ = region;
     }
