@@ -1,6 +1,7 @@
 #include "imaging/ScreenImaging.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
@@ -45,17 +46,27 @@ bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, Pix
 bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     ++snapshotSerial_;
     refreshedParts_.clear();
-    snapshotWindow_ = kNoWindow;
     ScreenRect outer;
     if (!screen_.windowRect(window, outer)) {
         snapshot_ = PixelBitmap();
+        snapshotWindow_ = kNoWindow;
+        held_.parts.clear();
         return false;
     }
+    const Region whole{0, 0, outer.right - outer.left, outer.bottom - outer.top};
+    const Region onScreen{outer.left, outer.top, outer.right, outer.bottom};
+    const std::uint64_t mark = screen_.drawingMark();
+    if (window == snapshotWindow_ && HoldsScreen(whole, outer) && !screen_.drawnSince(held_.mark, onScreen)) {
+        held_.mark = mark;
+        return true;
+    }
+    snapshotWindow_ = kNoWindow;
+    held_.parts.clear();
     // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
-    const bool copied =
-        CaptureRegion(screen_.desktopWindow(), Region{outer.left, outer.top, outer.right, outer.bottom}, snapshot_);
-    if (copied) snapshotWindow_ = window;
-    return copied;
+    if (!CaptureRegion(screen_.desktopWindow(), onScreen, snapshot_)) return false;
+    snapshotWindow_ = window;
+    held_ = {{whole}, outer, mark};
+    return true;
 }
 
 bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer,
@@ -64,17 +75,23 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         snapshot_.height() != outer.bottom - outer.top + 1) {
         return TakeSnapshot(window);
     }
+    const std::uint64_t mark = screen_.drawingMark();
     // Each part is brought up to date from the screen in place; any difference moves the serial on.
     bool same = parts == refreshedParts_;
+    std::vector<Region> refreshed;
     for (const Region& part : parts) {
         Region c;
         if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
         const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
+        refreshed.push_back(c);
+        // Where nothing has been drawn since the snapshot took the screen's pixels, they still are.
+        if (HoldsScreen(c, outer) && !screen_.drawnSince(held_.mark, onScreen)) continue;
         bool changed = false;
         if (!screen_.refreshScreen(onScreen, snapshot_, {c.left, c.top}, changed)) {
             ++snapshotSerial_;
             refreshedParts_.clear();
             snapshotWindow_ = kNoWindow;
+            held_.parts.clear();
             return false;
         }
         if (changed) same = false;
@@ -83,7 +100,14 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         ++snapshotSerial_;
         refreshedParts_ = parts;
     }
+    held_ = {std::move(refreshed), outer, mark};
     return true;
+}
+
+bool ScreenImaging::HoldsScreen(const Region& part, const ScreenRect& outer) const {
+    if (outer != held_.outer) return false;
+    return std::any_of(held_.parts.begin(), held_.parts.end(),
+                       [&part](const Region& held) { return RegionContains(held, part); });
 }
 
 bool ScreenImaging::FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t allowancePercent,

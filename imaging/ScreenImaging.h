@@ -24,12 +24,14 @@ public:
     bool CaptureRegion(WindowHandle source, const Region& region, PixelBitmap& out);
     // Replaces the snapshot with the window's outer rectangle plus one column and one row.
     // When the window no longer exists the snapshot is emptied and the result is false.
+    // Pixels the snapshot already holds and that nothing has been drawn on since (as the screen
+    // source reports it) are not copied again.
     bool TakeSnapshot(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
     // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
     // rectangle as the caller just read it); otherwise takes a whole snapshot. Pixels outside the
     // parts keep what earlier snapshots put there, so callers read only inside the parts. Same
-    // result as TakeSnapshot.
+    // result as TakeSnapshot, and as it, copies nothing where nothing has been drawn.
     bool RefreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts);
     const PixelBitmap& snapshot() const { return snapshot_; }
     // Changes whenever the snapshot's pixels may differ from the previous snapshot's: on every
@@ -55,11 +57,23 @@ public:
     std::int32_t CountColourInRegion(WindowHandle source, Colour key, const Region& region, std::int32_t tolerance);
 
 private:
+    // True when the snapshot holds the screen's pixels of `part` as of held_.mark, the window
+    // then being at `outer`.
+    bool HoldsScreen(const Region& part, const ScreenRect& outer) const;
+
     ScreenSource& screen_;
     ResourceTable resources_;
     PixelBitmap snapshot_;
     WindowHandle snapshotWindow_ = kNoWindow;  // the window of the latest whole snapshot, if it succeeded
     std::vector<Region> refreshedParts_;       // the parts of the latest refresh; empty after a whole snapshot
+    // What the snapshot holds of the screen: the pixels of `parts` (snapshot coordinates) were the
+    // screen's at drawing mark `mark`, with the window's outer rectangle at `outer`.
+    struct HeldScreen {
+        std::vector<Region> parts;
+        ScreenRect outer;
+        std::uint64_t mark = 0;
+    };
+    HeldScreen held_;
     RegionSearchMemo searches_;
     std::uint64_t snapshotSerial_ = 0;
     std::int32_t colourTolerance_ = 0;

@@ -14,6 +14,8 @@ bool ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Poin
     return true;
 }
 
+bool ScreenSource::drawnSince(std::uint64_t, const Region&) { return true; }
+
 bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
     if (std::memcmp(from, to, bytes) == 0) return false;
     std::memcpy(to, from, bytes);

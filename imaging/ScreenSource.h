@@ -1,6 +1,7 @@
 #pragma once
 // The narrow view of the platform that screen capture needs: the desktop window, a window's
-// outer rectangle, and a copy of a screen rectangle as 24-bit pixels.
+// outer rectangle, a copy of a screen rectangle as 24-bit pixels, and where the screen has been
+// drawn on.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,13 @@ public:
     // the region and compares it row by row; a back end that can convert and compare in one pass
     // does so.
     virtual bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed);
+
+    // Drawing on the screen, as far as the window system reports it. drawingMark() marks the
+    // present; drawnSince(mark, region) is false only when nothing has been drawn in `region`
+    // (screen coordinates) since that mark, so that its pixels are still those of then. A back end
+    // that is not told where the screen is drawn on answers true.
+    virtual std::uint64_t drawingMark() { return 0; }
+    virtual bool drawnSince(std::uint64_t mark, const Region& region);
 };
 
 // Copies `bytes` bytes from `from` to `to` when they differ there; true when they did.

@@ -34,6 +34,8 @@ public:
     // window that does not exist (any more) is not visible.
     virtual bool isVisible(WindowHandle window) const = 0;
     virtual bool isMinimised(WindowHandle window) const = 0;
+    // Visible and not minimised, so that the window can be seen on the screen.
+    virtual bool isShown(WindowHandle window) const { return isVisible(window) && !isMinimised(window); }
 
     virtual std::string className(WindowHandle window) const = 0;
     virtual std::string windowTitle(WindowHandle window) const = 0;

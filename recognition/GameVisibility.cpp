@@ -32,7 +32,7 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     for (WindowHandle window : windows.topLevelWindows()) {
         if (window == game) return coverInFront ? GameVisibility::kCovered : GameVisibility::kVisible;
         ScreenRect outer;
-        coverInFront = coverInFront || (windows.isVisible(window) && !windows.isMinimised(window) &&
+        coverInFront = coverInFront || (windows.isShown(window) &&
                                         windows.windowRect(window, outer) && Overlaps(onScreen, outer));
     }
     return GameVisibility::kVisible;

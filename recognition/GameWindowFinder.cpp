@@ -73,7 +73,7 @@ GameWindowFinder::GameWindowFinder(WindowSystem& windows, InputDevice& input, Cl
     : windows_(windows), input_(input), clock_(clock) {}
 
 bool GameWindowFinder::isCandidate(WindowHandle window) const {
-    if (!windows_.isVisible(window) || windows_.isMinimised(window)) return false;
+    if (!windows_.isShown(window)) return false;
     const std::string title = Truncated(windows_.windowTitle(window), kTitleChars);
     if (title.empty()) return false;
     // A class name that cannot be read fails the test like an empty title does.
@@ -101,7 +101,7 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
     const WindowHandle desktop = windows_.desktopWindow();
     const WindowHandle remembered = rememberedGameWindow_;
     // A visible window exists: one query less on every tick.
-    if (remembered != kNoWindow && windows_.isVisible(remembered) && !windows_.isMinimised(remembered) &&
+    if (remembered != kNoWindow && windows_.isShown(remembered) &&
         remembered != desktop) {
         gameWindow_ = remembered;
         return true;

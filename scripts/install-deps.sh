@@ -9,6 +9,7 @@ packages=(
   libpng-dev libcli11-dev nlohmann-json3-dev
   libcpp-httplib-dev                          # the stand-in's web mode (HTTP server)
   libx11-dev libxext-dev libxtst-dev libx11-xcb-dev  # Xlib, and xcb requests on its connection
+  libxdamage-dev                              # where the screen is drawn on
   libwxgtk3.2-dev libgtk-3-dev                # the desktop program (wxWidgets on GTK 3)
   xvfb xauth openbox xdotool x11-utils
   trayer                                      # a notification area for the tray icon's tests

@@ -52,3 +52,12 @@ Region BoundingRegion(const Region& a, const Region& b) {
 Region GrowRegion(const Region& region, std::int32_t margin) {
     return {region.left - margin, region.top - margin, region.right + margin, region.bottom + margin};
 }
+
+bool RegionsOverlap(const Region& a, const Region& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool RegionContains(const Region& outer, const Region& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}

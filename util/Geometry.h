@@ -47,3 +47,8 @@ Region RegionToOrigin(const Region& region);
 Region BoundingRegion(const Region& a, const Region& b);
 // The region with each edge moved outward by `margin`.
 Region GrowRegion(const Region& region, std::int32_t margin);
+
+// True when the two regions share at least one pixel.
+bool RegionsOverlap(const Region& a, const Region& b);
+// True when every pixel of `inner` lies in `outer`.
+bool RegionContains(const Region& outer, const Region& inner);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -49,8 +51,22 @@ public:
         return !failCopies;
     }
 
+    // With `reportsDrawing`, pixels changed through draw() are reported as drawn.
+    std::uint64_t drawingMark() override { return drawn.size(); }
+    bool drawnSince(std::uint64_t mark, const Region& region) override {
+        if (!reportsDrawing) return true;
+        return std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(mark), drawn.end(),
+                           [&region](Point p) { return PointInRegion(region, p); });
+    }
+    void draw(Point p, Bgr colour) {
+        framebuffer.set(p.x, p.y, colour);
+        drawn.push_back(p);
+    }
+
     PixelBitmap framebuffer;
     std::map<WindowHandle, ScreenRect> windows;
+    bool reportsDrawing = false;
+    std::vector<Point> drawn;
     int copies = 0;
     Region lastCopy{};
     bool failCopies = false;
@@ -289,6 +305,58 @@ TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
     // A vanished window empties the snapshot, as a whole snapshot does.
     EXPECT_FALSE(imaging.RefreshSnapshot(kGone, ScreenRect{}, parts));
     EXPECT_TRUE(imaging.snapshot().empty());
+}
+
+// Where the screen reports that nothing has been drawn, neither a refresh nor a whole snapshot
+// copies anything again; the results are those of copying.
+TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
+    screen.reportsDrawing = true;
+    const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    int copies = screen.copies;
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    std::uint64_t serial = imaging.snapshotSerial();
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(screen.copies, copies);
+    EXPECT_EQ(imaging.snapshotSerial(), serial);
+
+    // Drawing in one part copies that part alone; drawing outside the parts copies nothing.
+    screen.draw({50 + 110, 20 + 210}, Bgr{1, 2, 3});
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(screen.copies, copies + 1);
+    EXPECT_EQ(screen.lastCopy, (Region{150, 220, 169, 239}));
+    EXPECT_NE(imaging.snapshotSerial(), serial);
+    EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{1, 2, 3}));
+    copies = screen.copies;
+    serial = imaging.snapshotSerial();
+    screen.draw({50 + 200, 20 + 300}, Bgr{4, 5, 6});
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(screen.copies, copies);
+    EXPECT_EQ(imaging.snapshotSerial(), serial);
+    // The snapshot held only the parts since: a whole one copies the window, then nothing.
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    EXPECT_EQ(screen.copies, copies + 1);
+    EXPECT_EQ(imaging.snapshot().at(200, 300), (Bgr{4, 5, 6}));
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    EXPECT_EQ(screen.copies, copies + 1);
+
+    // The window moved: its parts are elsewhere on the screen and are copied again.
+    screen.windows[kGame] = {51, 21, 351, 421};
+    copies = screen.copies;
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(screen.copies, copies + 2);
+    EXPECT_EQ(CropBitmap(imaging.snapshot(), parts[0]), CropBitmap(screen.framebuffer, {151, 221, 170, 240}));
+
+    // A failed copy forgets what the snapshot held: the next refresh takes a whole snapshot.
+    screen.draw({51 + 110, 21 + 210}, Bgr{7, 8, 9});
+    screen.failCopies = true;
+    EXPECT_FALSE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    screen.failCopies = false;
+    copies = screen.copies;
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(screen.lastCopy, (Region{51, 21, 351, 421}));
+    EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{7, 8, 9}));
 }
 
 // A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region

@@ -43,3 +43,26 @@ TEST(Geometry, ShiftsAndOrigin) {
     EXPECT_EQ(r.width(), 11);
     EXPECT_EQ(r.height(), 21);
 }
+
+TEST(Geometry, OverlapAndContainmentCountSharedEdges) {
+    const Region r{10, 20, 30, 40};
+    struct Case {
+        Region other;
+        bool overlaps;
+        bool contained;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, true, true},   // itself
+        {{30, 40, 35, 45}, true, false},  // one shared corner pixel
+        {{31, 20, 35, 40}, false, false}, // just right of it
+        {{10, 41, 30, 50}, false, false}, // just below it
+        {{12, 22, 28, 38}, true, true},   // inside
+        {{0, 0, 50, 50}, true, false},    // around it
+        {{9, 25, 15, 30}, true, false},   // across the left edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegionsOverlap(r, c.other), c.overlaps) << c.other.left << "," << c.other.top;
+        EXPECT_EQ(RegionsOverlap(c.other, r), c.overlaps) << c.other.left << "," << c.other.top;
+        EXPECT_EQ(RegionContains(r, c.other), c.contained) << c.other.left << "," << c.other.top;
+    }
+}

@@ -187,6 +187,7 @@ TEST_F(X11Test, ListsWindowsFrontToBackWithClassesTitlesAndOuterRectangles) {
     EXPECT_EQ(desktop->parentWindow(a), desktop->desktopWindow());
     EXPECT_TRUE(desktop->isVisible(a));
     EXPECT_FALSE(desktop->isMinimised(a));
+    EXPECT_TRUE(desktop->isShown(a));
 
     for (::Window w : {a, b, c}) {
         ScreenRect outer;
@@ -214,10 +215,13 @@ TEST_F(X11Test, ListsWindowsFrontToBackWithClassesTitlesAndOuterRectangles) {
     XIconifyWindow(client->d, b, DefaultScreen(client->d));
     XSync(client->d, False);
     ASSERT_TRUE(WaitFor([&] { return desktop->isMinimised(b); }));
+    EXPECT_TRUE(desktop->isVisible(b));
+    EXPECT_FALSE(desktop->isShown(b));
     EXPECT_NE(std::find(ours().begin(), ours().end(), b), ours().end());
     // Activation brings a minimised window back.
     ASSERT_TRUE(desktop->setForegroundWindow(b));
     ASSERT_TRUE(WaitFor([&] { return !desktop->isMinimised(b) && desktop->foregroundWindow() == b; }));
+    ASSERT_TRUE(WaitFor([&] { return desktop->isShown(b); }));
 }
 
 TEST_F(X11Test, WindowFromPointFindsTheClientAndItsChildren) {
@@ -314,6 +318,41 @@ TEST_F(X11Test, RefreshUpdatesInPlaceAndTellsWhetherAnythingChanged) {
             EXPECT_FALSE(changed);
         }
     }
+}
+
+TEST_F(X11Test, DrawingIsReportedWhereItHappened) {
+    const ::Window w = make("Drawing", "drawing", 60, 70, 240, 160, 0x204060);
+    const ::Window corner = client->child(w, 0, 0, 120, 80, 0xFF8000);
+    ASSERT_TRUE(showManaged(w));
+    const Point o = client->origin(w);
+    const Region cornerArea{o.x, o.y, o.x + 119, o.y + 79};
+    const Region farArea{o.x + 130, o.y + 90, o.x + 239, o.y + 159};
+    const Region besideIt{o.x + 120, o.y, o.x + 239, o.y + 79};
+
+    const std::uint64_t before = desktop->drawingMark();
+    XSetWindowBackground(client->d, corner, 0x00FF01);
+    XClearWindow(client->d, corner);
+    XSync(client->d, False);
+    // The report arrives on its own; a mark reads what has arrived.
+    ASSERT_TRUE(WaitFor([&] {
+        desktop->drawingMark();
+        return desktop->drawnSince(before, cornerArea);
+    }));
+    EXPECT_FALSE(desktop->drawnSince(before, farArea));
+    EXPECT_FALSE(desktop->drawnSince(before, besideIt));
+    EXPECT_TRUE(desktop->drawnSince(before, {o.x + 119, o.y + 79, o.x + 300, o.y + 300}));
+    const std::uint64_t after = desktop->drawingMark();
+    EXPECT_FALSE(desktop->drawnSince(after, cornerArea));
+
+    // Moving a window draws where it was and where it goes.
+    XMoveWindow(client->d, corner, 120, 0);
+    XSync(client->d, False);
+    ASSERT_TRUE(WaitFor([&] {
+        desktop->drawingMark();
+        return desktop->drawnSince(after, besideIt);
+    }));
+    EXPECT_TRUE(desktop->drawnSince(after, cornerArea));
+    EXPECT_FALSE(desktop->drawnSince(after, farArea));
 }
 
 TEST_F(X11Test, CapturePartlyOffTheScreenKeepsItsSize) {
@@ -555,6 +594,9 @@ TEST(X11Connection, AMissingDisplayFailsEverythingQuietly) {
     EXPECT_EQ(desktop.foregroundWindow(), kNoWindow);
     desktop.injectMouseMove({1, 1});
     EXPECT_FALSE(desktop.isPhysicalButtonDown(MouseButton::Left));
+    EXPECT_FALSE(desktop.isShown(1));
+    // Without reports, anything may have been drawn anywhere.
+    EXPECT_TRUE(desktop.drawnSince(desktop.drawingMark(), {0, 0, 9, 9}));
 }
 
 }  // namespace
