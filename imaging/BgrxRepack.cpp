@@ -68,3 +68,24 @@ void RepackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width
     }
     RepackPixels(src, dst, width - x);
 }
+
+void ExpandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
+    // Four pixels from three 32-bit words (little-endian: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3).
+    constexpr std::uint32_t kPad = 0xFF000000u;
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, src += 12, dst += 16) {
+            std::uint32_t w[3];
+            std::memcpy(w, src, sizeof w);
+            const std::uint32_t pixels[4] = {(w[0] & 0xFFFFFFu) | kPad, (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8) | kPad,
+                                             (w[1] >> 16) | ((w[2] & 0xFFu) << 16) | kPad, (w[2] >> 8) | kPad};
+            std::memcpy(dst, pixels, sizeof pixels);
+        }
+    }
+    for (; x < width; ++x, src += 3, dst += 4) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = 255;
+    }
+}

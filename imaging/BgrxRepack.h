@@ -1,7 +1,7 @@
 #pragma once
 // Screen copies arrive as 32-bit pixels (blue, green, red, pad in memory, the usual TrueColor
-// layout of X servers); bitmaps hold 24-bit ones. Repacking a row is the per-pixel work of every
-// screen copy, so it has a fast path.
+// layout of X servers, and that of drawing surfaces); bitmaps hold 24-bit ones. Repacking a row is
+// the per-pixel work of every screen copy, so it has a fast path.
 
 #include <cstdint>
 
@@ -11,3 +11,7 @@ void RepackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width);
 
 // The same without processor-specific instructions: four pixels per three 32-bit words.
 void RepackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width);
+
+// The other way, for pictures put on the screen: `width` 32-bit pixels (pad byte 255) to `dst`
+// from `width` 24-bit ones at `src`.
+void ExpandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/BgrxRepack.h"
@@ -28,6 +29,21 @@ TEST(BgrxRepack, BothPathsDropThePadByteOfEveryPixelAndWriteNothingBeyondTheRow)
             row.pop_back();
             EXPECT_EQ(row, expected);
         }
+    }
+}
+
+// Expanding a row and repacking it again gives the row back; every pad byte is 255.
+TEST(BgrxRepack, ExpandingIsUndoneByRepacking) {
+    for (int width : {0, 1, 5, 21}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 53 + 7);
+        std::vector<std::uint8_t> expanded(static_cast<std::size_t>(width) * 4, 0);
+        ExpandBgrRow(row.data(), expanded.data(), width);
+        for (int x = 0; x < width; ++x) EXPECT_EQ(expanded[static_cast<std::size_t>(x * 4 + 3)], 255) << x;
+        std::vector<std::uint8_t> back(row.size());
+        RepackBgrxRow(expanded.data(), back.data(), width);
+        EXPECT_EQ(back, row);
     }
 }
 

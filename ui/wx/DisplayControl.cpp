@@ -23,17 +23,27 @@ void DisplayControl::renderFrame() {
     renderPending_ = false;
     const wxSize size = GetClientSize();
     if (size.GetWidth() < 1 || size.GetHeight() < 1) return;
-    if (frames_.render(size.GetWidth(), size.GetHeight())) Refresh(false);
+    if (render(size)) Refresh(false);
+}
+
+bool DisplayControl::render(const wxSize& size) {
+    if (!frames_.render(size.GetWidth(), size.GetHeight())) return false;
+    surface_.update(frames_.shown());
+    return true;
 }
 
 void DisplayControl::onPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
     const wxSize size = GetClientSize();
-    if (size.GetWidth() < 1 || size.GetHeight() < 1) return;
-    const PixelBitmap& shown = frames_.shown();
     // A control without a frame of its size yet (first shown, resized) renders one now.
-    if (shown.width() != size.GetWidth() || shown.height() != size.GetHeight()) {
-        frames_.render(size.GetWidth(), size.GetHeight());
+    const PixelBitmap& shown = frames_.shown();
+    if (size.GetWidth() >= 1 && size.GetHeight() >= 1 &&
+        (shown.width() != size.GetWidth() || shown.height() != size.GetHeight())) {
+        render(size);
     }
-    dc.DrawBitmap(ToWxBitmap(frames_.shown()), 0, 0, false);
+#ifdef __WXGTK3__
+    // GTK 3 paints through the cairo context it hands each paint: the frame goes on it in one copy.
+    if (surface_.draw(GTKPaintContext())) return;
+#endif
+    wxPaintDC dc(this);
+    if (!frames_.shown().empty()) dc.DrawBitmap(ToWxBitmap(frames_.shown()), 0, 0, false);
 }

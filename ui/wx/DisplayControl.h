@@ -7,6 +7,7 @@
 
 #include "ui/DisplayFrames.h"
 #include "ui/WendrelDisplay.h"
+#include "ui/wx/FrameSurface.h"
 
 class DisplayControl : public wxWindow {
 public:
@@ -22,6 +23,10 @@ private:
     void renderFrame();
     void onPaint(wxPaintEvent& event);
 
+    // Renders a frame; true when it is new, and then the surface holds it.
+    bool render(const wxSize& size);
+
     DisplayFrames frames_;
+    FrameSurface surface_;
     bool renderPending_ = false;
 };
