@@ -1,6 +1,7 @@
 #include "imaging/ScreenImaging.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "imaging/BitmapOps.h"
@@ -56,7 +57,7 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     const Region whole{0, 0, outer.right - outer.left, outer.bottom - outer.top};
     const Region onScreen{outer.left, outer.top, outer.right, outer.bottom};
     const std::uint64_t mark = screen_.drawingMark();
-    if (window == snapshotWindow_ && HoldsScreen(whole, outer) && !screen_.drawnSince(held_.mark, onScreen)) {
+    if (window == snapshotWindow_ && HoldsScreen(whole, outer) && !screen_.drawnWithin(held_.mark, onScreen)) {
         held_.mark = mark;
         return true;
     }
@@ -84,10 +85,16 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
         const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
         refreshed.push_back(c);
-        // Where nothing has been drawn since the snapshot took the screen's pixels, they still are.
-        if (HoldsScreen(c, outer) && !screen_.drawnSince(held_.mark, onScreen)) continue;
+        // Of a part whose screen pixels the snapshot holds, only what has been drawn on since is
+        // copied again; the rest still is the screen's.
+        Region copy = onScreen;
+        if (HoldsScreen(c, outer)) {
+            const std::optional<Region> drawn = screen_.drawnWithin(held_.mark, onScreen);
+            if (!drawn) continue;
+            copy = *drawn;
+        }
         bool changed = false;
-        if (!screen_.refreshScreen(onScreen, snapshot_, {c.left, c.top}, changed)) {
+        if (!screen_.refreshScreen(copy, snapshot_, {copy.left - outer.left, copy.top - outer.top}, changed)) {
             ++snapshotSerial_;
             refreshedParts_.clear();
             snapshotWindow_ = kNoWindow;

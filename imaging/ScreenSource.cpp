@@ -14,7 +14,7 @@ bool ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Poin
     return true;
 }
 
-bool ScreenSource::drawnSince(std::uint64_t, const Region&) { return true; }
+std::optional<Region> ScreenSource::drawnWithin(std::uint64_t, const Region& region) { return region; }
 
 bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
     if (std::memcmp(from, to, bytes) == 0) return false;

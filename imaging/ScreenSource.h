@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "imaging/PixelBitmap.h"
 #include "platform/WindowHandle.h"
@@ -39,11 +40,12 @@ public:
     virtual bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed);
 
     // Drawing on the screen, as far as the window system reports it. drawingMark() marks the
-    // present; drawnSince(mark, region) is false only when nothing has been drawn in `region`
-    // (screen coordinates) since that mark, so that its pixels are still those of then. A back end
-    // that is not told where the screen is drawn on answers true.
+    // present; drawnWithin(mark, region) is the part of `region` (screen coordinates) that may
+    // have been drawn on since that mark: the smallest rectangle that holds every drawing reported
+    // inside it, or nothing, and then its pixels are still those of then. A back end that is not
+    // told where the screen is drawn on answers the whole region.
     virtual std::uint64_t drawingMark() { return 0; }
-    virtual bool drawnSince(std::uint64_t mark, const Region& region);
+    virtual std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region);
 };
 
 // Copies `bytes` bytes from `from` to `to` when they differ there; true when they did.

@@ -52,3 +52,5 @@ Region GrowRegion(const Region& region, std::int32_t margin);
 bool RegionsOverlap(const Region& a, const Region& b);
 // True when every pixel of `inner` lies in `outer`.
 bool RegionContains(const Region& outer, const Region& inner);
+// The pixels both regions share; only meaningful when they overlap.
+Region RegionIntersection(const Region& a, const Region& b);

@@ -20,8 +20,12 @@ X11EventWatch::~X11EventWatch() {
     if (damage_ != 0) XDamageDestroy(display_, damage_);
 }
 
-void X11EventWatch::absorb() {
-    for (int pending = XEventsQueued(display_, QueuedAfterReading); pending > 0; --pending) {
+void X11EventWatch::absorb() { take(XEventsQueued(display_, QueuedAfterReading)); }
+
+void X11EventWatch::absorbHeld() { take(XEventsQueued(display_, QueuedAlready)); }
+
+void X11EventWatch::take(int pending) {
+    for (; pending > 0; --pending) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == damageNotify_) {
@@ -47,12 +51,15 @@ void X11EventWatch::absorb() {
     }
 }
 
-bool X11EventWatch::drawnSince(std::uint64_t mark, const Region& region) const {
-    if (damage_ == 0 || mark < forgottenThrough_) return true;
+std::optional<Region> X11EventWatch::drawnWithin(std::uint64_t mark, const Region& region) const {
+    if (damage_ == 0 || mark < forgottenThrough_) return region;
+    std::optional<Region> within;
     for (auto it = drawn_.rbegin(); it != drawn_.rend() && it->number > mark; ++it) {
-        if (RegionsOverlap(it->area, region)) return true;
+        if (!RegionsOverlap(it->area, region)) continue;
+        const Region part = RegionIntersection(it->area, region);
+        within = within ? BoundingRegion(*within, part) : part;
     }
-    return false;
+    return within;
 }
 
 bool X11EventWatch::takeRootPropertyChanged(Atom property) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "util/Geometry.h"
@@ -21,14 +22,17 @@ public:
     X11EventWatch(const X11EventWatch&) = delete;
     X11EventWatch& operator=(const X11EventWatch&) = delete;
 
-    // Reads what has arrived and takes note of it.
+    // Reads what has arrived on the connection and takes note of it: one non-blocking read.
     void absorb();
+    // Takes note of what Xlib already holds, without reading: every report that came before the
+    // reply of the latest Xlib round trip.
+    void absorbHeld();
 
     // The number of drawings reported so far (reports are read by absorb()).
     std::uint64_t drawingMark() const { return drawnCount_; }
-    // False only when none of the drawings reported after `mark` touched `region`; always true
-    // without the DAMAGE extension, or for a mark older than the drawings kept.
-    bool drawnSince(std::uint64_t mark, const Region& region) const;
+    // The bounding box of the drawings reported after `mark` inside `region`, or nothing; the
+    // whole region without the DAMAGE extension, or for a mark older than the drawings kept.
+    std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) const;
 
     // True once for each root property change that has been reported since the last call.
     bool takeRootPropertyChanged(Atom property);
@@ -36,6 +40,9 @@ public:
     bool takePointerMappingChanged();
 
 private:
+    // Takes the next `pending` events off Xlib's queue.
+    void take(int pending);
+
     struct Drawn {
         std::uint64_t number = 0;
         Region area;

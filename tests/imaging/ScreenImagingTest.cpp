@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "imaging/BitmapOps.h"
@@ -53,10 +54,15 @@ public:
 
     // With `reportsDrawing`, pixels changed through draw() are reported as drawn.
     std::uint64_t drawingMark() override { return drawn.size(); }
-    bool drawnSince(std::uint64_t mark, const Region& region) override {
-        if (!reportsDrawing) return true;
-        return std::any_of(drawn.begin() + static_cast<std::ptrdiff_t>(mark), drawn.end(),
-                           [&region](Point p) { return PointInRegion(region, p); });
+    std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) override {
+        if (!reportsDrawing) return region;
+        std::optional<Region> within;
+        for (auto it = drawn.begin() + static_cast<std::ptrdiff_t>(mark); it != drawn.end(); ++it) {
+            if (!PointInRegion(region, *it)) continue;
+            const Region pixel{it->x, it->y, it->x, it->y};
+            within = within ? BoundingRegion(*within, pixel) : pixel;
+        }
+        return within;
     }
     void draw(Point p, Bgr colour) {
         framebuffer.set(p.x, p.y, colour);
@@ -321,11 +327,13 @@ TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
     EXPECT_EQ(screen.copies, copies);
     EXPECT_EQ(imaging.snapshotSerial(), serial);
 
-    // Drawing in one part copies that part alone; drawing outside the parts copies nothing.
+    // Drawing in one part copies what was drawn on there; drawing outside the parts copies nothing.
     screen.draw({50 + 110, 20 + 210}, Bgr{1, 2, 3});
+    screen.draw({50 + 112, 20 + 215}, Bgr{1, 2, 3});
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.copies, copies + 1);
-    EXPECT_EQ(screen.lastCopy, (Region{150, 220, 169, 239}));
+    EXPECT_EQ(screen.lastCopy, (Region{160, 230, 162, 235}));
+    EXPECT_EQ(imaging.snapshot().at(112, 215), (Bgr{1, 2, 3}));
     EXPECT_NE(imaging.snapshotSerial(), serial);
     EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{1, 2, 3}));
     copies = screen.copies;

@@ -328,6 +328,7 @@ TEST_F(X11Test, DrawingIsReportedWhereItHappened) {
     const Region cornerArea{o.x, o.y, o.x + 119, o.y + 79};
     const Region farArea{o.x + 130, o.y + 90, o.x + 239, o.y + 159};
     const Region besideIt{o.x + 120, o.y, o.x + 239, o.y + 79};
+    const Region across{o.x + 100, o.y + 60, o.x + 300, o.y + 300};
 
     const std::uint64_t before = desktop->drawingMark();
     XSetWindowBackground(client->d, corner, 0x00FF01);
@@ -336,23 +337,24 @@ TEST_F(X11Test, DrawingIsReportedWhereItHappened) {
     // The report arrives on its own; a mark reads what has arrived.
     ASSERT_TRUE(WaitFor([&] {
         desktop->drawingMark();
-        return desktop->drawnSince(before, cornerArea);
+        return desktop->drawnWithin(before, cornerArea).has_value();
     }));
-    EXPECT_FALSE(desktop->drawnSince(before, farArea));
-    EXPECT_FALSE(desktop->drawnSince(before, besideIt));
-    EXPECT_TRUE(desktop->drawnSince(before, {o.x + 119, o.y + 79, o.x + 300, o.y + 300}));
+    EXPECT_EQ(desktop->drawnWithin(before, cornerArea), cornerArea);
+    EXPECT_EQ(desktop->drawnWithin(before, across), (Region{o.x + 100, o.y + 60, o.x + 119, o.y + 79}));
+    EXPECT_FALSE(desktop->drawnWithin(before, farArea));
+    EXPECT_FALSE(desktop->drawnWithin(before, besideIt));
     const std::uint64_t after = desktop->drawingMark();
-    EXPECT_FALSE(desktop->drawnSince(after, cornerArea));
+    EXPECT_FALSE(desktop->drawnWithin(after, cornerArea));
 
     // Moving a window draws where it was and where it goes.
     XMoveWindow(client->d, corner, 120, 0);
     XSync(client->d, False);
     ASSERT_TRUE(WaitFor([&] {
         desktop->drawingMark();
-        return desktop->drawnSince(after, besideIt);
+        return desktop->drawnWithin(after, besideIt).has_value();
     }));
-    EXPECT_TRUE(desktop->drawnSince(after, cornerArea));
-    EXPECT_FALSE(desktop->drawnSince(after, farArea));
+    EXPECT_TRUE(desktop->drawnWithin(after, cornerArea));
+    EXPECT_FALSE(desktop->drawnWithin(after, farArea));
 }
 
 TEST_F(X11Test, CapturePartlyOffTheScreenKeepsItsSize) {
@@ -596,7 +598,7 @@ TEST(X11Connection, AMissingDisplayFailsEverythingQuietly) {
     EXPECT_FALSE(desktop.isPhysicalButtonDown(MouseButton::Left));
     EXPECT_FALSE(desktop.isShown(1));
     // Without reports, anything may have been drawn anywhere.
-    EXPECT_TRUE(desktop.drawnSince(desktop.drawingMark(), {0, 0, 9, 9}));
+    EXPECT_EQ(desktop.drawnWithin(desktop.drawingMark(), {0, 0, 9, 9}), (Region{0, 0, 9, 9}));
 }
 
 }  // namespace
