@@ -47,26 +47,20 @@ bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, Pix
 bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     ++snapshotSerial_;
     refreshedParts_.clear();
+    snapshotWindow_ = kNoWindow;
+    held_.parts.clear();
     ScreenRect outer;
     if (!screen_.windowRect(window, outer)) {
         snapshot_ = PixelBitmap();
-        snapshotWindow_ = kNoWindow;
-        held_.parts.clear();
         return false;
     }
-    const Region whole{0, 0, outer.right - outer.left, outer.bottom - outer.top};
-    const Region onScreen{outer.left, outer.top, outer.right, outer.bottom};
     const std::uint64_t mark = screen_.drawingMark();
-    if (window == snapshotWindow_ && HoldsScreen(whole, outer) && !screen_.drawnWithin(held_.mark, onScreen)) {
-        held_.mark = mark;
-        return true;
-    }
-    snapshotWindow_ = kNoWindow;
-    held_.parts.clear();
     // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
-    if (!CaptureRegion(screen_.desktopWindow(), onScreen, snapshot_)) return false;
+    if (!CaptureRegion(screen_.desktopWindow(), Region{outer.left, outer.top, outer.right, outer.bottom}, snapshot_)) {
+        return false;
+    }
     snapshotWindow_ = window;
-    held_ = {{whole}, outer, mark};
+    held_ = {{Region{0, 0, outer.right - outer.left, outer.bottom - outer.top}}, outer, mark};
     return true;
 }
 
@@ -77,6 +71,8 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         return TakeSnapshot(window);
     }
     const std::uint64_t mark = screen_.drawingMark();
+    const bool checkingReports = drawingReportsTrusted_ && ++refreshesSinceCheck_ >= kReportCheckInterval;
+    if (checkingReports) refreshesSinceCheck_ = 0;
     // Each part is brought up to date from the screen in place; any difference moves the serial on.
     bool same = parts == refreshedParts_;
     std::vector<Region> refreshed;
@@ -86,12 +82,19 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
         refreshed.push_back(c);
         // Of a part whose screen pixels the snapshot holds, only what has been drawn on since is
-        // copied again; the rest still is the screen's.
+        // copied again; the rest still is the screen's. Now and then the parts reported untouched
+        // are compared all the same: should one differ, the reports are not used any more.
         Region copy = onScreen;
-        if (HoldsScreen(c, outer)) {
+        bool untouched = false;
+        if (drawingReportsTrusted_ && HoldsScreen(c, outer)) {
             const std::optional<Region> drawn = screen_.drawnWithin(held_.mark, onScreen);
-            if (!drawn) continue;
-            copy = *drawn;
+            if (drawn) {
+                copy = *drawn;
+            } else if (!checkingReports) {
+                continue;
+            } else {
+                untouched = true;
+            }
         }
         bool changed = false;
         if (!screen_.refreshScreen(copy, snapshot_, {copy.left - outer.left, copy.top - outer.top}, changed)) {
@@ -102,6 +105,7 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
             return false;
         }
         if (changed) same = false;
+        if (untouched && changed) drawingReportsTrusted_ = false;
     }
     if (!same) {
         ++snapshotSerial_;

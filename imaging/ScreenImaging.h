@@ -24,15 +24,17 @@ public:
     bool CaptureRegion(WindowHandle source, const Region& region, PixelBitmap& out);
     // Replaces the snapshot with the window's outer rectangle plus one column and one row.
     // When the window no longer exists the snapshot is emptied and the result is false.
-    // Pixels the snapshot already holds and that nothing has been drawn on since (as the screen
-    // source reports it) are not copied again.
     bool TakeSnapshot(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
     // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
     // rectangle as the caller just read it); otherwise takes a whole snapshot. Pixels outside the
-    // parts keep what earlier snapshots put there, so callers read only inside the parts. Same
-    // result as TakeSnapshot, and as it, copies nothing where nothing has been drawn.
+    // parts keep what earlier snapshots put there, so callers read only inside the parts. Of the
+    // parts, only what the screen source reports drawn on since it was copied is copied again.
+    // Same result as TakeSnapshot.
     bool RefreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts);
+    // Every this many refreshes, the parts reported untouched are compared all the same; one that
+    // differs, and the reports are not used any more.
+    static constexpr int kReportCheckInterval = 16;
     const PixelBitmap& snapshot() const { return snapshot_; }
     // Changes whenever the snapshot's pixels may differ from the previous snapshot's: on every
     // whole snapshot, and on a refresh whose parts or pixels differ from the previous refresh's.
@@ -74,6 +76,8 @@ private:
         std::uint64_t mark = 0;
     };
     HeldScreen held_;
+    int refreshesSinceCheck_ = 0;
+    bool drawingReportsTrusted_ = true;  // until a comparison finds them wrong
     RegionSearchMemo searches_;
     std::uint64_t snapshotSerial_ = 0;
     std::int32_t colourTolerance_ = 0;

@@ -313,14 +313,13 @@ TEST_F(RegionSearch, RefreshCopiesOnlyItsPartsAndTellsWhetherTheyChanged) {
     EXPECT_TRUE(imaging.snapshot().empty());
 }
 
-// Where the screen reports that nothing has been drawn, neither a refresh nor a whole snapshot
-// copies anything again; the results are those of copying.
+// Where the screen reports that nothing has been drawn, a refresh copies nothing again; the
+// results are those of copying.
 TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
     screen.reportsDrawing = true;
     const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
     ASSERT_TRUE(imaging.TakeSnapshot(kGame));
     int copies = screen.copies;
-    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     std::uint64_t serial = imaging.snapshotSerial();
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
@@ -342,16 +341,9 @@ TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.copies, copies);
     EXPECT_EQ(imaging.snapshotSerial(), serial);
-    // The snapshot held only the parts since: a whole one copies the window, then nothing.
-    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
-    EXPECT_EQ(screen.copies, copies + 1);
-    EXPECT_EQ(imaging.snapshot().at(200, 300), (Bgr{4, 5, 6}));
-    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
-    EXPECT_EQ(screen.copies, copies + 1);
 
     // The window moved: its parts are elsewhere on the screen and are copied again.
     screen.windows[kGame] = {51, 21, 351, 421};
-    copies = screen.copies;
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.copies, copies + 2);
     EXPECT_EQ(CropBitmap(imaging.snapshot(), parts[0]), CropBitmap(screen.framebuffer, {151, 221, 170, 240}));
@@ -361,10 +353,27 @@ TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
     screen.failCopies = true;
     EXPECT_FALSE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     screen.failCopies = false;
-    copies = screen.copies;
     ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
     EXPECT_EQ(screen.lastCopy, (Region{51, 21, 351, 421}));
     EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{7, 8, 9}));
+}
+
+// Drawing the reports miss is found by the regular comparison, and from then on the reports are
+// not relied on.
+TEST_F(RegionSearch, DrawingTheReportsMissIsFoundAndTheReportsAreDropped) {
+    screen.reportsDrawing = true;
+    const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
+    screen.framebuffer.set(50 + 5, 20 + 2, Bgr{1, 2, 3});  // not reported
+    int refreshes = 0;
+    while (imaging.snapshot().at(5, 2) != (Bgr{1, 2, 3}) && refreshes < ScreenImaging::kReportCheckInterval) {
+        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+        ++refreshes;
+    }
+    EXPECT_EQ(refreshes, ScreenImaging::kReportCheckInterval) << "found before the comparison was due";
+    EXPECT_EQ(imaging.snapshot().at(5, 2), (Bgr{1, 2, 3}));
+    screen.framebuffer.set(50 + 110, 20 + 210, Bgr{4, 5, 6});  // not reported either
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{4, 5, 6}));
 }
 
 // A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region
