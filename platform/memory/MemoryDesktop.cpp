@@ -378,6 +378,39 @@ bool MemoryDesktop::copyScreen(const Region& region, PixelBitmap& out) {
     return true;
 }
 
+std::uint64_t MemoryDesktop::drawingMark() {
+    if (!reportsDrawing_) return 0;
+    PixelBitmap now = composeScreen();
+    if (lastComposed_.width() == now.width() && lastComposed_.height() == now.height()) {
+        std::optional<Region> changed;
+        for (std::int32_t y = 0; y < now.height(); ++y) {
+            if (std::equal(now.row(y), now.row(y) + now.stride(), lastComposed_.row(y))) continue;
+            for (std::int32_t x = 0; x < now.width(); ++x) {
+                if (now.at(x, y) == lastComposed_.at(x, y)) continue;
+                const Region pixel{x, y, x, y};
+                changed = changed ? BoundingRegion(*changed, pixel) : pixel;
+            }
+        }
+        if (changed) drawings_.push_back(*changed);
+    } else {
+        // The first look: whatever was marked before may have changed anywhere.
+        drawings_.push_back({0, 0, now.width() - 1, now.height() - 1});
+    }
+    lastComposed_ = std::move(now);
+    return drawings_.size();
+}
+
+std::optional<Region> MemoryDesktop::drawnWithin(std::uint64_t mark, const Region& region) {
+    if (!reportsDrawing_) return region;
+    std::optional<Region> within;
+    for (std::size_t n = mark; n < drawings_.size(); ++n) {
+        if (!RegionsOverlap(drawings_[n], region)) continue;
+        const Region part = RegionIntersection(drawings_[n], region);
+        within = within ? BoundingRegion(*within, part) : part;
+    }
+    return within;
+}
+
 PixelBitmap MemoryDesktop::composeScreen() const {
     PixelBitmap out;
     const_cast<MemoryDesktop*>(this)->copyScreen({0, 0, screen_.width - 1, screen_.height - 1}, out);

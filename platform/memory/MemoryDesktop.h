@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     std::int32_t resizeCount() const { return resizeCount_; }
     // The whole screen as it looks now.
     PixelBitmap composeScreen() const;
+    // When on, drawing is reported as an X server reports it: at each drawing mark the screen is
+    // composed and compared with its previous composition, and the rectangle around what changed
+    // counts as one drawing. Off by default: every region then counts as drawn on.
+    void setReportsDrawing(bool reports) { reportsDrawing_ = reports; }
 
     // ---- the virtual clock ----
     void advance(std::uint32_t milliseconds);
@@ -108,6 +113,8 @@ public:
     WindowHandle desktopWindow() const override { return kDesktop; }
     bool windowRect(WindowHandle window, ScreenRect& outer) const override;
     bool copyScreen(const Region& region, PixelBitmap& out) override;
+    std::uint64_t drawingMark() override;
+    std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) override;
     std::vector<WindowHandle> topLevelWindows() const override;
     std::vector<WindowHandle> descendantWindows(WindowHandle parent) const override;
     bool isWindow(WindowHandle window) const override;
@@ -186,4 +193,7 @@ private:
     LocalDateTime timeBase_{2026, 1, 1, 12, 0, 0, 0};
     std::uint32_t timeBaseTick_ = 1000000;
     std::function<void(std::uint32_t)> tickListener_;
+    bool reportsDrawing_ = false;
+    PixelBitmap lastComposed_;      // the screen at the latest drawing mark
+    std::vector<Region> drawings_;  // drawing n (from 1) is drawings_[n - 1]
 };

@@ -90,10 +90,11 @@ private:
 
 class Watch {
 public:
-    Watch()
+    explicit Watch(bool reportsDrawing)
         : game_(Config()),
           program_({desktop_, desktop_, desktop_, pump_, random_}, programEngine_, settings_),
           reference_({desktop_, desktop_, desktop_, pump_, random_}, referenceEngine_, settings_) {
+        desktop_.setReportsDrawing(reportsDrawing);
         window_ = desktop_.createWindow("Navigator", "Mahjong Orchal - Navigator", {10, 20, 10, 20});
         desktop_.setForegroundDirect(window_);
         resize(1920, 1080);
@@ -179,8 +180,12 @@ public:
     int coldBoards_ = 0;  // steps on the running board, whose board was also read afresh
 };
 
-TEST(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
-    Watch watch;
+// Without drawing reports the program compares what it reads with what it kept; with them (the
+// desktop tells where the screen changed, as an X server does) it copies only what was drawn on.
+class UnchangedScreenTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
+    Watch watch(GetParam());
     int kept = 0;       // steps on which the program found every pixel it reads unchanged
     int keptWhile = 0;  // of those, steps that were expected to keep
     auto steps = [&](int count, const std::string& label, bool unchanged) {
@@ -262,5 +267,10 @@ TEST(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives) {
     EXPECT_EQ(keptWhile, 3 + 2 + 2 + 2);
     EXPECT_GT(kept, keptWhile);
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawingReports, UnchangedScreenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Reported" : "NotReported";
+                         });
 
 }  // namespace
