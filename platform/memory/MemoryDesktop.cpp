@@ -391,24 +391,18 @@ std::uint64_t MemoryDesktop::drawingMark() {
                 changed = changed ? BoundingRegion(*changed, pixel) : pixel;
             }
         }
-        if (changed) drawings_.push_back(*changed);
+        if (changed) drawings_.add(*changed);
     } else {
         // The first look: whatever was marked before may have changed anywhere.
-        drawings_.push_back({0, 0, now.width() - 1, now.height() - 1});
+        drawings_.add({0, 0, now.width() - 1, now.height() - 1});
     }
     lastComposed_ = std::move(now);
-    return drawings_.size();
+    return drawings_.mark();
 }
 
 std::optional<Region> MemoryDesktop::drawnWithin(std::uint64_t mark, const Region& region) {
     if (!reportsDrawing_) return region;
-    std::optional<Region> within;
-    for (std::size_t n = mark; n < drawings_.size(); ++n) {
-        if (!RegionsOverlap(drawings_[n], region)) continue;
-        const Region part = RegionIntersection(drawings_[n], region);
-        within = within ? BoundingRegion(*within, part) : part;
-    }
-    return within;
+    return drawings_.drawnWithin(mark, region);
 }
 
 PixelBitmap MemoryDesktop::composeScreen() const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/DrawingLog.h"
 #include "imaging/PixelBitmap.h"
 #include "platform/Clock.h"
 #include "platform/InputDevice.h"
@@ -195,5 +196,5 @@ private:
     std::function<void(std::uint32_t)> tickListener_;
     bool reportsDrawing_ = false;
     PixelBitmap lastComposed_;      // the screen at the latest drawing mark
-    std::vector<Region> drawings_;  // drawing n (from 1) is drawings_[n - 1]
+    DrawingLog drawings_;
 };

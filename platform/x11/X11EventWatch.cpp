@@ -30,11 +30,7 @@ void X11EventWatch::take(int pending) {
         XNextEvent(display_, &event);
         if (event.type == damageNotify_) {
             const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
-            drawn_.push_back({++drawnCount_, Region{r.x, r.y, r.x + r.width - 1, r.y + r.height - 1}});
-            if (drawn_.size() > kDrawnKept) {
-                forgottenThrough_ = drawn_.front().number;
-                drawn_.pop_front();
-            }
+            drawn_.add({r.x, r.y, r.x + r.width - 1, r.y + r.height - 1});
         } else if (event.type == PropertyNotify && event.xproperty.window == root_) {
             const Atom atom = event.xproperty.atom;
             if (std::find(changedRootProperties_.begin(), changedRootProperties_.end(), atom) ==
@@ -52,14 +48,8 @@ void X11EventWatch::take(int pending) {
 }
 
 std::optional<Region> X11EventWatch::drawnWithin(std::uint64_t mark, const Region& region) const {
-    if (damage_ == 0 || mark < forgottenThrough_) return region;
-    std::optional<Region> within;
-    for (auto it = drawn_.rbegin(); it != drawn_.rend() && it->number > mark; ++it) {
-        if (!RegionsOverlap(it->area, region)) continue;
-        const Region part = RegionIntersection(it->area, region);
-        within = within ? BoundingRegion(*within, part) : part;
-    }
-    return within;
+    if (damage_ == 0) return region;
+    return drawn_.drawnWithin(mark, region);
 }
 
 bool X11EventWatch::takeRootPropertyChanged(Atom property) {

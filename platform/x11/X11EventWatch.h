@@ -8,11 +8,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
-#include "util/Geometry.h"
+#include "imaging/DrawingLog.h"
 
 class X11EventWatch {
 public:
@@ -29,9 +28,9 @@ public:
     void absorbHeld();
 
     // The number of drawings reported so far (reports are read by absorb()).
-    std::uint64_t drawingMark() const { return drawnCount_; }
+    std::uint64_t drawingMark() const { return drawn_.mark(); }
     // The bounding box of the drawings reported after `mark` inside `region`, or nothing; the
-    // whole region without the DAMAGE extension, or for a mark older than the drawings kept.
+    // whole region without the DAMAGE extension.
     std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) const;
 
     // True once for each root property change that has been reported since the last call.
@@ -43,19 +42,10 @@ private:
     // Takes the next `pending` events off Xlib's queue.
     void take(int pending);
 
-    struct Drawn {
-        std::uint64_t number = 0;
-        Region area;
-    };
-    // A busy screen reports many drawings between two looks; the oldest beyond this are forgotten.
-    static constexpr std::size_t kDrawnKept = 4096;
-
     Display* display_;
     XID damage_ = 0;         // 0 when the server has no DAMAGE extension
     int damageNotify_ = -1;  // the event type of its reports
-    std::deque<Drawn> drawn_;
-    std::uint64_t drawnCount_ = 0;
-    std::uint64_t forgottenThrough_ = 0;
+    DrawingLog drawn_;
     Window root_;
     std::vector<Atom> changedRootProperties_;  // each once
     bool pointerMappingChanged_ = false;

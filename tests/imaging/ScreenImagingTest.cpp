@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/BitmapOps.h"
+#include "imaging/DrawingLog.h"
 #include "imaging/ScreenImaging.h"
 
 ResourceTable ImagingTestResources();
@@ -53,26 +54,20 @@ public:
     }
 
     // With `reportsDrawing`, pixels changed through draw() are reported as drawn.
-    std::uint64_t drawingMark() override { return drawn.size(); }
+    std::uint64_t drawingMark() override { return drawn.mark(); }
     std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) override {
         if (!reportsDrawing) return region;
-        std::optional<Region> within;
-        for (auto it = drawn.begin() + static_cast<std::ptrdiff_t>(mark); it != drawn.end(); ++it) {
-            if (!PointInRegion(region, *it)) continue;
-            const Region pixel{it->x, it->y, it->x, it->y};
-            within = within ? BoundingRegion(*within, pixel) : pixel;
-        }
-        return within;
+        return drawn.drawnWithin(mark, region);
     }
     void draw(Point p, Bgr colour) {
         framebuffer.set(p.x, p.y, colour);
-        drawn.push_back(p);
+        drawn.add({p.x, p.y, p.x, p.y});
     }
 
     PixelBitmap framebuffer;
     std::map<WindowHandle, ScreenRect> windows;
     bool reportsDrawing = false;
-    std::vector<Point> drawn;
+    DrawingLog drawn;
     int copies = 0;
     Region lastCopy{};
     bool failCopies = false;
