@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "imaging/BitmapOps.h"
+#include "imaging/ScreenSource.h"
 #include "imaging/SubImageSearch.h"
 #include "recognition/SnapshotPixels.h"
 
@@ -183,10 +183,7 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
         const std::size_t bytes = displayCopy_.stride();
         for (std::int32_t r = 0; r < displayCopy_.height(); ++r) {
             const std::uint8_t* from = snapshot.row(region.top + r) + static_cast<std::size_t>(region.left) * 3;
-            std::uint8_t* to = displayCopy_.row(r);
-            const bool same = std::memcmp(from, to, bytes) == 0;
-            rowChanged_[static_cast<std::size_t>(r)] = same ? 0 : 1;
-            if (!same) std::memcpy(to, from, bytes);
+            rowChanged_[static_cast<std::size_t>(r)] = CopyIfChanged(from, displayCopy_.row(r), bytes) ? 1 : 0;
         }
     } else {
         CropBitmapInto(snapshot, region, displayCopy_);

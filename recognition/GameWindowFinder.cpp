@@ -100,9 +100,8 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
     gameWindow_ = kNoWindow;
     const WindowHandle desktop = windows_.desktopWindow();
     const WindowHandle remembered = rememberedGameWindow_;
-    // A visible window exists: one query less on every tick.
-    if (remembered != kNoWindow && windows_.isShown(remembered) &&
-        remembered != desktop) {
+    // A shown window exists, so its existence is not asked separately.
+    if (remembered != kNoWindow && windows_.isShown(remembered) && remembered != desktop) {
         gameWindow_ = remembered;
         return true;
     }

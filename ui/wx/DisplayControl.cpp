@@ -1,6 +1,6 @@
 #include "ui/wx/DisplayControl.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 
 #include "ui/wx/OwnPaintAttributes.h"
 #include "ui/wx/WxPictures.h"
