@@ -6,10 +6,7 @@
 
 namespace {
 
-std::string cutValue(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    return std::string(text.substr(0, kMaxIniValueLength));
-}
+std::string upToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
 }  // namespace
 
@@ -44,9 +41,9 @@ const std::optional<IniDocument>& CConfig::document() const {
 std::string CConfig::getString(std::string_view section, std::string_view key,
                                std::string_view defaultValue) const {
     const std::optional<IniDocument>& ini = document();
-    if (!ini) return cutValue(defaultValue);
+    if (!ini) return upToNul(defaultValue);
     const std::optional<std::string> value = ini->value(section, key);
-    return cutValue(value ? std::string_view(*value) : defaultValue);
+    return upToNul(value ? std::string_view(*value) : defaultValue);
 }
 
 bool CConfig::writeInt(std::string_view section, std::string_view key, std::int32_t value) {

@@ -15,9 +15,6 @@
 
 inline constexpr std::string_view kIniFileName = "Kestavo.ini";
 
-// Longest value getString returns, as a 32767-character profile buffer holds.
-inline constexpr std::size_t kMaxIniValueLength = 32766;
-
 // The directory of the running executable (from /proc/self/exe), without a trailing slash;
 // empty when it cannot be determined.
 std::string executableDirectory();
@@ -38,8 +35,8 @@ public:
     // the key is missing, the file is unreadable, or the value is empty.
     std::int32_t getInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
-    // The key's text up to its first NUL, cut to kMaxIniValueLength characters; the default
-    // (cut the same way) when the file, the section or the key is missing or unreadable.
+    // The key's text up to its first NUL, whole however long it is (a value cut here would be
+    // saved back cut); the default when the file, the section or the key is missing or unreadable.
     std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
     // Writes the value in decimal ("%d").

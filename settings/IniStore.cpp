@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -235,7 +237,7 @@ IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        result.state = IniFileState::Unreadable;
+        result.state = S_ISDIR(info.st_mode) ? IniFileState::Folder : IniFileState::Unreadable;
         return result;
     }
     const std::size_t wanted = limit + 1;  // one byte more tells a file at the limit from a longer one
@@ -309,6 +311,35 @@ std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& pat
     return std::nullopt;
 }
 
+// Temporary files of a replacement are named ".<file name>.tmp.<process id>.<counter>".
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".tmp.";
+}
+
+// The writer's process id in a temporary file's name, or nothing when the name is not one.
+std::optional<pid_t> temporaryWriter(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '.') return std::nullopt;
+    const std::string_view counter = name.substr(static_cast<std::size_t>(end - name.data()) + 1);
+    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return pid;
+}
+
+// Removes the temporary files of writers killed mid-write: a writer that still runs keeps its
+// file, and this process's own files are never touched here.
+void removeStaleTemporaries(const std::filesystem::path& directory, const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<pid_t> writer = temporaryWriter(it->path().filename().string(), prefix);
+        if (!writer || *writer == ::getpid()) continue;
+        if (::kill(*writer, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_view text) {
@@ -323,12 +354,12 @@ bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_
     const bool hadOld = ::stat(path.c_str(), &old) == 0;
     if (hadOld && (!S_ISREG(old.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
 
+    removeStaleTemporaries(directory, path);
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = directory / ("." + path.filename().string() + ".tmp." + std::to_string(::getpid()) +
-                            "." + std::to_string(counter++));
+        temp = directory / (temporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -349,7 +380,7 @@ bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_
 
 bool writeIniEntries(const std::filesystem::path& path, std::span<const IniEntry> entries) {
     const IniFileText file = readIniFile(path);
-    if (file.state == IniFileState::Unreadable || file.state == IniFileState::TooLarge) return false;
+    if (file.state != IniFileState::Read && file.state != IniFileState::Missing) return false;
     IniDocument document(file.text);
     for (const IniEntry& entry : entries) {
         if (!document.set(entry.section, entry.key, entry.value)) return false;

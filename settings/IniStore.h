@@ -83,7 +83,8 @@ inline constexpr std::size_t kIniReadLimit = std::size_t{1} << 20;
 enum class IniFileState {
     Read,        // the whole file was read
     Missing,     // no file (or no directory) at the path
-    Unreadable,  // exists but cannot be read, or is not a regular file
+    Folder,      // a folder stands at the path
+    Unreadable,  // exists but cannot be read, or is neither a regular file nor a folder
     TooLarge,    // longer than the read limit: text holds the complete lines of its first part
 };
 
@@ -96,7 +97,9 @@ struct IniFileText {
 IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit = kIniReadLimit);
 
 // Writes text to a new file in the same directory, flushes it to disk and renames it over
-// path, so a reader sees the old file or the new one, never a partial one. When path is a
+// path, so a reader sees the old file or the new one, never a partial one. Temporary files that
+// earlier writers of the same file left behind when they were killed mid-write are removed
+// first (those of processes that no longer run). When path is a
 // symbolic link (or a chain of them), the file it points to is replaced and the link stays.
 // An existing file keeps its permission bits; a read-only existing file is not replaced. On
 // any failure (a loop of links among them) the temporary file is removed, the old file is
@@ -104,6 +107,6 @@ IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit = k
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Applies the entries in order to the file's document and replaces the file once. Refused
-// (false, file untouched) when the file exists but is unreadable or longer than the read
-// limit, since writing back would lose its contents, or when an entry is refused.
+// (false, file untouched) when the path is a folder, or the file exists but is unreadable or
+// longer than the read limit, since writing back would lose its contents, or when an entry is refused.
 bool writeIniEntries(const std::filesystem::path& path, std::span<const IniEntry> entries);

@@ -1,5 +1,7 @@
 #include "settings/ProgramOptionsForm.h"
 
+#include "settings/SettingsFileNotice.h"
+
 namespace {
 
 std::int32_t listIndex(std::int32_t value, std::size_t items) {
@@ -79,9 +81,8 @@ std::optional<std::string> ProgramOptionsForm::save(CConfig& config) const {
     if (saveSettings(settingsOf(values_), config)) return std::nullopt;
 
     const std::string path = config.iniPath().string();
-    const IniFileState state = readIniFile(config.iniPath()).state;
-    if (state == IniFileState::Unreadable || state == IniFileState::TooLarge) {
-        return "The settings file " + path + " cannot be read in full, so it was left as it is. "
+    if (const auto reason = UnusableSettingsFileReason(readIniFile(config.iniPath()).state)) {
+        return "The settings file " + path + " " + *reason + ", so it was left as it is. "
                "Check the file, then press OK again.";
     }
     return "The options could not be saved to " + path + ". Check that its folder can be written "

@@ -83,7 +83,8 @@ bool saveSettings(const Settings& values) {
 
 std::string resolveProgramPath(std::string_view base, std::string_view file) {
     if (hasDrive(file)) return std::string(file);
-    if (file.find('\\') != std::string_view::npos) return windowsDirectory(base) + std::string(file);
+    const bool windowsForm = file.find('\\') != std::string_view::npos && file.find('/') == std::string_view::npos;
+    if (windowsForm) return windowsDirectory(base) + std::string(file);
     if (base.empty() || file.starts_with('/')) return std::string(file);
     std::string directory(base);
     while (directory.size() > 1 && directory.back() == '/') directory.pop_back();

@@ -50,9 +50,10 @@ bool saveSettings(const Settings& values);  // the ini file of CConfig()
 // Full path of a file named relative to the program's directory base. The file name's form
 // alone decides, since a Linux directory may hold a backslash in its name:
 // - a file with a drive ("D:...") is returned unchanged;
-// - a file with a backslash is in Windows form: forward slashes of base become backslashes, a
-//   backslash is appended, runs of backslashes collapse to one and the file follows:
-//   ("C:\Games\Tool", "sounds\x.wav") gives "C:\Games\Tool\sounds\x.wav";
-// - any other file is in Linux form: an absolute one is returned unchanged, a relative one is
-//   appended to base with one '/' between them; with an empty base the file is returned as is.
+// - a file with a backslash and no forward slash is in Windows form: forward slashes of base
+//   become backslashes, a backslash is appended, runs of backslashes collapse to one and the
+//   file follows: ("C:\Games\Tool", "sounds\x.wav") gives "C:\Games\Tool\sounds\x.wav";
+// - any other file is in Linux form, a backslash in it being part of a name: an absolute one is
+//   returned unchanged, a relative one is appended to base with one '/' between them; with an
+//   empty base the file is returned as is.
 std::string resolveProgramPath(std::string_view base, std::string_view file);

@@ -1,8 +1,9 @@
 // The program: answers --help and --version, checks for an X11 display, says what the desktop
-// lacks, then shows the main window and runs until it ends.
+// lacks and whether the settings file is unusable, then shows the main window and runs until it ends.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,12 +19,14 @@
 #include "app/SessionNotices.h"
 #include "app/gui/CBaseTemplateDlg.h"
 #include "platform/x11/X11Desktop.h"
+#include "settings/Config.h"
+#include "settings/SettingsFileNotice.h"
 
 namespace {
 
 constexpr const char* kProgramName = "orvane-wendrel";
 constexpr int kScreenMargin = 8;
-// How long the Wayland notice stays in the status line.
+// How long a start-up notice stays in the status line.
 constexpr int kNoticeSeconds = 10;
 
 }  // namespace
@@ -51,6 +54,11 @@ public:
                                  desktop_->inputAvailable(), desktop_->usingSharedMemory()};
         for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
         if (facts.waylandSession) window->showStatusNotice(kWaylandStatus, kNoticeSeconds);
+        const std::filesystem::path iniPath = CConfig().iniPath();
+        if (const auto line = SettingsFileStartupNotice(iniPath, readIniFile(iniPath).state)) {
+            std::fprintf(stderr, "%s\n", line->c_str());
+            window->showStatusNotice(kSettingsFileStatus, kNoticeSeconds);
+        }
         return true;
     }
 

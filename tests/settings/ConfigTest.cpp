@@ -40,16 +40,14 @@ TEST(CConfig, MissingFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(noPath.getInt("SPEED", "PlaySpeed:", 5), 5);
 }
 
-TEST(CConfig, GetStringStopsAtNulAndCutsTo32766Characters) {
+TEST(CConfig, GetStringStopsAtNulAndKeepsLongValuesWhole) {
     TempDir dir;
     const std::string longValue(40000, 'a');
-    WriteFile(dir / "k.ini", "[S]\nlong=" + longValue + "\nnul=ab" + std::string(1, '\0') + "cd\n" +
-                                 "exact=" + std::string(32766, 'b') + "\n");
+    WriteFile(dir / "k.ini", "[S]\nlong=" + longValue + "\nnul=ab" + std::string(1, '\0') + "cd\n");
     const CConfig config(dir / "k.ini");
-    EXPECT_EQ(config.getString("S", "long", ""), std::string(32766, 'a'));
-    EXPECT_EQ(config.getString("S", "exact", ""), std::string(32766, 'b'));
+    EXPECT_EQ(config.getString("S", "long", ""), longValue);
     EXPECT_EQ(config.getString("S", "nul", ""), "ab");
-    EXPECT_EQ(config.getString("S", "missing", longValue), std::string(32766, 'a'));
+    EXPECT_EQ(config.getString("S", "missing", longValue), longValue);
 }
 
 TEST(CConfig, WritesCreateFileSectionAndKeyAndReadBack) {

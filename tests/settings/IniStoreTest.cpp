@@ -3,6 +3,8 @@
 #include <climits>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -166,7 +168,7 @@ TEST(IniFile, ReadReportsMissingUnreadableAndOversizedFiles) {
     EXPECT_EQ(readIniFile({}).state, IniFileState::Missing);
 
     std::filesystem::create_directory(dir / "a-directory.ini");
-    EXPECT_EQ(readIniFile(dir / "a-directory.ini").state, IniFileState::Unreadable);
+    EXPECT_EQ(readIniFile(dir / "a-directory.ini").state, IniFileState::Folder);
     ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
     EXPECT_EQ(readIniFile(dir / "fifo.ini").state, IniFileState::Unreadable);  // and does not block
 
@@ -194,6 +196,34 @@ TEST(IniFile, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A save killed mid-write leaves its temporary file; the next save removes those of writers that
+// no longer run and nothing else.
+TEST(IniFile, ReplaceRemovesTemporaryFilesOfWritersThatNoLongerRun) {
+    TempDir dir;
+    const pid_t finished = ::fork();
+    ASSERT_GE(finished, 0);
+    if (finished == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(finished, nullptr, 0), finished);
+    const std::string dead = std::to_string(finished);
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> removed = {".x.ini.tmp." + dead + ".0", ".x.ini.tmp." + dead + ".17"};
+    const std::vector<std::string> kept = {
+        ".x.ini.tmp." + running + ".3",  // a writer that still runs
+        ".x.ini.tmp." + dead,            // not a name this store writes
+        ".x.ini.tmp." + dead + ".",
+        ".x.ini.tmp." + dead + ".1b",
+        ".y.ini.tmp." + dead + ".0",     // another file's
+        "x.ini.tmp." + dead + ".0",
+    };
+    for (const auto& names : {removed, kept}) {
+        for (const std::string& name : names) WriteFile(dir / name, "partial");
+    }
+    ASSERT_TRUE(replaceFileAtomically(dir / "x.ini", "whole\n"));
+    EXPECT_EQ(ReadFile(dir / "x.ini"), "whole\n");
+    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
 // A user keeps the settings elsewhere and links them beside the program: a save replaces the

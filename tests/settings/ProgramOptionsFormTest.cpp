@@ -249,6 +249,27 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
         EXPECT_EQ(opened.file(), kAllKeysInOrder);  // and the file is as it was
     }
 
+    // A folder where the file belongs, and a file too long to be read in full.
+    const struct {
+        const char* name;
+        void (*place)(const std::filesystem::path&);
+        const char* says;
+    } unusable[] = {
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"too large", [](const std::filesystem::path& p) { WriteFile(p, std::string(kIniReadLimit + 1, ';')); },
+         "cannot be read in full"},
+    };
+    for (const auto& u : unusable) {
+        SCOPED_TRACE(u.name);
+        TempDir dir;
+        CConfig config(dir / "Kestavo.ini");
+        u.place(config.iniPath());
+        Settings settings;
+        const std::optional<std::string> failure = ProgramOptionsForm(settings).save(config);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find(u.says), std::string::npos) << *failure;
+    }
+
     // Without a known program folder there is no file to write.
     Settings settings;
     const ProgramOptionsForm form(settings);

@@ -143,6 +143,20 @@ TEST(LoadSettings, HugeFileGivesDefaultsAndIsNeverRewritten) {
     EXPECT_EQ(LoadFrom(path).playSpeed, 8);
 }
 
+// A value far beyond a profile buffer's 32,766 characters loads and saves back whole.
+TEST(SaveSettings, AVeryLongSoundFileNameSurvivesLoadAndSave) {
+    TempDir dir;
+    const auto path = dir / "Kestavo.ini";
+    const std::string soundFile = "/music/" + std::string(967234, 'n') + ".wav";
+    WriteFile(path, "[SOUND]\nSoundFile:=" + soundFile + "\n");
+    const Settings loaded = LoadFrom(path);
+    ASSERT_EQ(loaded.soundFile, soundFile);
+
+    CConfig config(path);
+    ASSERT_TRUE(saveSettings(loaded, config));
+    EXPECT_EQ(LoadFrom(path).soundFile, soundFile);
+}
+
 TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
     TempDir dir;
     CConfig config(dir / "Kestavo.ini");
@@ -294,7 +308,7 @@ TEST(ResolveProgramPath, TheFileNameDecidesTheForm) {
         const char* expected;
     };
     const Case cases[] = {
-        // Windows form: the file has a backslash.
+        // Windows form: the file has a backslash and no forward slash.
         {"C:\\Games\\Tool", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
         {"C:\\Games\\Tool\\", "sounds\\x.wav", "C:\\Games\\Tool\\sounds\\x.wav"},
         {"C:/Games//Tool/", "sounds\\Kestavo.wav", "C:\\Games\\Tool\\sounds\\Kestavo.wav"},
@@ -313,6 +327,9 @@ TEST(ResolveProgramPath, TheFileNameDecidesTheForm) {
         {"/home/ann/games\\2026", "Kestavo.wav", "/home/ann/games\\2026/Kestavo.wav"},
         {"/home/ann/a\\b/", "sounds/x.wav", "/home/ann/a\\b/sounds/x.wav"},
         {"C:\\Games\\Tool", "x.wav", "C:\\Games\\Tool/x.wav"},
+        // A forward slash makes it Linux form, whatever backslashes a name in it holds.
+        {"/opt/wendrel", "/home/ann/Music/a\\b.wav", "/home/ann/Music/a\\b.wav"},
+        {"/opt/wendrel", "music/a\\b.wav", "/opt/wendrel/music/a\\b.wav"},
         {"", "x.wav", "x.wav"},
     };
     for (const Case& c : cases) {
