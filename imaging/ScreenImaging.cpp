@@ -76,36 +76,44 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
     // Each part is brought up to date from the screen in place; any difference moves the serial on.
     bool same = parts == refreshedParts_;
     std::vector<Region> refreshed;
+    const auto refresh = [&](const Region& onScreen, bool& changed) {
+        if (screen_.refreshScreen(onScreen, snapshot_, {onScreen.left - outer.left, onScreen.top - outer.top}, changed)) {
+            return true;
+        }
+        ++snapshotSerial_;
+        refreshedParts_.clear();
+        snapshotWindow_ = kNoWindow;
+        held_.parts.clear();
+        return false;
+    };
     for (const Region& part : parts) {
         Region c;
         if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
         const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
         refreshed.push_back(c);
         // Of a part whose screen pixels the snapshot holds, only what has been drawn on since is
-        // copied again; the rest still is the screen's. Now and then the parts reported untouched
-        // are compared all the same: should one differ, the reports are not used any more.
+        // copied again; the rest still is the screen's. Now and then every such part is compared
+        // whole all the same, drawn on or not: what was reported is copied first, so a difference
+        // left is drawing the reports missed, and then the reports are not used any more.
         Region copy = onScreen;
-        bool untouched = false;
+        bool verifying = false;
         if (drawingReportsTrusted_ && HoldsScreen(c, outer)) {
             const std::optional<Region> drawn = screen_.drawnWithin(held_.mark, onScreen);
-            if (drawn) {
+            if (checkingReports) {
+                bool drawnChanged = false;
+                if (drawn && !refresh(*drawn, drawnChanged)) return false;
+                if (drawnChanged) same = false;
+                verifying = true;
+            } else if (drawn) {
                 copy = *drawn;
-            } else if (!checkingReports) {
-                continue;
             } else {
-                untouched = true;
+                continue;
             }
         }
         bool changed = false;
-        if (!screen_.refreshScreen(copy, snapshot_, {copy.left - outer.left, copy.top - outer.top}, changed)) {
-            ++snapshotSerial_;
-            refreshedParts_.clear();
-            snapshotWindow_ = kNoWindow;
-            held_.parts.clear();
-            return false;
-        }
+        if (!refresh(copy, changed)) return false;
         if (changed) same = false;
-        if (untouched && changed) drawingReportsTrusted_ = false;
+        if (verifying && changed) drawingReportsTrusted_ = false;
     }
     if (!same) {
         ++snapshotSerial_;

@@ -32,8 +32,8 @@ public:
     // parts, only what the screen source reports drawn on since it was copied is copied again.
     // Same result as TakeSnapshot.
     bool RefreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts);
-    // Every this many refreshes, the parts reported untouched are compared all the same; one that
-    // differs, and the reports are not used any more.
+    // Every this many refreshes, every part is compared whole with the screen, whatever was reported
+    // drawn in it; a difference the reports did not account for, and they are not used any more.
     static constexpr int kReportCheckInterval = 16;
     const PixelBitmap& snapshot() const { return snapshot_; }
     // Changes whenever the snapshot's pixels may differ from the previous snapshot's: on every

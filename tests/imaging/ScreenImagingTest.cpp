@@ -353,22 +353,35 @@ TEST_F(RegionSearch, NothingIsCopiedWhereNothingWasDrawn) {
     EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{7, 8, 9}));
 }
 
-// Drawing the reports miss is found by the regular comparison, and from then on the reports are
-// not relied on.
+// Drawing the reports miss is found by the regular comparison within a bounded number of
+// refreshes, also in a part where some other drawing is reported at every refresh (a caret, a
+// clock), and from then on the reports are not relied on.
 TEST_F(RegionSearch, DrawingTheReportsMissIsFoundAndTheReportsAreDropped) {
-    screen.reportsDrawing = true;
-    const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
-    screen.framebuffer.set(50 + 5, 20 + 2, Bgr{1, 2, 3});  // not reported
-    int refreshes = 0;
-    while (imaging.snapshot().at(5, 2) != (Bgr{1, 2, 3}) && refreshes < ScreenImaging::kReportCheckInterval) {
-        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
-        ++refreshes;
+    struct Case {
+        const char* what;
+        bool caretInThePart;  // a reported drawing in the missed pixel's part before every refresh
+    };
+    for (const Case c : {Case{"a part with nothing reported", false}, Case{"a part drawn on at every refresh", true}}) {
+        ScreenImaging fresh(screen, ImagingTestResources());
+        ASSERT_TRUE(fresh.TakeSnapshot(kGame)) << c.what;
+        screen.reportsDrawing = true;
+        const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};
+        screen.framebuffer.set(50 + 5, 20 + 2, Bgr{1, 2, 3});  // not reported
+        int refreshes = 0;
+        while (fresh.snapshot().at(5, 2) != (Bgr{1, 2, 3}) && refreshes < 200) {
+            if (c.caretInThePart) screen.draw({50 + 8, 20 + 3}, Bgr{static_cast<std::uint8_t>(refreshes % 2), 0, 0});
+            ASSERT_TRUE(fresh.RefreshSnapshot(kGame, screen.windows[kGame], parts)) << c.what;
+            ++refreshes;
+        }
+        EXPECT_EQ(refreshes, ScreenImaging::kReportCheckInterval) << c.what;
+        EXPECT_EQ(fresh.snapshot().at(5, 2), (Bgr{1, 2, 3})) << c.what;
+        screen.framebuffer.set(50 + 110, 20 + 210, Bgr{4, 5, 6});  // not reported either
+        ASSERT_TRUE(fresh.RefreshSnapshot(kGame, screen.windows[kGame], parts)) << c.what;
+        EXPECT_EQ(fresh.snapshot().at(110, 210), (Bgr{4, 5, 6})) << c.what;
+        // Put the screen back for the next case.
+        screen.framebuffer.set(50 + 5, 20 + 2, Bgr{30, 30, 30});
+        screen.framebuffer.set(50 + 110, 20 + 210, Bgr{30, 30, 30});
     }
-    EXPECT_EQ(refreshes, ScreenImaging::kReportCheckInterval) << "found before the comparison was due";
-    EXPECT_EQ(imaging.snapshot().at(5, 2), (Bgr{1, 2, 3}));
-    screen.framebuffer.set(50 + 110, 20 + 210, Bgr{4, 5, 6});  // not reported either
-    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
-    EXPECT_EQ(imaging.snapshot().at(110, 210), (Bgr{4, 5, 6}));
 }
 
 // A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region
