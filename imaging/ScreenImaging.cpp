@@ -55,19 +55,30 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
         return false;
     }
     const std::uint64_t mark = screen_.drawingMark();
-    // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
-    if (!CaptureRegion(screen_.desktopWindow(), Region{outer.left, outer.top, outer.right, outer.bottom}, snapshot_)) {
-        return false;
-    }
+    const Region region = snapshotRegion(outer);
+    if (!CaptureRegion(screen_.desktopWindow(), region, snapshot_)) return false;
     snapshotWindow_ = window;
-    held_ = {{Region{0, 0, outer.right - outer.left, outer.bottom - outer.top}}, outer, mark};
+    held_ = {{Region{0, 0, region.right - outer.left, region.bottom - outer.top}}, outer, mark};
     return true;
+}
+
+Region ScreenImaging::snapshotRegion(const ScreenRect& outer) const {
+    // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
+    Region region{outer.left, outer.top, outer.right, outer.bottom};
+    // Nothing beyond the screen's right and bottom edges is kept (it would read black), so a huge
+    // window costs no more than the screen; at least its first pixel is.
+    ScreenRect screen;
+    if (screen_.windowRect(screen_.desktopWindow(), screen)) {
+        region.right = std::max(std::min(region.right, screen.right - 1), region.left);
+        region.bottom = std::max(std::min(region.bottom, screen.bottom - 1), region.top);
+    }
+    return region;
 }
 
 bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer,
                                     const std::vector<Region>& parts) {
-    if (window != snapshotWindow_ || snapshot_.width() != outer.right - outer.left + 1 ||
-        snapshot_.height() != outer.bottom - outer.top + 1) {
+    const Region region = snapshotRegion(outer);
+    if (window != snapshotWindow_ || snapshot_.width() != region.width() || snapshot_.height() != region.height()) {
         return TakeSnapshot(window);
     }
     const std::uint64_t mark = screen_.drawingMark();

@@ -22,12 +22,14 @@ public:
     // snapshot the whole cut is black. A region smaller than 1 x 1 or larger than
     // kMaxBitmapPixels gives an empty bitmap and false.
     bool CaptureRegion(WindowHandle source, const Region& region, PixelBitmap& out);
-    // Replaces the snapshot with the window's outer rectangle plus one column and one row.
-    // When the window no longer exists the snapshot is emptied and the result is false.
+    // Replaces the snapshot with the window's outer rectangle plus one column and one row, cut off
+    // at the screen's right and bottom edges (snapshot coordinates stay the window's; beyond the
+    // snapshot everything reads black, as off the screen). When the window no longer exists the
+    // snapshot is emptied and the result is false.
     bool TakeSnapshot(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
     // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
-    // rectangle as the caller just read it); otherwise takes a whole snapshot. Pixels outside the
+    // rectangle as the caller just read it, and the same part of it on the screen); otherwise takes a whole snapshot. Pixels outside the
     // parts keep what earlier snapshots put there, so callers read only inside the parts. Of the
     // parts, only what the screen source reports drawn on since it was copied is copied again.
     // Same result as TakeSnapshot.
@@ -59,6 +61,8 @@ public:
     std::int32_t CountColourInRegion(WindowHandle source, Colour key, const Region& region, std::int32_t tolerance);
 
 private:
+    // The screen rectangle that a snapshot of the window at `outer` copies.
+    Region snapshotRegion(const ScreenRect& outer) const;
     // True when the snapshot holds the screen's pixels of `part` as of held_.mark, the window
     // then being at `outer`.
     bool HoldsScreen(const Region& part, const ScreenRect& outer) const;

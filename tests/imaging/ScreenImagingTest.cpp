@@ -33,6 +33,10 @@ public:
 
     WindowHandle desktopWindow() const override { return kDesktop; }
     bool windowRect(WindowHandle window, ScreenRect& outer) const override {
+        if (window == kDesktop) {
+            outer = {0, 0, framebuffer.width(), framebuffer.height()};
+            return true;
+        }
         const auto it = windows.find(window);
         if (it == windows.end()) return false;
         outer = it->second;
@@ -101,14 +105,36 @@ TEST(ScreenImaging, SnapshotCoversTheWindowPlusOneColumnAndOneRow) {
     EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, 10, 5));
 }
 
-TEST(ScreenImaging, SnapshotOfAWindowPastTheScreenEdgeKeepsItsSize) {
-    FakeScreen screen(120, 90);
-    screen.windows[kGame] = {100, -4, 130, 95};
-    ScreenImaging imaging(screen, ImagingTestResources());
-    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
-    ASSERT_EQ(imaging.snapshot().width(), 31);
-    ASSERT_EQ(imaging.snapshot().height(), 100);
-    EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, 100, -4));
+// A snapshot ends at the screen's right and bottom edges, however far the window reaches.
+TEST(ScreenImaging, SnapshotEndsAtTheScreenEdge) {
+    struct Case {
+        const char* what;
+        ScreenRect window;
+        std::int32_t width, height;  // of the snapshot
+    };
+    const Case cases[] = {
+        {"past the right and bottom edges", {100, 50, 130, 95}, 20, 40},
+        {"past the top edge", {100, -4, 110, 20}, 11, 25},
+        {"8000 x 8000 from the top left", {0, 0, 8000, 8000}, 120, 90},
+        {"wholly beyond the right edge", {200, 10, 230, 30}, 1, 21},
+    };
+    for (const Case& c : cases) {
+        FakeScreen screen(120, 90);
+        screen.windows[kGame] = c.window;
+        ScreenImaging imaging(screen, ImagingTestResources());
+        ASSERT_TRUE(imaging.TakeSnapshot(kGame)) << c.what;
+        EXPECT_EQ(imaging.snapshot().width(), c.width) << c.what;
+        EXPECT_EQ(imaging.snapshot().height(), c.height) << c.what;
+        EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, c.window.left, c.window.top)) << c.what;
+        // A refresh keeps the snapshot and reads beyond it as black.
+        const std::uint64_t serial = imaging.snapshotSerial();
+        ASSERT_TRUE(imaging.RefreshSnapshot(kGame, c.window, {{0, 0, 200, 200}})) << c.what;
+        EXPECT_EQ(imaging.snapshot().width(), c.width) << c.what;
+        EXPECT_NE(imaging.snapshotSerial(), serial) << c.what;
+        PixelBitmap cut;
+        ASSERT_TRUE(imaging.CaptureRegion(kGame, {c.width, 0, c.width, 0}, cut)) << c.what;
+        EXPECT_EQ(cut.at(0, 0), Bgr{}) << c.what;
+    }
 }
 
 TEST(ScreenImaging, VanishedWindowEmptiesTheSnapshot) {
