@@ -26,3 +26,8 @@ std::vector<std::string> StartupNotices(const DisplayFacts& facts) {
     }
     return lines;
 }
+
+std::string SecondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront) {
+    return "orvane-wendrel: already running with the settings in " + settingsFolder.string() +
+           (broughtToFront ? "; its window was brought to the front" : "; this copy ends");
+}

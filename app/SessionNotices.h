@@ -1,7 +1,9 @@
 #pragma once
-// What the program tells its user at start-up about a desktop it cannot fully work with: a
-// Wayland session (only X11 windows are seen) and X extensions the server lacks.
+// What the program tells its user at start-up: about a desktop it cannot fully work with (a
+// Wayland session, where only X11 windows are seen, and X extensions the server lacks) and about
+// a copy of it that is already running.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,3 +21,7 @@ inline constexpr const char* kWaylandStatus = "Wayland: X11 windows only";
 
 // One line per limit, each said once on standard error, in a fixed order.
 std::vector<std::string> StartupNotices(const DisplayFacts& facts);
+
+// The one line a second start says before it ends: a copy that uses the same settings folder is
+// running, and whether its window was brought to the front.
+std::string SecondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront);

@@ -1,5 +1,6 @@
-// The program: answers --help and --version, checks for an X11 display, says what the desktop
-// lacks and whether the settings file is unusable, then shows the main window and runs until it ends.
+// The program: answers --help and --version, checks for an X11 display, hands over to a copy that
+// already runs with the same settings, says what the desktop lacks and whether the settings file
+// is unusable, then shows the main window and runs until it ends.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,11 @@
 #include <wx/log.h>
 
 #include "app/CommandLine.h"
+#include "app/InstanceLock.h"
 #include "app/SessionNotices.h"
 #include "app/gui/CBaseTemplateDlg.h"
+#include "app/gui/NativeWindow.h"
+#include "app/gui/RunningCopy.h"
 #include "platform/x11/X11Desktop.h"
 #include "settings/Config.h"
 #include "settings/SettingsFileNotice.h"
@@ -28,6 +32,9 @@ constexpr const char* kProgramName = "orvane-wendrel";
 constexpr int kScreenMargin = 8;
 // How long a start-up notice stays in the status line.
 constexpr int kNoticeSeconds = 10;
+
+// The settings folder's instance lock, held by main() for the whole run.
+InstanceLock* instanceLock = nullptr;
 
 }  // namespace
 
@@ -49,6 +56,8 @@ public:
         window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
         SetTopWindow(window);
         window->Show();
+        if (instanceLock != nullptr)
+            instanceLock->publishWindow({std::getenv("DISPLAY"), NativeX11Window(window->GetHandle())});
         window->initDialog();
         const DisplayFacts facts{WaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
                                  desktop_->inputAvailable(), desktop_->usingSharedMemory()};
@@ -89,5 +98,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: needs an X11 display, and cannot connect to DISPLAY=%s\n", kProgramName, display);
         return 1;
     }
+    // One copy per settings folder: two would click the same game and overwrite each other's options.
+    const std::filesystem::path settingsFolder = CConfig().iniPath().parent_path();
+    InstanceLock lock(settingsFolder / kInstanceLockFileName);
+    if (lock.state() == InstanceLock::State::HeldByOther) return HandOverToRunningCopy(lock, display, settingsFolder);
+    instanceLock = &lock;
     return wxEntry(argc, argv);
 }

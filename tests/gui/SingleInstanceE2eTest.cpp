@@ -1,0 +1,92 @@
+// One copy of the program per settings folder: a second start brings the running copy's window to
+// the front and ends with one line, and a copy killed with SIGKILL leaves nothing that stops the
+// next start.
+
+#include "tests/gui/ProgramFixture.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace program_e2e {
+namespace {
+
+class SingleInstanceE2e : public ProgramE2e {
+protected:
+    void TearDown() override {
+        if (other_ != 0) XDestroyWindow(dpy_, other_);
+        ProgramE2e::TearDown();
+    }
+
+    // A plain window of another client, made the active one so that it hides nothing but is in front.
+    WindowHandle ActivateAnotherWindow() {
+        other_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 200, 150, 0, 0, 0xffffff);
+        XStoreName(dpy_, other_, "another program");
+        XMapWindow(dpy_, other_);
+        XSync(dpy_, False);
+        EXPECT_TRUE(WaitFor([&] { return desktop_->setForegroundWindow(other_) && desktop_->foregroundWindow() == other_; },
+                            5000));
+        return other_;
+    }
+
+    int CountMainWindows() const {
+        const std::vector<WindowHandle> windows = desktop_->topLevelWindows();
+        return static_cast<int>(std::count_if(windows.begin(), windows.end(), [&](WindowHandle w) {
+            return desktop_->windowTitle(w) == skin::kWindowTitle;
+        }));
+    }
+
+    ::Window other_ = 0;
+};
+
+TEST_F(SingleInstanceE2e, SecondStartBringsTheRunningCopyToTheFrontAndEnds) {
+    StartProgram();
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000));
+    ActivateAnotherWindow();
+    ASSERT_NE(desktop_->foregroundWindow(), window_);
+
+    const fs::path output = dir_ / "second.out";
+    const auto started = std::chrono::steady_clock::now();
+    pid_t second = StartChildProcess({program_.string()}, display_, output.string());
+    int status = -1;
+    const bool ended = WaitFor([&] { return waitpid(second, &status, WNOHANG) == second; }, 15000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!ended) StopChildProcess(second);
+    ASSERT_TRUE(ended) << "the second copy kept running";
+    std::printf("second start ended after %.2f s\n", seconds);
+    RecordProperty("second_start_seconds", std::to_string(seconds));
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string message = ReadAll(output);
+    std::printf("its message: %s", message.c_str());
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(message, "orvane-wendrel: already running with the settings in " + dir_.string() +
+                           "; its window was brought to the front\n");
+    EXPECT_TRUE(WaitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000))
+        << "the running copy's window is not in front";
+    EXPECT_EQ(CountMainWindows(), 1);
+    // The running copy goes on untouched.
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 2000));
+    ExpectCleanEnd();
+}
+
+TEST_F(SingleInstanceE2e, StartsAfterTheRunningCopyWasKilled) {
+    StartProgram();
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000));
+    const WindowHandle killedWindow = window_;
+    ASSERT_EQ(kill(pid_, SIGKILL), 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    ASSERT_TRUE(WaitFor([&] { return CountMainWindows() == 0; }, 5000)) << "the killed copy's window stayed";
+    EXPECT_NE(killedWindow, kNoWindow);
+
+    StartProgram();
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000)) << ReadAll(dir_ / "program.out");
+    EXPECT_EQ(CountMainWindows(), 1);
+    ExpectCleanEnd();
+}
+
+}  // namespace
+}  // namespace program_e2e
