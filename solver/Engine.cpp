@@ -54,7 +54,11 @@ PairClicks Engine::findMove(const Board& board, std::int32_t slotCount) {
 }
 
 void Engine::runSearch() {
-    PairClicks move = planAhead_.load() ? planAheadMove(searchBoard_, slotCount_) : search_(searchBoard_, slotCount_);
+    // A board that no reading gives gets no move from either mode.
+    PairClicks move;
+    if (usableBoard(searchBoard_)) {
+        move = planAhead_.load() ? planAheadMove(searchBoard_, slotCount_) : search_(searchBoard_, slotCount_);
+    }
     if (move.first == kNoPoint || repeatedMove_.load()) move.first = kNoMove;
     publish(move);
     // Last touch of this object by the solver thread: after this the UI thread may write

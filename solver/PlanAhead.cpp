@@ -175,10 +175,11 @@ std::optional<std::vector<FaceId>> dismantle(const PlayState& start, const Sight
             else mergeInto[y] = x;
         }
     }
+    // Tiles that never free (an unseen tile lies on them) keep kUnknown: no play reads them.
     std::vector<FaceId> result = start.face;
     for (std::size_t t = 0; t < result.size(); ++t) {
         const FaceId f = faces[t];
-        result[t] = mergeInto[f] != kUnknown ? mergeInto[f] : f;
+        result[t] = f != kUnknown && mergeInto[f] != kUnknown ? mergeInto[f] : f;
     }
     return result;
 }

@@ -66,6 +66,18 @@ Layout::Layout(const Board& board) {
     rightOf.assign(right);
     leftOf.assign(left);
     affected.assign(touched);
+
+    covers.assign(n, 0);
+    lefts.assign(n, 0);
+    rights.assign(n, 0);
+    for (std::size_t t = 0; t < n; ++t) {
+        for (Index u : down[t]) ++covers[u];
+        for (Index u : right[t]) ++lefts[u];
+        for (Index u : left[t]) ++rights[u];
+    }
+    for (std::size_t t = 0; t < n; ++t) {
+        if (board[boardIndex[t]].covered && covers[t] == 0) covers[t] = 1;
+    }
 }
 
 Player::Player(const Layout& layout, std::int32_t slots, std::size_t faceBound)
@@ -85,14 +97,9 @@ PlayState Player::start(const std::vector<std::uint8_t>& free, const std::vector
     PlayState s;
     s.present.assign(n, 1);
     s.free.assign(n, 0);
-    s.covers.assign(n, 0);
-    s.lefts.assign(n, 0);
-    s.rights.assign(n, 0);
-    for (Index t = 0; t < n; ++t) {
-        for (Index u : layout_.under[t]) ++s.covers[u];
-        for (Index u : layout_.rightOf[t]) ++s.lefts[u];
-        for (Index u : layout_.leftOf[t]) ++s.rights[u];
-    }
+    s.covers = layout_.covers;
+    s.lefts = layout_.lefts;
+    s.rights = layout_.rights;
     for (Index t = 0; t < n; ++t) {
         if (free[t]) {
             s.free[t] = 1;

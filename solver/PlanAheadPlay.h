@@ -30,8 +30,8 @@ private:
     std::vector<Index> items_;
 };
 
-// Which tiles of a board hold which others, from their positions. Held tiles are left out;
-// tiles are numbered in board order.
+// Which tiles of a board hold which others, from their positions and the covered marks. Held
+// tiles are left out; tiles are numbered in board order. The board must be usable (Tile.h).
 struct Layout {
     explicit Layout(const Board& board);
     std::size_t size() const { return boardIndex.size(); }
@@ -42,6 +42,12 @@ struct Layout {
     TileLists rightOf;   // the tiles whose left side t touches
     TileLists leftOf;    // the tiles whose right side t touches
     TileLists affected;  // the tiles whose opening (see Player) may change when t leaves
+    // Per tile at the start: the tiles lying on it, and one where the reading saw it covered
+    // with no tile of the board on it (an unseen tile that is never taken off, so the tile never
+    // frees in play and its face, never in sight, is never read); the tiles touching its sides.
+    std::vector<std::uint8_t> covers;
+    std::vector<std::uint8_t> lefts;
+    std::vector<std::uint8_t> rights;
 };
 
 struct Move {

@@ -26,6 +26,14 @@ std::int32_t heldCount(const Board& board) {
         std::count_if(board.begin(), board.end(), [](const Tile& t) { return t.held; }));
 }
 
+bool usableBoard(const Board& board) {
+    if (board.size() > kMaxBoardTiles) return false;
+    return std::all_of(board.begin(), board.end(), [](const Tile& t) {
+        return t.layer >= 0 && t.layer <= kMaxLayer && t.x >= -kMaxCoordinate && t.x <= kMaxCoordinate &&
+               t.y >= -kMaxCoordinate && t.y <= kMaxCoordinate;
+    });
+}
+
 bool isNeighbour(const Tile& a, const Tile& b) {
     if (a.layer != b.layer || a.y != b.y) return false;
     // A squared sum that overflows 32 bits gives NaN or a wrong distance, as the 32-bit

@@ -2,6 +2,7 @@
 // One tile as read off the screen, the board as an ordered sequence of tiles,
 // and the rules by which two tiles of a board can be taken together.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,17 @@ bool sameBoard(const Board& a, const Board& b);
 
 // Number of held tiles.
 std::int32_t heldCount(const Board& board);
+
+// Bounds of a board that a reading can give: a game shows 144 tiles and three held ones at most,
+// on a few layers, at reference points within the far-out limit of the board reading.
+inline constexpr std::size_t kMaxBoardTiles = 255;
+inline constexpr std::int32_t kMaxLayer = 127;
+inline constexpr std::int32_t kMaxCoordinate = 1 << 26;
+
+// Whether the decision modes can take `board`: at most kMaxBoardTiles tiles, every layer from 0
+// to kMaxLayer and every coordinate within kMaxCoordinate of 0. Within these bounds the modes
+// count tiles in bytes and offset positions without overflow; any other board gets no move.
+bool usableBoard(const Board& board);
 
 // Same layer, same row, and 39 <= distance <= 43 apart (distance in single precision).
 bool isNeighbour(const Tile& a, const Tile& b);

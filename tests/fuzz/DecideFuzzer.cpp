@@ -1,5 +1,5 @@
-// The decision engine on arbitrary screen states, read boards, hint points and repeat flags,
-// with searches running on the solver thread in between: decide answers with nothing or one
+// The decision engine in either decision mode on arbitrary screen states, read boards, hint
+// points and repeat flags, with searches running on the solver thread in between: decide answers with nothing or one
 // known action code, refuses only strings too short for the positions it reads, and the move it
 // publishes is made of hint points or positions of tiles it was given.
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine engine;
     std::set<std::pair<std::int32_t, std::int32_t>> given;  // tile positions and hint points handed over
     for (int step = 0; step < 64 && !in.empty(); ++step) {
-        switch (in.integral<int>(0, 5)) {
+        switch (in.integral<int>(0, 6)) {
             case 0: {
                 Board& board = engine.readBoard();
                 board.clear();
@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 engine.setRepeatedNoMove(in.flag());
                 break;
             case 5: engine.setShowMoveRequested(in.flag()); break;
+            case 6: engine.setPlanAhead(in.flag()); break;
         }
     }
     engine.waitForSearch();

@@ -35,27 +35,32 @@ write('ini', 'values-into-nothing', b'\x00' + values + enc(0,300,0))
 
 # ---- decide ----
 def tile(x, y, face, layer=0, flags=0x600):  # free and present
-    return (enc(0,0x7FF,flags) + flag(1) + enc(0,5,layer) + flag(0) + coord(x) + flag(0) + coord(y)
+    return (enc(0,0x7FF,flags) + flag(1) + enc(0,6,layer) + flag(0) + coord(x) + flag(0) + coord(y)
             + flag(1) + enc(0,3,ord(face)-65))
 def coord(v):  # screen-sized
     return enc(0,7,1) + enc(-50,2000,v)
 def board(tiles):
-    return enc(0,5,0) + enc(0,48,len(tiles)) + b''.join(tiles)
+    return enc(0,6,0) + enc(0,48,len(tiles)) + b''.join(tiles)
 def state(pos, length=40):
-    out = enc(0,5,2) + enc(0,44,length)
+    out = enc(0,6,2) + enc(0,44,length)
     for i in range(length):
         out += enc(0,4,0 if i in pos else 2)
     return out
-wait = enc(0,5,3)
+wait = enc(0,6,3)
 def hints(pts):
-    return enc(0,5,1) + enc(0,3,len(pts)) + b''.join(coord(x)+coord(y) for x,y in pts)
+    return enc(0,6,1) + enc(0,3,len(pts)) + b''.join(coord(x)+coord(y) for x,y in pts)
 pair = [tile(100,10,'A'), tile(200,10,'A',1), tile(300,10,'B',2), tile(400,10,'B',2)]
 write('decide', 'search-then-play', board(pair) + state({23,24}) + wait + state({23,24}))
 write('decide', 'dialog-button', board(pair) + state({15,20}) + state({22}))
 write('decide', 'season-ends-game', board(pair) + state({24,32}) + wait + state({24,31}))
 write('decide', 'hint-points', board(pair) + hints([(150,60),(250,70)]) + state({23,24}) + wait + state({23,24}))
-write('decide', 'no-move-hint-new-game', board([]) + state({23,24}) + wait + state({23,24}) + enc(0,5,4)+flag(1)+flag(1) + state({23,24}))
+write('decide', 'no-move-hint-new-game', board([]) + state({23,24}) + wait + state({23,24}) + enc(0,6,4)+flag(1)+flag(1) + state({23,24}))
 write('decide', 'short-states', state(set(), 0) + state({3}, 36) + state({36}, 37) + wait)
+# A free tile beside a tile read as covered with no tile read on it, in the plan-ahead mode.
+plan_ahead = enc(0,6,6) + flag(1)
+unseen_cover = enc(0,0x7FF,0x408) + flag(1) + enc(0,5,0) + flag(0) + coord(140) + flag(0) + coord(100) + flag(0) + enc(0,255,ord('.'))
+write('decide', 'plan-ahead-covered-with-nothing-on-it', plan_ahead + board([tile(100,100,'A'), unseen_cover]) + state({23,24}) + wait + state({23,24}))
+write('decide', 'plan-ahead-search-then-play', plan_ahead + board(pair) + state({23,24}) + wait + state({23,24}))
 held = [tile(900,900,'A',0,0x640), tile(100,10,'A'), tile(140,10,'A',0,0x400)]
 write('decide', 'held-tile-slots', board(held) + state({35}) + wait + state({36}) + wait + state(set()))
 

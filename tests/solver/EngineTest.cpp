@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -392,6 +393,38 @@ TEST_F(Decide, PlanAheadModeChoosesTheSearchesMove) {
     EXPECT_EQ(planning.move().second, kNoPoint);
 }
 
+TEST(DecideBothModes, ABoardNoReadingGivesGetsNoMove) {
+    // Each board holds a pair that either mode would take, and breaks one bound of a usable board.
+    const Board pair{tileAt(100, 10, 'A'), tileAt(300, 10, 'A')};
+    auto with = [&](const Tile& extra) {
+        Board board = pair;
+        board.push_back(extra);
+        return board;
+    };
+    struct Case {
+        const char* name;
+        Board board;
+    };
+    const Case cases[] = {
+        {"a tile at the lowest coordinate", with(tileAt(std::numeric_limits<std::int32_t>::min(), 10, 'B'))},
+        {"a tile on the highest layer", with(tileAt(500, 10, 'B', std::numeric_limits<std::int32_t>::max()))},
+        {"a tile below layer 0", with(tileAt(500, 10, 'B', -1))},
+        {"more tiles than a game shows", largeBoard(static_cast<int>(kMaxBoardTiles) + 1)},
+    };
+    const std::string state = stateWith({23, 24});
+    for (const Case& c : cases) {
+        for (const bool planAhead : {false, true}) {
+            Engine engine;
+            engine.setPlanAhead(planAhead);
+            engine.readBoard() = c.board;
+            engine.decide(state);
+            engine.waitForSearch();
+            EXPECT_EQ(engine.decide(state), Actions{kActionHint}) << c.name << (planAhead ? ", plan-ahead" : "");
+            EXPECT_EQ(engine.moveFirst(), kNoMove) << c.name << (planAhead ? ", plan-ahead" : "");
+        }
+    }
+}
+
 // ---- the solver thread ----
 
 TEST(SolverThread, SearchFinishesAndPublishes) {
@@ -458,7 +491,7 @@ TEST(SolverThread, DestroyingEngineWithRunningSearchIsClean) {
     SearchGate gate;
     gate.close();
     auto engine = std::make_unique<Engine>(gate.search());
-    engine->readBoard() = largeBoard(1200);
+    engine->readBoard() = largeBoard(static_cast<int>(kMaxBoardTiles));
     engine->decide(stateWith({}));
     ASSERT_TRUE(engine->solverBusy());
     gate.open();

@@ -11,6 +11,7 @@
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
 #include "solver/PlanAhead.h"
+#include "tests/solver/SolverFixtures.h"
 #include "tools/StandInReading.h"
 
 namespace {
@@ -195,6 +196,31 @@ TEST(PlanAhead, NeverFillsTheLastSlotWhenNoMoveWouldFollow) {
     const PairClicks move = planAheadMove(game.reading(), 1);
     EXPECT_EQ(move.first, (Point{112, 113}));
     EXPECT_EQ(move.second, kNone);
+}
+
+TEST(PlanAhead, TileReadCoveredWithNoTileOnItNeverFrees) {
+    // The reading marks a tile covered from its pixels when no tile was read on it. Taking its
+    // neighbour leaves it with nothing on it and one side open, yet its face was never in sight.
+    const Tile hidden = makeTile({.x = 140, .y = 100, .free = false, .covered = true});
+    struct Case {
+        const char* name;
+        Board board;
+        PairClicks move;
+    };
+    const Case cases[] = {
+        // Parking the lone A would open nothing that could be seen.
+        {"a lone free tile beside it", {tileAt(100, 100, 'A'), hidden}, {kNone, kNone}},
+        {"a pair apart and a lone tile beside it",
+         {tileAt(100, 100, 'A'), hidden, tileAt(300, 100, 'B'), tileAt(400, 100, 'C'), tileAt(500, 100, 'B')},
+         {{300, 100}, {500, 100}}},
+    };
+    for (const Case& c : cases) {
+        for (int slots = 1; slots <= 3; ++slots) {
+            const PairClicks move = planAheadMove(c.board, slots);
+            EXPECT_EQ(move.first, c.move.first) << c.name << ", " << slots << " slots";
+            EXPECT_EQ(move.second, c.move.second) << c.name << ", " << slots << " slots";
+        }
+    }
 }
 
 // Stand-in deals played by the mode from the mode's reading: every click lands on a tile that

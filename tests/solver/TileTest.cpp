@@ -105,6 +105,30 @@ TEST(Board, HeldCount) {
     EXPECT_EQ(heldCount(Board{heldTile(1, 1, 'A'), tileAt(2, 2, 'A'), heldTile(3, 3, 'B')}), 2);
 }
 
+TEST(Board, UsableBoardBounds) {
+    struct Case {
+        const char* name;
+        Tile tile;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"coordinates at the bounds", tileAt(-kMaxCoordinate, kMaxCoordinate, 'A'), true},
+        {"x beyond", tileAt(kMaxCoordinate + 1, 0, 'A'), false},
+        {"x below", tileAt(-kMaxCoordinate - 1, 0, 'A'), false},
+        {"y beyond", tileAt(0, kMaxCoordinate + 1, 'A'), false},
+        {"y below", tileAt(0, -kMaxCoordinate - 1, 'A'), false},
+        {"the highest layer", tileAt(0, 0, 'A', kMaxLayer), true},
+        {"a layer above it", tileAt(0, 0, 'A', kMaxLayer + 1), false},
+        {"a layer below 0", tileAt(0, 0, 'A', -1), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(usableBoard(Board{tileAt(10, 10, 'B'), c.tile}), c.usable) << c.name;
+    }
+    EXPECT_TRUE(usableBoard(Board{}));
+    EXPECT_TRUE(usableBoard(Board(kMaxBoardTiles)));
+    EXPECT_FALSE(usableBoard(Board(kMaxBoardTiles + 1)));
+}
+
 struct NeighbourCase {
     const char* name;
     std::int32_t ax, ay, alayer;
