@@ -57,7 +57,9 @@ void Engine::runSearch() {
     // A board that no reading gives gets no move from either mode.
     PairClicks move;
     if (usableBoard(searchBoard_)) {
-        move = planAhead_.load() ? planAheadMove(searchBoard_, slotCount_) : search_(searchBoard_, slotCount_);
+        move = planAhead_.load()
+                   ? planAheadMove(searchBoard_, slotCount_, {dealTiles_, searchStarted_ + kDecisionTime - kAnswerMargin})
+                   : search_(searchBoard_, slotCount_);
     }
     if (move.first == kNoPoint || repeatedMove_.load()) move.first = kNoMove;
     publish(move);
@@ -111,7 +113,9 @@ std::vector<std::int32_t> Engine::decide(std::string state) {
         // search board it read is replaced.
         waitForSearch();
         lastSearchState_ = currentState_;
+        if (readBoard_.size() > searchBoard_.size()) dealTiles_ = static_cast<std::int32_t>(readBoard_.size());
         copyBoard(searchBoard_, readBoard_);
+        searchStarted_ = std::chrono::steady_clock::now();
         publish({kNoPoint, kNoPoint});
         solverBusy_.store(true, std::memory_order_release);
         try {

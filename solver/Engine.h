@@ -3,6 +3,7 @@
 // and searches the board for the highest takeable pair on a thread of its own.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,11 @@ inline constexpr std::int32_t kActionNewGame = 24;      // press the game's new-
 // Published move values.
 inline constexpr Point kNoPoint{-1, -1};  // no move published yet, or a single-click move's second
 inline constexpr Point kNoMove{-7, -7};   // the board offers no move
+
+// A plan-ahead search answers within kDecisionTime of its start with the best move found by
+// then; it stops searching kAnswerMargin earlier to leave time for the answer.
+inline constexpr std::chrono::milliseconds kDecisionTime{100};
+inline constexpr std::chrono::milliseconds kAnswerMargin{10};
 
 class Engine {
 public:
@@ -81,6 +87,9 @@ public:
     const std::vector<Point>& hintPoints() const { return hintPoints_; }
 
     std::int32_t slotCount() const { return slotCount_; }
+    // Tiles of the deal being played, held ones included, as its first reading showed them: a
+    // search board with more tiles than the one before starts a new deal. 0 before any board.
+    std::int32_t dealTiles() const { return dealTiles_; }
     const std::string& currentState() const { return currentState_; }
     const std::string& lastSearchState() const { return lastSearchState_; }
 
@@ -89,8 +98,11 @@ private:
     void publish(const PairClicks& move);
 
     // Written by the UI thread only while no search runs; the solver thread reads the slot
-    // count and the search board. solverBusy's release/acquire orders the hand-over.
+    // count, the deal's tiles, the search's start and the search board. solverBusy's
+    // release/acquire orders the hand-over.
     std::int32_t slotCount_ = 1;
+    std::int32_t dealTiles_ = 0;
+    std::chrono::steady_clock::time_point searchStarted_;
     std::string currentState_;
     std::string lastSearchState_;
     Board readBoard_;

@@ -26,10 +26,6 @@ constexpr int kMinCompletions = 8;
 constexpr int kMaxCompletions = 32;
 constexpr int kDismantleAttempts = 3;
 
-// A full deal: 36 faces of four tiles. How much of it is gone tells how likely a face that is
-// still in play has all four of its tiles left.
-constexpr int kDealTiles = 144;
-
 // splitmix64: small, fast and the same on every platform.
 class SampleRandom {
 public:
@@ -86,9 +82,11 @@ Sight readSight(const Board& board, const Layout& layout) {
 // taken apart pair by pair, each pair two tiles free at that moment that can share a face (a
 // face in sight takes unknown tiles up to four in all; two unknown tiles get a face of their
 // own), parking a tile in a free slot when no pair fits. Some of the two-tile faces are then
-// merged into fours, the more the less of a deal is gone. Nothing when it runs into a dead end.
+// merged into fours, the more the less of the deal (dealTiles, four of each face) is gone: that
+// tells how likely a face still in play has all four of its tiles left. Nothing when it runs
+// into a dead end.
 std::optional<std::vector<FaceId>> dismantle(const PlayState& start, const Sight& sight, const Player& player,
-                                             std::int32_t slots, SampleRandom& random) {
+                                             std::int32_t slots, int dealTiles, SampleRandom& random) {
     PlayState s = start;
     std::vector<FaceId>& faces = s.face;
     std::vector<int> total(sight.faceIds + faces.size(), 0);
@@ -159,7 +157,7 @@ std::optional<std::vector<FaceId>> dismantle(const PlayState& start, const Sight
     }
 
     const int inPlay = static_cast<int>(faces.size() + sight.held.size());
-    const double gone = std::clamp(1.0 - static_cast<double>(inPlay) / kDealTiles, 0.0, 1.0);
+    const double gone = std::clamp(1.0 - static_cast<double>(inPlay) / dealTiles, 0.0, 1.0);
     const double allFour = (1.0 - gone) / (1.0 + gone);
     std::vector<FaceId> twos;
     for (std::size_t f = 0; f < total.size(); ++f) {
@@ -192,7 +190,7 @@ PairClicks clicksFor(const Move& m, const Board& board, const Layout& layout) {
 
 }  // namespace
 
-PairClicks planAheadMove(const Board& board, std::int32_t slotCount) {
+PairClicks planAheadMove(const Board& board, std::int32_t slotCount, const PlanAheadLimits& limits) {
     const Layout layout(board);
     const Sight sight = readSight(board, layout);
     // Completions give faces not in sight ids from faceIds on, fewer than one per tile.
@@ -200,27 +198,31 @@ PairClicks planAheadMove(const Board& board, std::int32_t slotCount) {
     PlayState start = player.start(sight.free, sight.face, sight.held);
     const std::vector<Move> moves = player.candidates(start);
     if (moves.empty()) return {};
-    if (moves.size() == 1) return clicksFor(moves.front(), board, layout);
+    const PairClicks favourite = clicksFor(moves.front(), board, layout);
+    if (moves.size() == 1) return favourite;
+    auto timeUp = [&] { return std::chrono::steady_clock::now() >= limits.deadline; };
 
+    const int dealTiles = limits.dealTiles > 0 ? limits.dealTiles : static_cast<int>(board.size());
     const int unit = std::clamp(kFirstStagePlayouts / static_cast<int>(moves.size()), kMinCompletions, kMaxCompletions);
     SampleRandom random(kSeed);
     std::vector<std::vector<FaceId>> completions;
     for (int attempts = 0; static_cast<int>(completions.size()) < kStages[2].times * unit &&
                            attempts < kStages[2].times * unit * kDismantleAttempts;
          ++attempts) {
-        if (auto faces = dismantle(start, sight, player, slotCount, random)) completions.push_back(std::move(*faces));
+        if (timeUp()) return favourite;
+        if (auto faces = dismantle(start, sight, player, slotCount, dealTiles, random)) {
+            completions.push_back(std::move(*faces));
+        }
     }
 
     // Tiles left after playing on from each completion, per move, in completion order.
     std::vector<std::vector<int>> left(moves.size());
     PlayState s;
-    auto playTo = [&](std::size_t m, std::size_t count) {
-        for (std::size_t k = left[m].size(); k < count; ++k) {
-            s = start;
-            s.face = completions[k];
-            player.play(s, moves[m]);
-            left[m].push_back(player.playOut(s));
-        }
+    auto playOn = [&](std::size_t m) {
+        s = start;
+        s.face = completions[left[m].size()];
+        player.play(s, moves[m]);
+        left[m].push_back(player.playOut(s));
     };
     // Over the first `count` completions: those not cleared, then the tiles left in all.
     auto score = [&](std::size_t m, std::size_t count) {
@@ -234,19 +236,37 @@ PairClicks planAheadMove(const Board& board, std::int32_t slotCount) {
 
     // The player's favourite, when it clears every completion, would win every stage (the first
     // of equals wins): it is played without weighing the others.
-    playTo(0, completions.size());
-    if (score(0, completions.size()).first == 0) return clicksFor(moves.front(), board, layout);
+    while (left[0].size() < completions.size()) {
+        if (timeUp()) return favourite;
+        playOn(0);
+    }
+    if (score(0, completions.size()).first == 0) return favourite;
 
     std::vector<std::size_t> alive(moves.size());
     for (std::size_t m = 0; m < moves.size(); ++m) alive[m] = m;
-    for (const Stage& stage : kStages) {
-        const std::size_t count = std::min(completions.size(), static_cast<std::size_t>(stage.times * unit));
-        for (std::size_t m : alive) playTo(m, count);
+    auto rank = [&](std::size_t count) {
         std::sort(alive.begin(), alive.end(), [&](std::size_t x, std::size_t y) {
             const auto a = score(x, count);
             const auto b = score(y, count);
             return a != b ? a < b : x < y;
         });
+    };
+    // Completion by completion, so that when time is up every move still in the running has been
+    // played on from the same completions, and the best of them on those is the answer.
+    std::size_t count = 0;
+    for (const Stage& stage : kStages) {
+        const std::size_t end = std::min(completions.size(), static_cast<std::size_t>(stage.times * unit));
+        for (; count < end; ++count) {
+            for (std::size_t m : alive) {
+                if (left[m].size() > count) continue;
+                if (timeUp()) {
+                    rank(count);
+                    return clicksFor(moves[alive.front()], board, layout);
+                }
+                playOn(m);
+            }
+        }
+        rank(count);
         alive.resize(std::min(alive.size(), stage.keep));
     }
     return clicksFor(moves[alive.front()], board, layout);

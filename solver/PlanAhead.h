@@ -2,9 +2,18 @@
 // The plan-ahead decision mode: a move chosen by looking ahead over what the board shows, using
 // the holding slots to park tiles that stand in the way.
 
+#include <chrono>
 #include <cstdint>
 
 #include "solver/Tile.h"
+
+// What the plan-ahead search knows beyond the board.
+struct PlanAheadLimits {
+    // Tiles of the deal being played, held ones included; 0: as many as the board shows.
+    std::int32_t dealTiles = 0;
+    // The search stops here and answers with the best move found so far.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+};
 
 // The move for `board` (held tiles first, as read) with `slotCount` holding slots: a held
 // tile's partner (one click), a pair of free tiles or a free tile with the partner that taking
@@ -19,5 +28,6 @@
 // The faces of covered tiles are unknown: each candidate move is played on from sampled
 // completions of them, with a greedy player that sees only what the screen would show, and the
 // move that clears most of them wins. The samples come from a fixed seed, so the same board
-// always gives the same move.
-PairClicks planAheadMove(const Board& board, std::int32_t slotCount);
+// always gives the same move when the search ends before its deadline. The board must be usable
+// (Tile.h).
+PairClicks planAheadMove(const Board& board, std::int32_t slotCount, const PlanAheadLimits& limits = {});

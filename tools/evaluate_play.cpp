@@ -5,7 +5,8 @@
 // engine presses it as it does on the screen. A deal ends cleared, or when the engine has no
 // move (it would press the game's hint in vain, then start a new game). Prints, per mode and
 // slot count, the deals cleared (also those cleared without a shuffle), the tiles left on
-// average, the shuffles, and the time per decision.
+// average, the shuffles, and the time per decision (mean, 99th percentile, slowest, and how many
+// took longer than the engine's decision time).
 
 #include <CLI/CLI.hpp>
 
@@ -34,8 +35,7 @@ struct DealOutcome {
     int moves = 0;
     int shuffles = 0;
     int badClicks = 0;     // clicks on no free tile, or without effect
-    double decideMs = 0;   // sum over the deal's decisions
-    double slowestMs = 0;
+    std::vector<double> decisionMs;
 };
 
 // The screen state of the running board: the hint and new-game buttons, the slot row, and the
@@ -87,9 +87,8 @@ DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, b
             ++out.shuffles;
             continue;
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        out.decideMs += ms;
-        out.slowestMs = std::max(out.slowestMs, ms);
+        out.decisionMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         if (actions != std::vector<std::int32_t>{kActionPlayMove}) break;  // no move: hint, then a new game
         ++out.moves;
         const PairClicks move = engine.move();
@@ -113,9 +112,24 @@ struct Tally {
     long moves = 0;
     long shuffles = 0;
     long badClicks = 0;
-    double decideMs = 0;
-    double slowestMs = 0;
-    int decisions = 0;
+    std::vector<double> decisionMs;
+
+    double meanMs() const {
+        double sum = 0;
+        for (double ms : decisionMs) sum += ms;
+        return decisionMs.empty() ? 0.0 : sum / static_cast<double>(decisionMs.size());
+    }
+    // The time that `share` of the decisions took at most.
+    double quantileMs(double share) {
+        if (decisionMs.empty()) return 0.0;
+        const auto k = static_cast<std::size_t>(share * static_cast<double>(decisionMs.size() - 1));
+        std::nth_element(decisionMs.begin(), decisionMs.begin() + static_cast<std::ptrdiff_t>(k), decisionMs.end());
+        return decisionMs[k];
+    }
+    long overTime() const {
+        const double limit = std::chrono::duration<double, std::milli>(kDecisionTime).count();
+        return std::count_if(decisionMs.begin(), decisionMs.end(), [&](double ms) { return ms > limit; });
+    }
 };
 
 Tally PlayDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKind layout, bool planAhead, int jobs) {
@@ -140,10 +154,7 @@ Tally PlayDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKin
         tally.tilesLeft += o.tilesLeft;
         tally.moves += o.moves;
         tally.badClicks += o.badClicks;
-        tally.decideMs += o.decideMs;
-        tally.slowestMs = std::max(tally.slowestMs, o.slowestMs);
-        // Every move took one decision; a deal that was not cleared ended with one more.
-        tally.decisions += o.moves + (o.cleared ? 0 : 1);
+        tally.decisionMs.insert(tally.decisionMs.end(), o.decisionMs.begin(), o.decisionMs.end());
     }
     return tally;
 }
@@ -168,18 +179,19 @@ int main(int argc, char** argv) {
     const orchal::LayoutKind layout = *orchal::LayoutFromName(layoutName);
 
     std::printf("%d %s deals per row from seed %u\n", deals, layoutName.c_str(), seed);
-    std::printf("%-10s  %5s  %15s  %17s  %10s  %8s  %8s  %11s  %10s  %3s\n", "mode", "slots", "cleared",
-                "without shuffle", "tiles left", "moves", "shuffles", "ms/decision", "slowest ms", "bad");
+    std::printf("%-10s  %5s  %15s  %17s  %10s  %6s  %8s  %7s  %7s  %10s  %9s  %3s\n", "mode", "slots", "cleared",
+                "without shuffle", "tiles left", "moves", "shuffles", "mean ms", "p99 ms", "slowest ms",
+                "over time", "bad");
     for (const bool planAhead : {false, true}) {
         if ((mode == "highest" && planAhead) || (mode == "plan-ahead" && !planAhead)) continue;
         for (const int slots : slotCounts) {
-            const Tally t = PlayDeals(seed, deals, slots, layout, planAhead, jobs);
-            std::printf("%-10s  %5d  %6d (%5.1f %%)  %8d (%5.1f %%)  %10.2f  %8.1f  %8.2f  %11.2f  %10.1f  %3ld\n",
+            Tally t = PlayDeals(seed, deals, slots, layout, planAhead, jobs);
+            std::printf("%-10s  %5d  %6d (%5.1f %%)  %8d (%5.1f %%)  %10.2f  %6.1f  %8.2f  %7.2f  %7.2f  %10.1f  %9ld  %3ld\n",
                         planAhead ? "plan-ahead" : "highest", slots, t.cleared, 100.0 * t.cleared / t.deals,
                         t.clearedWithoutShuffle, 100.0 * t.clearedWithoutShuffle / t.deals,
                         static_cast<double>(t.tilesLeft) / t.deals, static_cast<double>(t.moves) / t.deals,
-                        static_cast<double>(t.shuffles) / t.deals, t.decisions > 0 ? t.decideMs / t.decisions : 0.0,
-                        t.slowestMs, t.badClicks);
+                        static_cast<double>(t.shuffles) / t.deals, t.meanMs(), t.quantileMs(0.99),
+                        t.quantileMs(1.0), t.overTime(), t.badClicks);
             std::fflush(stdout);
         }
     }

@@ -425,6 +425,25 @@ TEST(DecideBothModes, ABoardNoReadingGivesGetsNoMove) {
     }
 }
 
+TEST(DecideBothModes, TheDealsTilesAreTheFirstBoardsOfEachDeal) {
+    // Boards shrink as a deal is played; one with more tiles than the board before is a new deal.
+    struct Step {
+        int tiles;
+        std::int32_t dealTiles;
+    };
+    const Step steps[] = {{72, 72}, {70, 72}, {2, 72}, {144, 144}, {0, 144}, {72, 72}};
+    Engine engine;
+    engine.setPlanAhead(true);
+    std::string state = stateWith({23, 24});
+    for (const Step& step : steps) {
+        engine.readBoard() = largeBoard(step.tiles);
+        state[0] = state[0] == 'X' ? '.' : 'X';  // a new state: every step searches
+        engine.decide(state);
+        engine.waitForSearch();
+        EXPECT_EQ(engine.dealTiles(), step.dealTiles) << step.tiles << " tiles";
+    }
+}
+
 // ---- the solver thread ----
 
 TEST(SolverThread, SearchFinishesAndPublishes) {

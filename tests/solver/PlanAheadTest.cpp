@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -270,6 +271,28 @@ TEST(PlanAhead, ClicksOnlyFreeTilesOnStandInDeals) {
         }
     }
     std::printf("small deals cleared: %d of %d\n", cleared, played);
+}
+
+TEST(PlanAhead, OutOfTimeTheBestMoveSoFarIsTheAnswer) {
+    // With its time already up the search weighs nothing: the answer is the player's favourite,
+    // a pair of free tiles, where the whole search of these openings chooses otherwise.
+    constexpr Point kOrigin{25, 605};
+    const PlanAheadLimits timeUp{0, std::chrono::steady_clock::time_point::min()};
+    for (std::uint32_t seed : {1000u, 1003u}) {
+        orchal::GameConfig config;
+        config.seed = seed;
+        config.slots = 1;
+        const Board board = StandInReading(orchal::Game(config), kOrigin, true);
+        const PairClicks cut = planAheadMove(board, 1, timeUp);
+        const PairClicks whole = planAheadMove(board, 1);
+        EXPECT_FALSE(cut == whole) << "seed " << seed;
+        for (const Point p : {cut.first, cut.second}) {
+            const auto tile = std::find_if(board.begin(), board.end(), [&](const Tile& t) { return t.position() == p; });
+            ASSERT_NE(tile, board.end()) << "seed " << seed;
+            EXPECT_TRUE(tile->free) << "seed " << seed;
+        }
+        EXPECT_EQ(planAheadMove(board, 1, timeUp), cut) << "seed " << seed;
+    }
 }
 
 TEST(PlanAhead, SameBoardSameMove) {
