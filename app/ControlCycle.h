@@ -56,7 +56,7 @@ public:
     static constexpr const char* kThinking = "Thinking...";
     static constexpr const char* kPlaying = "Playing...";
     static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
-    static constexpr const char* kGameCovered = "Game covered by another window";
+    static constexpr const char* kGameCovered = "Game covered by a window";
 
 private:
     void mainTick();

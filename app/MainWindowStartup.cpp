@@ -22,12 +22,11 @@ void RunMainWindowStartup(StartupHost& host, const StartupContext& context) {
     }
 
     host.publishMainWindow();
+    const double scale = skin::ScaleForDpiSum(host.screenDpiSum());
+    host.scaleWindow(scale);
     for (const skin::ButtonPlace& place : skin::kButtonPlaces) {
-        host.placeButton(place.id, place.topLeft, {skin::kButtonWidth, skin::kButtonHeight});
-    }
-    if (const auto size = skin::ScaledWindowSize(host.screenDpiSum(), skin::kSkinWidth, skin::kSkinHeight)) {
-        host.moveDisplay(skin::kScaledDisplayRect);
-        host.resizeWindow(*size);
+        host.placeButton(place.id, skin::ScaledPoint(place.topLeft, scale),
+                         {skin::Scaled(skin::kButtonWidth, scale), skin::Scaled(skin::kButtonHeight, scale)});
     }
     context.cycle.start();
 }

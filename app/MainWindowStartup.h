@@ -35,8 +35,10 @@ public:
     virtual void placeButton(int id, Point topLeft, skin::Size size) = 0;
     // The screen's horizontal plus vertical pixels per inch.
     virtual std::int32_t screenDpiSum() = 0;
-    virtual void moveDisplay(const Region& rect) = 0;
-    virtual void resizeWindow(skin::Size size) = 0;
+    // Display scaling (skin::ScaleForDpiSum): the skin, the buttons' pictures, the board display,
+    // the text slots and their font grow by `scale`, and the client area becomes the skin's size
+    // at that scale. The buttons' places are given afterwards.
+    virtual void scaleWindow(double scale) = 0;
     // Seconds since 1970 (the random seed).
     virtual std::int64_t calendarSeconds() = 0;
 };

@@ -1,33 +1,43 @@
 #include "ui/SkinLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace skin {
 
-std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t w, std::int32_t h) {
+double ScaleForDpiSum(std::int32_t dpiSum) { return std::max(1.0, dpiSum / (2.0 * 96.0)); }
+
+std::int32_t Scaled(std::int32_t length, double scale) { return static_cast<std::int32_t>(std::lround(length * scale)); }
+
+Point ScaledPoint(Point point, double scale) { return {Scaled(point.x, scale), Scaled(point.y, scale)}; }
+
+Region ScaledRegion(const Region& region, double scale) {
+    const Point topLeft = ScaledPoint({region.left, region.top}, scale);
+    return {topLeft.x, topLeft.y, topLeft.x + Scaled(region.width(), scale) - 1,
+            topLeft.y + Scaled(region.height(), scale) - 1};
+}
+
+std::int32_t SlotFontPixels(double scale) { return static_cast<std::int32_t>(kSlotFontPixels * scale); }
+
+std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t w, std::int32_t h, double scale) {
+    const auto s = [scale](std::int32_t length) { return Scaled(length, scale); };
     return {{
-        {9, h - 21, w - 75, h - 4},           // status
-        {w - 59, h - 21, w, h - 6},           // play clock
-        {w - 218, h - 138, w - 116, h - 125}, // games counter
-        {w - 115, h - 138, w - 5, h - 125},   // bug-report note
-        {w - 218, h - 122, w - 5, h - 107},   // unused
+        {s(9), h - s(21), w - s(75), h - s(4)},               // status
+        {w - s(59), h - s(21), w, h - s(6)},                  // play clock
+        {w - s(218), h - s(138), w - s(116), h - s(125)},     // games counter
+        {w - s(115), h - s(138), w - s(5), h - s(125)},       // bug-report note
+        {w - s(218), h - s(122), w - s(5), h - s(107)},       // unused
     }};
 }
 
-CollapseState ToggleCollapse(const CollapseState& now) {
-    const std::int32_t shift = now.expanded ? -kCollapseOffset : kCollapseOffset;
+CollapseState ToggleCollapse(const CollapseState& now, std::int32_t collapseOffset) {
+    const std::int32_t shift = now.expanded ? -collapseOffset : collapseOffset;
     CollapseState next = now;
     next.expanded = !now.expanded;
     for (ButtonPlace& place : next.buttons) place.topLeft.y += shift;
     next.client.height += shift;
     return next;
-}
-
-std::optional<Size> ScaledWindowSize(std::int32_t dpiSum, std::int32_t skinWidth, std::int32_t skinHeight) {
-    if (dpiSum < 194) return std::nullopt;
-    const double k = dpiSum >= 290 ? 1.39 : dpiSum >= 242 ? 1.21 : 1.18;
-    return Size{static_cast<std::int32_t>(skinWidth * 1.03), static_cast<std::int32_t>(skinHeight * k)};
 }
 
 PixelBitmap SkinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow) {

@@ -1,11 +1,10 @@
 #pragma once
 // The main window's fixed look: its title, the skin, the text-slot rectangles, the
-// picture buttons with their picture sets and places, the collapse offset and the window size
-// under display scaling. Pure data and arithmetic, shared by the window and its tests.
+// picture buttons with their picture sets and places, the collapse offset and display scaling.
+// Pure data and arithmetic, shared by the window and its tests.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "imaging/PixelBitmap.h"
 #include "util/Geometry.h"
@@ -70,10 +69,11 @@ constexpr bool ShowHintEnabled(bool autoPlayOn, bool expanded) { return !autoPla
 // The caption of the Collapse button: what pressing it does.
 constexpr const char* CollapseCaption(bool expanded) { return expanded ? "Collapse" : "Expand"; }
 
-// The board display's place in the client area: its template rectangle, and the one it gets
-// under display scaling.
+// The board display's place in the client area.
 inline constexpr Region kDisplayRect{8, 11, 8 + 212 - 1, 11 + 177 - 1};
-inline constexpr Region kScaledDisplayRect{8, 11, 8 + 220 - 1, 11 + 180 - 1};
+
+// Pixel height of the text slots' font at 96 pixels per inch.
+inline constexpr std::int32_t kSlotFontPixels = 13;
 
 inline constexpr int kTextSlotCount = 5;
 
@@ -94,15 +94,25 @@ struct CollapseState {
 
 // Collapse (when expanded) or Expand: the four buttons move up (down) by the collapse offset and
 // the window loses (regains) that much height; its width stays.
-CollapseState ToggleCollapse(const CollapseState& now);
+CollapseState ToggleCollapse(const CollapseState& now, std::int32_t collapseOffset = kCollapseOffset);
 
-// The five text-slot rectangles (inclusive edges) of a client area of width x height.
-std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t width, std::int32_t height);
+// Display scaling. The desktop's text resolution (Xft.dpi) sets how large the slots' text is
+// drawn; the whole client area (skin, buttons, board display, text slots and their font) grows by
+// the same factor, resolution / 96 and never below 1, so that every text keeps its room and
+// nothing moves off the skin's frames.
+double ScaleForDpiSum(std::int32_t dpiSum);
+// A length at that scale, rounded.
+std::int32_t Scaled(std::int32_t length, double scale);
+// A point or a rectangle at that scale: corners and sizes scaled, rounded.
+Point ScaledPoint(Point point, double scale);
+Region ScaledRegion(const Region& region, double scale);
+// The slot font's pixel height at that scale, rounded down so that a text never grows more than
+// its slot.
+std::int32_t SlotFontPixels(double scale);
 
-// The window size under display scaling, from the sum of the screen's horizontal and vertical
-// pixels per inch: nothing below 194 (100 %), else the skin's width x 1.03 by its height x 1.18,
-// 1.21 (from 242) or 1.39 (from 290), truncated.
-std::optional<Size> ScaledWindowSize(std::int32_t dpiSum, std::int32_t skinWidth, std::int32_t skinHeight);
+// The five text-slot rectangles (inclusive edges) of a client area of width x height at that
+// scale: their offsets from the client area's edges scale with it.
+std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t width, std::int32_t height, double scale = 1.0);
 
 // The skin as a window of width x height shows it: the skin's pixels from row 0 (expanded) or
 // from the collapse offset (collapsed), copied to (0, 0); pixels beyond the skin keep the skin's

@@ -60,6 +60,13 @@ WendrelDisplay::WendrelDisplay(DisplaySources& sources, PixelBitmap background, 
     matchMarkers_.fill(kNone);
 }
 
+void WendrelDisplay::setBackground(PixelBitmap background, Point skinOffset) {
+    background_ = std::move(background);
+    skinOffset_ = skinOffset;
+    // The kept board picture was drawn on the old background.
+    boardPictureSerial_.reset();
+}
+
 void WendrelDisplay::setScreenState(const std::string& state) { screenState_ = state; }
 
 void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {

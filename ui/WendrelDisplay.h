@@ -52,6 +52,8 @@ public:
 
     // `background` is the window's skin; the display shows its part from `skinOffset` on.
     WendrelDisplay(DisplaySources& sources, PixelBitmap background, Point skinOffset);
+    // The skin and the display's place on it changed (display scaling).
+    void setBackground(PixelBitmap background, Point skinOffset);
 
     void setScreenState(const std::string& state);
     void setActions(const std::vector<std::int32_t>& actions);

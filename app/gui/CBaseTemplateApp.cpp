@@ -50,15 +50,16 @@ public:
             return false;
         }
         auto* window = new CBaseTemplateDlg(*desktop_);
-        // Beside the game rather than over it: the top-right corner of the work area, where a
-        // browser page leaves room more often than anywhere else.
-        const wxRect area = wxGetClientDisplayRect();
-        window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
         SetTopWindow(window);
         window->Show();
         if (instanceLock != nullptr)
             instanceLock->publishWindow({std::getenv("DISPLAY"), NativeX11Window(window->GetHandle())});
         window->initDialog();
+        // Beside the game rather than over it: the top-right corner of the work area, where a
+        // browser page leaves room more often than anywhere else. Placed once its size is known
+        // (display scaling sets it).
+        const wxRect area = wxGetClientDisplayRect();
+        window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
         const DisplayFacts facts{WaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
                                  desktop_->inputAvailable(), desktop_->usingSharedMemory()};
         for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());

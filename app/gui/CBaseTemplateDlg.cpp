@@ -84,7 +84,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
     screen_.setAutoPlayState(&autoPlayState_);
     // The menu bar sits above the client area, which keeps the skin's size.
     SetMenuBar(CreateMainMenuBar());
-    setFixedSize(wxSize(skin::kSkinWidth, skin::kSkinHeight), true);
+    setFixedSize(wxSize(skin::kSkinWidth, skin::kSkinHeight));
     Bind(wxEVT_BUTTON, &CBaseTemplateDlg::onButton, this);
     Bind(wxEVT_MENU, &CBaseTemplateDlg::onMenu, this);
     Bind(wxEVT_ICONIZE, &CBaseTemplateDlg::onIconize, this);
@@ -155,19 +155,20 @@ void CBaseTemplateDlg::placeButton(int id, Point topLeft, skin::Size size) {
 
 std::int32_t CBaseTemplateDlg::screenDpiSum() { return desktop_.dpiSum(); }
 
-void CBaseTemplateDlg::moveDisplay(const Region& rect) {
+void CBaseTemplateDlg::scaleWindow(double scale) {
+    setScale(scale);
+    const Region rect = skin::ScaledRegion(skin::kDisplayRect, scale);
+    display_.setBackground(skinPicture(), {rect.left, rect.top});
     displayControl_->SetSize(rect.left, rect.top, rect.width(), rect.height());
     displayControl_->Refresh(false);
+    setFixedSize(wxSize(skin::Scaled(skin::kSkinWidth, scale), skin::Scaled(skin::kSkinHeight, scale)));
 }
 
-void CBaseTemplateDlg::resizeWindow(skin::Size size) { setFixedSize(wxSize(size.width, size.height), false); }
-
-void CBaseTemplateDlg::setFixedSize(wxSize size, bool client) {
+void CBaseTemplateDlg::setFixedSize(wxSize clientSize) {
     // The window has a fixed size: equal minimum and maximum tell the window manager so (no
     // maximise, no resizing), and are lifted while the program itself changes the size.
     SetSizeHints(wxDefaultSize, wxDefaultSize);
-    if (client) SetClientSize(size);
-    else SetSize(size);
+    SetClientSize(clientSize);
     SetSizeHints(GetSize(), GetSize());
 }
 
@@ -300,16 +301,17 @@ void CBaseTemplateDlg::toggleCollapse() {
     }
     const wxSize client = GetClientSize();
     now.client = {client.GetWidth(), client.GetHeight()};
-    const skin::CollapseState next = skin::ToggleCollapse(now);
+    const std::int32_t offset = skin::Scaled(skin::kCollapseOffset, scale());
+    const skin::CollapseState next = skin::ToggleCollapse(now, offset);
 
-    setCollapseOffset(skin::kCollapseOffset);
+    setCollapseOffset(offset);
     displayControl_->Show(next.expanded);
     for (const skin::ButtonPlace& place : next.buttons) {
         CBitmapBtn& b = button(place.id);
         b.Move(place.topLeft.x, place.topLeft.y);
         b.Refresh(false);
     }
-    setFixedSize(wxSize(next.client.width, next.client.height), true);
+    setFixedSize(wxSize(next.client.width, next.client.height));
     button(skin::kShowHintButton).Enable(skin::ShowHintEnabled(cycle_.autoPlayOn(), next.expanded));
     button(skin::kCollapseButton).SetLabel(skin::CollapseCaption(next.expanded));
     setExpanded(next.expanded);

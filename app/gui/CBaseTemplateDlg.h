@@ -74,8 +74,7 @@ private:
     void publishMainWindow() override;
     void placeButton(int id, Point topLeft, skin::Size size) override;
     std::int32_t screenDpiSum() override;
-    void moveDisplay(const Region& rect) override;
-    void resizeWindow(skin::Size size) override;
+    void scaleWindow(double scale) override;
     std::int64_t calendarSeconds() override;
 
     // ---- CommandHost (setTopmost and makeForeground as above) ----
@@ -108,8 +107,8 @@ private:
     template <typename Operation>
     void runCycle(Operation operation);
     void toggleCollapse();
-    // Gives the window (or with `client`, its client area) this size and keeps it fixed.
-    void setFixedSize(wxSize size, bool client);
+    // Gives the client area this size and keeps the window's size fixed.
+    void setFixedSize(wxSize clientSize);
     void stopTimers();
     WindowHandle ownWindow() const;
     BugReportFacts bugReportFacts(WindowHandle gameWindow);

@@ -359,7 +359,7 @@ TEST(ControlCycleAutoPlay, BugReportWindowPausesPlayUntilItCloses) {
 TEST(ControlCycleAutoPlay, GameNotFullyVisibleIsNeitherReadNorClickedUntilItIs) {
     const std::pair<GameVisibility, const char*> cases[] = {
         {GameVisibility::kPartlyOffScreen, "Game partly off screen"},
-        {GameVisibility::kCovered, "Game covered by another window"},
+        {GameVisibility::kCovered, "Game covered by a window"},
     };
     for (const auto& [visibility, status] : cases) {
         SCOPED_TRACE(status);

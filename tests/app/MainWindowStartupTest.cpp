@@ -33,13 +33,7 @@ public:
                         std::to_string(s.width) + "x" + std::to_string(s.height));
     }
     std::int32_t screenDpiSum() override { return dpiSum; }
-    void moveDisplay(const Region& r) override {
-        calls.push_back("move display " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-                        std::to_string(r.width()) + "x" + std::to_string(r.height()));
-    }
-    void resizeWindow(skin::Size s) override {
-        calls.push_back("window " + std::to_string(s.width) + "x" + std::to_string(s.height));
-    }
+    void scaleWindow(double scale) override { calls.push_back("scale " + std::to_string(scale)); }
     std::int64_t calendarSeconds() override { return seconds; }
 };
 
@@ -62,7 +56,7 @@ TEST(MainWindowStartup, FirstStartWithoutIniFile) {
     StartupRig r;
     r.run();
     std::vector<std::string> expected = {"skin", "icon", "display", "dialog icons", "seed 1790000123", "foreground",
-                                         "topmost", "publish"};
+                                         "topmost", "publish", "scale 1.000000"};
     expected.insert(expected.end(), kButtonPlacements.begin(), kButtonPlacements.end());
     EXPECT_EQ(r.host.calls, expected);
     EXPECT_EQ(r.settings, Settings{});
@@ -109,25 +103,28 @@ TEST(MainWindowStartup, SettingsDecideTopmostAndSound) {
     }
 }
 
-TEST(MainWindowStartup, DisplayScalingMovesTheDisplayAndSizesTheWindow) {
+TEST(MainWindowStartup, DisplayScalingScalesTheWindowAndPlacesTheButtonsAtThatScale) {
     struct Case {
         std::int32_t dpiSum;
-        std::vector<std::string> expected;  // the calls after the button placements
+        std::vector<std::string> expected;  // the calls from the scaling to the last button placement
     };
     const std::vector<Case> cases = {
-        {96 + 96, {}},
-        {120 + 120, {"move display 8,11 220x180", "window 233x387"}},
-        {144 + 144, {"move display 8,11 220x180", "window 233x396"}},
-        {192 + 192, {"move display 8,11 220x180", "window 233x455"}},
+        {96 + 96, {"scale 1.000000", "button 1004 30,241 71x30", "button 1005 31,274 71x30",
+                   "button 1003 128,241 71x30", "button 1006 128,274 71x30"}},
+        {120 + 120, {"scale 1.250000", "button 1004 38,301 89x38", "button 1005 39,343 89x38",
+                     "button 1003 160,301 89x38", "button 1006 160,343 89x38"}},
+        {144 + 144, {"scale 1.500000", "button 1004 45,362 107x45", "button 1005 47,411 107x45",
+                     "button 1003 192,362 107x45", "button 1006 192,411 107x45"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpiSum);
         StartupRig r;
         r.host.dpiSum = c.dpiSum;
         r.run();
-        const auto last = std::find(r.host.calls.begin(), r.host.calls.end(), kButtonPlacements.back());
-        ASSERT_NE(last, r.host.calls.end());
-        EXPECT_EQ(std::vector<std::string>(last + 1, r.host.calls.end()), c.expected);
+        const auto first = std::find(r.host.calls.begin(), r.host.calls.end(), c.expected.front());
+        ASSERT_NE(first, r.host.calls.end());
+        ASSERT_GE(r.host.calls.end() - first, static_cast<std::ptrdiff_t>(c.expected.size()));
+        EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(c.expected.size())), c.expected);
     }
 }
 

@@ -11,9 +11,10 @@
 // that failed.
 bool InitTextRendering();
 
-// The candidate shown in text slot `slot` of the client area, or "(unreadable)" when none
-// matches closely.
-std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates);
+// The candidate shown in text slot `slot` of the client area drawn at that display scale, or
+// "(unreadable)" when none matches closely.
+std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
+                         double scale = 1.0);
 
 // Every status text of the control cycle, for ReadSlotText.
 const std::vector<std::string>& StatusTexts();

@@ -21,17 +21,34 @@ TEST(SkinLayout, TextSlotsOfTheSkinSizedClientArea) {
     EXPECT_EQ(collapsed[0], (Region{9, 75, 152, 92}));
 }
 
-TEST(SkinLayout, WindowSizeUnderDisplayScaling) {
+TEST(SkinLayout, DisplayScalingFollowsTheTextResolution) {
     struct Case {
         std::int32_t dpiSum;
-        std::optional<skin::Size> size;
+        double scale;
+        std::int32_t fontPixels;
+        skin::Size client;
     };
-    for (const Case& c : {Case{192, std::nullopt}, Case{193, std::nullopt}, Case{194, skin::Size{233, 387}},
-                          Case{240, skin::Size{233, 387}}, Case{242, skin::Size{233, 396}},
-                          Case{288, skin::Size{233, 396}}, Case{290, skin::Size{233, 455}},
-                          Case{384, skin::Size{233, 455}}}) {
-        EXPECT_EQ(skin::ScaledWindowSize(c.dpiSum, 227, 328), c.size) << c.dpiSum;
+    for (const Case& c : {Case{192, 1.0, 13, {227, 328}}, Case{150, 1.0, 13, {227, 328}},
+                          Case{240, 1.25, 16, {284, 410}}, Case{288, 1.5, 19, {341, 492}},
+                          Case{384, 2.0, 26, {454, 656}}}) {
+        SCOPED_TRACE(c.dpiSum);
+        const double scale = skin::ScaleForDpiSum(c.dpiSum);
+        EXPECT_DOUBLE_EQ(scale, c.scale);
+        EXPECT_EQ(skin::SlotFontPixels(scale), c.fontPixels);
+        const skin::Size client{skin::Scaled(skin::kSkinWidth, scale), skin::Scaled(skin::kSkinHeight, scale)};
+        EXPECT_EQ(client, c.client);
+        // Every slot is the 96-dpi slot at that scale, within a pixel of rounding.
+        const auto unscaled = skin::TextSlotRects(skin::kSkinWidth, skin::kSkinHeight);
+        const auto slots = skin::TextSlotRects(client.width, client.height, scale);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_NEAR(slots[i].left, unscaled[i].left * scale, 1.0) << i;
+            EXPECT_NEAR(slots[i].top, unscaled[i].top * scale, 1.0) << i;
+            EXPECT_NEAR(slots[i].width(), unscaled[i].width() * scale, 1.5) << i;
+            EXPECT_NEAR(slots[i].height(), unscaled[i].height() * scale, 1.5) << i;
+        }
     }
+    EXPECT_EQ(skin::ScaledRegion(skin::kDisplayRect, 1.5), (Region{12, 17, 12 + 318 - 1, 17 + 266 - 1}));
+    EXPECT_EQ(skin::ScaledPoint({31, 274}, 1.25), (Point{39, 343}));
 }
 
 TEST(SkinLayout, CollapseAndExpandMoveTheButtonsAndTheWindowHeight) {
@@ -45,9 +62,9 @@ TEST(SkinLayout, CollapseAndExpandMoveTheButtonsAndTheWindowHeight) {
                                                {skin::kCollapseButton, {128, 42}}}};
     EXPECT_EQ(collapsed.buttons, up);
     EXPECT_EQ(skin::ToggleCollapse(collapsed), expanded);
-    // A window enlarged for display scaling keeps its width and changes by the same offset.
-    const skin::CollapseState scaled{true, skin::kButtonPlaces, {233, 387}};
-    EXPECT_EQ(skin::ToggleCollapse(scaled).client, (skin::Size{233, 155}));
+    // A window enlarged for display scaling keeps its width and changes by the scaled offset.
+    const skin::CollapseState scaled{true, skin::kButtonPlaces, {341, 492}};
+    EXPECT_EQ(skin::ToggleCollapse(scaled, skin::Scaled(skin::kCollapseOffset, 1.5)).client, (skin::Size{341, 144}));
     EXPECT_STREQ(skin::CollapseCaption(collapsed.expanded), "Expand");
     EXPECT_STREQ(skin::CollapseCaption(expanded.expanded), "Collapse");
 }

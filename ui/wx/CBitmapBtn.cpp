@@ -20,13 +20,21 @@ CBitmapBtn::CBitmapBtn(wxWindow* parent, int id, const wxString& label)
 }
 
 void CBitmapBtn::setBitmaps(const skin::ButtonPictures& pictures) {
-    normal_ = PictureBitmap(pictures.normal);
-    hover_bitmap_ = PictureBitmap(pictures.hover);
-    pressed_bitmap_ = PictureBitmap(pictures.pressed);
-    disabled_ = PictureBitmap(pictures.disabled);
+    pictures_ = pictures;
+    normal_ = PictureBitmap(pictures.normal, scale_);
+    hover_bitmap_ = PictureBitmap(pictures.hover, scale_);
+    pressed_bitmap_ = PictureBitmap(pictures.pressed, scale_);
+    disabled_ = PictureBitmap(pictures.disabled, scale_);
     hover_ = false;
     releaseMouse();
     Refresh(false);
+}
+
+void CBitmapBtn::setScale(double scale) {
+    scale_ = scale;
+    const bool hover = hover_;
+    setBitmaps(pictures_);
+    hover_ = hover;
 }
 
 void CBitmapBtn::markDefault() {
@@ -41,7 +49,9 @@ bool CBitmapBtn::Enable(bool enable) {
     return changed;
 }
 
-wxSize CBitmapBtn::DoGetBestSize() const { return wxSize(skin::kButtonWidth, skin::kButtonHeight); }
+wxSize CBitmapBtn::DoGetBestSize() const {
+    return wxSize(skin::Scaled(skin::kButtonWidth, scale_), skin::Scaled(skin::kButtonHeight, scale_));
+}
 
 void CBitmapBtn::onPaint(wxPaintEvent&) {
     wxBufferedPaintDC dc(this);

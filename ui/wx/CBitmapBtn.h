@@ -15,6 +15,8 @@ public:
 
     // Replaces the four pictures, clears the hover flag and releases the mouse.
     void setBitmaps(const skin::ButtonPictures& pictures);
+    // Draws the pictures at that display scale from now on (skin/SkinLayout.h).
+    void setScale(double scale);
     // The dialog's default button shows its hover look until the pointer first passes over it
     // and leaves.
     void markDefault();
@@ -37,6 +39,8 @@ private:
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void releaseMouse();
 
+    skin::ButtonPictures pictures_{};
+    double scale_ = 1.0;
     wxBitmap normal_;
     wxBitmap hover_bitmap_;
     wxBitmap pressed_bitmap_;

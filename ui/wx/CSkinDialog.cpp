@@ -10,7 +10,8 @@
 CSkinDialog::CSkinDialog(const wxString& title, int skinPicture)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      skin_(LoadResourceBitmap(skinPicture).value_or(PixelBitmap(skin::kSkinWidth, skin::kSkinHeight))) {
+      skinSource_(LoadResourceBitmap(skinPicture).value_or(PixelBitmap(skin::kSkinWidth, skin::kSkinHeight))),
+      skin_(skinSource_) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     GiveOwnPaintAttributes(*this, font_);
     autoPlay_ = new CBitmapBtn(this, skin::kAutoPlayButton, "AutoPlay");
@@ -65,6 +66,16 @@ void CSkinDialog::setCollapseLook(bool expanded) {
     Refresh(false);
 }
 
+void CSkinDialog::setScale(double scale) {
+    scale_ = scale;
+    skin_ = ScaledPicture(skinSource_, scale);
+    font_ = SlotFont(scale);
+    backgroundKey_ = {-1, -1, -1};
+    for (CBitmapBtn* b : {autoPlay_, playHint_, showHint_, collapse_}) b->setScale(scale);
+    refreshSlotRects();
+    Refresh(false);
+}
+
 void CSkinDialog::onSize(wxSizeEvent& event) {
     if (event.GetSize().GetHeight() > 0) refreshSlotRects();
     event.Skip();
@@ -72,7 +83,7 @@ void CSkinDialog::onSize(wxSizeEvent& event) {
 
 void CSkinDialog::refreshSlotRects() {
     const wxSize client = GetClientSize();
-    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
+    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight(), scale_);
 }
 
 const wxBitmap& CSkinDialog::background(std::int32_t width, std::int32_t height) {
@@ -96,7 +107,7 @@ void CSkinDialog::onPaint(wxPaintEvent&) {
     wxBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     if (client.GetWidth() < 1 || client.GetHeight() < 1) return;
-    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight());
+    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight(), scale_);
     dc.DrawBitmap(background(client.GetWidth(), client.GetHeight()), 0, 0, false);
 
     // Only the texts inside the area to be redrawn are drawn again.

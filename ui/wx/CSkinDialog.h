@@ -31,6 +31,9 @@ public:
     virtual void setCollapseLook(bool expanded);
 
     bool expanded() const { return expanded_; }
+    double scale() const { return scale_; }
+    // The skin as drawn at the current scale.
+    const PixelBitmap& skinPicture() const { return skin_; }
     CBitmapBtn& button(int id);
 
 protected:
@@ -38,6 +41,9 @@ protected:
     void initSkin();
     void setExpanded(bool expanded) { expanded_ = expanded; }
     void setCollapseOffset(std::int32_t offset) { collapseOffset_ = offset; }
+    // Display scaling: the skin, the buttons' pictures, the slot rectangles and their font grow
+    // by `scale`. The caller gives the window, the buttons and other controls their sizes.
+    void setScale(double scale);
 
 private:
     void onPaint(wxPaintEvent& event);
@@ -45,6 +51,7 @@ private:
     void refreshSlotRects();
     const wxBitmap& background(std::int32_t width, std::int32_t height);
 
+    PixelBitmap skinSource_;
     PixelBitmap skin_;
     CBitmapBtn* autoPlay_;
     CBitmapBtn* playHint_;
@@ -55,6 +62,7 @@ private:
     wxFont font_ = SlotFont();
     bool expanded_ = true;
     std::int32_t collapseOffset_ = 0;
+    double scale_ = 1.0;
 
     // The background bitmap for the last client size and skin row.
     wxBitmap background_;

@@ -2,10 +2,12 @@
 
 #include <wx/fontenum.h>
 
-wxFont SlotFont() {
+#include "ui/SkinLayout.h"
+
+wxFont SlotFont(double scale) {
     wxString face = "Arial";
     if (!wxFontEnumerator::IsValidFacename(face)) face = "Liberation Sans";
-    return wxFont(wxFontInfo(wxSize(0, 13)).FaceName(face).Family(wxFONTFAMILY_SWISS));
+    return wxFont(wxFontInfo(wxSize(0, skin::SlotFontPixels(scale))).FaceName(face).Family(wxFONTFAMILY_SWISS));
 }
 
 void DrawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text) {

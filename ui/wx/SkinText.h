@@ -1,7 +1,7 @@
 #pragma once
-// How the main window draws a text slot: Arial 10 pt at 96 pixels per inch (or a
-// metric-compatible face where Arial is missing), black, on a transparent background, as a
-// single line clipped to the slot's rectangle.
+// How the main window draws a text slot: Arial 10 pt at 96 pixels per inch, grown with display
+// scaling (or a metric-compatible face where Arial is missing), black, on a transparent
+// background, as a single line clipped to the slot's rectangle.
 
 #include <string>
 
@@ -10,5 +10,5 @@
 
 #include "util/Geometry.h"
 
-wxFont SlotFont();
+wxFont SlotFont(double scale = 1.0);
 void DrawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text);

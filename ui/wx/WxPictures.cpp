@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/BitmapOps.h"
+#include "ui/SkinLayout.h"
 
 namespace {
 
@@ -27,7 +28,21 @@ wxImage ToWxImage(const PixelBitmap& bitmap) {
 
 wxBitmap ToWxBitmap(const PixelBitmap& bitmap) { return wxBitmap(ToWxImage(bitmap)); }
 
-wxBitmap PictureBitmap(int resourceId) { return ToWxBitmap(LoadResourceBitmap(resourceId).value_or(PixelBitmap())); }
+PixelBitmap ScaledPicture(const PixelBitmap& bitmap, double scale) {
+    const std::int32_t width = skin::Scaled(bitmap.width(), scale);
+    const std::int32_t height = skin::Scaled(bitmap.height(), scale);
+    if (bitmap.empty() || (width == bitmap.width() && height == bitmap.height())) return bitmap;
+    const wxImage image = ToWxImage(bitmap).Scale(width, height, wxIMAGE_QUALITY_BICUBIC);
+    PixelBitmap out(width, height);
+    const unsigned char* rgb = image.GetData();
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x, rgb += 3) out.set(x, y, {rgb[2], rgb[1], rgb[0]});
+    return out;
+}
+
+wxBitmap PictureBitmap(int resourceId, double scale) {
+    return ToWxBitmap(ScaledPicture(LoadResourceBitmap(resourceId).value_or(PixelBitmap()), scale));
+}
 
 wxIcon PictureIcon(int resourceId) {
     wxImage image = ToWxImage(LoadResourceBitmap(resourceId).value_or(PixelBitmap()));

@@ -8,8 +8,11 @@
 #include "imaging/PixelBitmap.h"
 
 wxBitmap ToWxBitmap(const PixelBitmap& bitmap);
-// The embedded picture with that number; an empty 1 x 1 bitmap when the program has none.
-wxBitmap PictureBitmap(int resourceId);
+// The picture resampled smoothly to its size times `scale` (rounded); the same picture at 1.
+PixelBitmap ScaledPicture(const PixelBitmap& bitmap, double scale);
+// The embedded picture with that number, at that scale; an empty 1 x 1 bitmap when the program
+// has none.
+wxBitmap PictureBitmap(int resourceId, double scale = 1.0);
 // The embedded picture as an icon, exact white transparent.
 wxIcon PictureIcon(int resourceId);
 // The same as a bitmap, for buttons and static pictures.
