@@ -4,6 +4,7 @@
 // (inherited from ScreenSource). Every query on a window that does not exist (any more) fails
 // quietly: false, an empty string, an empty list or kNoWindow.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // Resizes the outer rectangle to width x height, keeping position and stacking order.
     virtual bool resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) = 0;
 
+    // The outer rectangles of every window shown in front of the top-level window that holds
+    // `window`, as the screen stacks them: managed windows of every layer, and windows no window
+    // manager handles (menus, tooltips, notifications, a browser's popups). Nothing when that
+    // top-level window is not in the stacking order. This one goes by topLevelWindows; a back end
+    // whose popups that list leaves out replaces it.
+    virtual std::optional<std::vector<ScreenRect>> windowsInFront(WindowHandle window) const;
     // Size of the primary screen in pixels.
     virtual ScreenSize screenSize() const = 0;
 

@@ -1,6 +1,9 @@
 #include "recognition/GameVisibility.h"
 
-#include "platform/PlatformHelpers.h"
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "recognition/BoardReader.h"
 
 namespace {
@@ -26,14 +29,10 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     if (onScreen.left < 0 || onScreen.top < 0 || onScreen.right >= screen.width || onScreen.bottom >= screen.height) {
         return GameVisibility::kPartlyOffScreen;
     }
-    // Front to back up to the game; a game missing from the stacking order tells nothing.
-    const WindowHandle game = TopLevelWindow(windows, gameWindow);
-    bool coverInFront = false;
-    for (WindowHandle window : windows.topLevelWindows()) {
-        if (window == game) return coverInFront ? GameVisibility::kCovered : GameVisibility::kVisible;
-        ScreenRect outer;
-        coverInFront = coverInFront || (windows.isShown(window) &&
-                                        windows.windowRect(window, outer) && Overlaps(onScreen, outer));
-    }
-    return GameVisibility::kVisible;
+    // A game missing from the stacking order tells nothing.
+    const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(gameWindow);
+    if (!inFront) return GameVisibility::kVisible;
+    const bool covered = std::any_of(inFront->begin(), inFront->end(),
+                                     [&onScreen](const ScreenRect& outer) { return Overlaps(onScreen, outer); });
+    return covered ? GameVisibility::kCovered : GameVisibility::kVisible;
 }

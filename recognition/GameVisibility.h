@@ -13,8 +13,9 @@
 Region PlayArea(Point origin);
 
 // `area` is in snapshot coordinates of `gameWindow` (relative to its outer frame). Off screen
-// when any of it lies outside the screen; covered when a visible, not minimised top-level window
-// stacked in front of the game's top-level window overlaps it. Every window in front counts: an
+// when any of it lies outside the screen; covered when a window shown in front of the game's
+// top-level window overlaps it (WindowSystem::windowsInFront). Every window in front counts: an
 // ordinary one is lifted by the foreground keeper soon, an always-on-top one (the program's own
-// window included) stays until it is moved. An unknown game window counts as visible.
+// window included) stays until it is moved, a popup until it closes. An unknown game window
+// counts as visible.
 GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area);

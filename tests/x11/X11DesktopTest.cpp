@@ -21,6 +21,7 @@
 #include "platform/PlatformHelpers.h"
 #include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
+#include "recognition/GameVisibility.h"
 #include "recognition/GameWindowFinder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedRandom.h"
@@ -573,6 +574,66 @@ TEST_F(X11Test, DiscoveryConfirmsAFramedWindowUnderTheOrigin) {
     // An origin beyond the window is not confirmed.
     GameWindowFinder fresh(*desktop, *desktop, clock);
     EXPECT_FALSE(fresh.findGameWindow({650, 480 + 200}));
+}
+
+// Any window the screen shows over the game's area covers it: a managed one in the window
+// manager's always-on-top layer, and an override-redirect one (a menu, a tooltip, a browser's
+// popup) that the window manager's list leaves out; a popup elsewhere, or not mapped, does not.
+TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
+    const ::Window game = make("Chromium", "Mahjong - Chromium", 100, 100, 700, 500, 0x555555);
+    ASSERT_TRUE(showManaged(game));
+    const Region area{100, 100, 400, 300};  // snapshot coordinates of the game window
+    ScreenRect frame;
+    ASSERT_TRUE(desktop->windowRect(game, frame));
+    ASSERT_EQ(CheckGameVisibility(*desktop, game, area), GameVisibility::kVisible);
+    const Point corner{frame.left + area.right, frame.top + area.top};
+
+    struct Case {
+        const char* what;
+        bool overrideRedirect;
+        bool alwaysOnTop;
+        bool mapped;
+        Point at;  // the top-left corner of a 60 x 60 window
+        GameVisibility expected;
+    };
+    const Case cases[] = {
+        {"a popup over a corner", true, false, true, {corner.x - 30, corner.y - 30}, GameVisibility::kCovered},
+        {"an always-on-top window over a corner", false, true, true, {corner.x - 30, corner.y - 30},
+         GameVisibility::kCovered},
+        {"a popup beside the area", true, false, true, {corner.x + 5, corner.y - 30}, GameVisibility::kVisible},
+        {"a popup not mapped", true, false, false, {corner.x - 30, corner.y - 30}, GameVisibility::kVisible},
+    };
+    for (const Case& c : cases) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = c.overrideRedirect ? True : False;
+        attributes.background_pixel = 0x804020;
+        const ::Window w = XCreateWindow(client->d, DefaultRootWindow(client->d), c.at.x, c.at.y, 60, 60, 0,
+                                         CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                         &attributes);
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = c.at.x;
+        hints.y = c.at.y;
+        hints.width = hints.height = 60;
+        XSetWMNormalHints(client->d, w, &hints);
+        if (c.alwaysOnTop) {
+            Atom above = XInternAtom(client->d, "_NET_WM_STATE_ABOVE", False);
+            XChangeProperty(client->d, w, XInternAtom(client->d, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
+        }
+        if (c.mapped) XMapRaised(client->d, w);
+        XSync(client->d, False);
+        if (c.expected == GameVisibility::kCovered) {
+            EXPECT_TRUE(WaitFor([&] { return CheckGameVisibility(*desktop, game, area) == c.expected; })) << c.what;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(CheckGameVisibility(*desktop, game, area), c.expected) << c.what;
+        }
+        XDestroyWindow(client->d, w);
+        XSync(client->d, False);
+        EXPECT_TRUE(WaitFor([&] { return CheckGameVisibility(*desktop, game, area) == GameVisibility::kVisible; }))
+            << c.what << " (gone)";
+    }
 }
 
 // The class parts of WM_CLASS that the browsers set, as the window discovery asks for them.
