@@ -174,8 +174,9 @@ void ControlCycle::stepCompletionPoll() {
     if (solver_.solverBusy() || desktop_.bugReportWindowOpen()) return;
     timers_.killTimer(kStepPollTimer);
     game_.scanScreen();  // refreshes the recognition; the string itself is not needed
-    // A game hidden meanwhile keeps the move unplayed; the next step decides again.
-    if (moveFound() && gameFullyVisible()) {
+    // A move that the fresh reading no longer shows as the search saw it, or a game hidden
+    // meanwhile, keeps the move unplayed; the next step decides again.
+    if (moveFound() && solver_.confirmMove() && gameFullyVisible()) {
         if (autoPlayOn_) game_.performActions({kActionPlayMove});
         if (singleMove_) toggleAutoPlay();
     }

@@ -78,6 +78,9 @@ public:
     virtual bool solverBusy() const = 0;
     // First click of the published move: (-1, -1) none yet, (-7, -7) no move exists.
     virtual Point moveFirst() const = 0;
+    // After a rescan: keeps the move that a search found only while the fresh reading still shows
+    // its tiles as the search saw them; otherwise drops it (the next decision searches again).
+    virtual bool confirmMove() = 0;
     // The board display should draw the published move.
     virtual bool showMoveRequested() const = 0;
     virtual void setShowMoveRequested(bool value) = 0;

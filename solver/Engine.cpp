@@ -9,6 +9,21 @@ namespace {
 // True when the state holds 'X' at position; a string too short for it is a programming error.
 bool seen(const std::string& state, std::size_t position) { return ScreenStateAt(state, position) == 'X'; }
 
+// The tile of `board` at `point`, or nullptr.
+const Tile* tileAt(const Board& board, Point point) {
+    for (const Tile& t : board) {
+        if (t.position() == point) return &t;
+    }
+    return nullptr;
+}
+
+// Read at the same point alike: in play, with the same face, free or not (a pair's second tile
+// may be a blocked neighbour that the first click frees), covered or not, and held or not.
+bool readAlike(const Tile& searched, const Tile* fresh) {
+    return fresh != nullptr && fresh->present && fresh->face == searched.face && fresh->free == searched.free &&
+           fresh->covered == searched.covered && fresh->held == searched.held;
+}
+
 }  // namespace
 
 Engine::Engine() : Engine(&Engine::findMove) {}
@@ -32,6 +47,23 @@ PairClicks Engine::move() const {
 void Engine::publish(const PairClicks& move) {
     const std::lock_guard lock(moveMutex_);
     move_ = move;
+}
+
+bool Engine::confirmMoveOnReadBoard() {
+    const PairClicks clicks = move();
+    bool holds = heldCount(readBoard_) == heldCount(searchBoard_);
+    for (const Tile& t : searchBoard_) {
+        if (holds && t.held) holds = readAlike(t, tileAt(readBoard_, t.position()));
+    }
+    for (const Point point : {clicks.first, clicks.second}) {
+        if (!holds || point == kNoPoint) continue;
+        const Tile* searched = tileAt(searchBoard_, point);
+        holds = searched != nullptr && readAlike(*searched, tileAt(readBoard_, point));
+    }
+    if (holds) return true;
+    publish({kNoPoint, kNoPoint});
+    lastSearchState_.clear();
+    return false;
 }
 
 PairClicks Engine::findMove(const Board& board, std::int32_t slotCount) {

@@ -66,6 +66,12 @@ public:
     PairClicks move() const;
     Point moveFirst() const { return move().first; }
 
+    // Keeps the move a search published only while the latest reading still shows it as the
+    // search saw it: every clicked tile at its point with the same face, free (or blocked, as a
+    // pair's second tile may be) and held or not as then, and the same held tiles. Otherwise drops it, so that the next decision searches again, and
+    // returns false. UI thread only, while no search runs.
+    bool confirmMoveOnReadBoard();
+
     // Set by the action player when the same first click keeps being played to no effect.
     void setRepeatedMove(bool value) { repeatedMove_.store(value); }
     bool repeatedMove() const { return repeatedMove_.load(); }

@@ -94,6 +94,7 @@ public:
     GameVisibility visibility = GameVisibility::kVisible;
     std::string screen = BlankState();
     std::function<void(const ActionList&)> onPerform;  // runs inside performActions
+    std::function<void()> onScan;                      // runs inside scanScreen, as a reading would
 
     int scans = 0;
     int locates = 0;
@@ -118,6 +119,7 @@ public:
     GameVisibility gameVisibility() override { return visibility; }
     std::string scanScreen() override {
         ++scans;
+        if (onScan) onScan();
         return hasGameArea() ? screen : BlankState();
     }
     void performActions(const ActionList& actions) override {
@@ -161,6 +163,7 @@ public:
         if (solverBusy()) return {-1, -1};
         return published;
     }
+    bool confirmMove() override { return true; }  // the scripted screens never change under a move
     bool showMoveRequested() const override { return showMove; }
     void setShowMoveRequested(bool value) override { showMove = value; }
 
