@@ -54,7 +54,39 @@ std::uint32_t ControlCycle::stepPeriod() const {
     return static_cast<std::uint32_t>(settings_.playSpeed()) * kStepMsPerSpeed;
 }
 
-void ControlCycle::setStatus(const char* text) { view_.setText(kStatusSlot, text); }
+void ControlCycle::setStatus(const char* text) {
+    // The reason of a refused press stays a few seconds before the state's text comes back.
+    if (noticeSince_ && clock_.tickCount() - *noticeSince_ < kRefusalNoticeMs) return;
+    noticeSince_.reset();
+    view_.setText(kStatusSlot, text);
+}
+
+const char* ControlCycle::searchingStatus(AreaSearchObstacle obstacle) {
+    switch (obstacle) {
+        case AreaSearchObstacle::kMinimised: return kGameWindowMinimised;
+        case AreaSearchObstacle::kPartlyOffScreen: return kGamePartlyOffScreen;
+        case AreaSearchObstacle::kNotInFront: return kGameNotInFront;
+        case AreaSearchObstacle::kNone: break;
+    }
+    return kSearchingForArea;
+}
+
+void ControlCycle::refusePress(bool busy) {
+    const char* reason = kBusyToPlay;
+    if (!busy && !game_.hasGameWindow()) {
+        reason = kNoGameToPlay;
+    } else if (!busy) {
+        switch (game_.areaSearchObstacle()) {
+            case AreaSearchObstacle::kMinimised: reason = kMinimisedToPlay; break;
+            case AreaSearchObstacle::kPartlyOffScreen: reason = kOffScreenToPlay; break;
+            case AreaSearchObstacle::kNotInFront: reason = kNotInFrontToPlay; break;
+            case AreaSearchObstacle::kNone: reason = kNoAreaToPlay; break;
+        }
+    }
+    noticeSince_.reset();
+    setStatus(reason);
+    noticeSince_ = clock_.tickCount();
+}
 
 bool ControlCycle::moveFound() const {
     Point first = solver_.moveFirst();
@@ -70,7 +102,7 @@ void ControlCycle::mainTick() {
         } else if (!game_.hasGameWindow()) {
             setStatus(kGameNotFound);
         } else if (!game_.hasGameArea()) {
-            setStatus(game_.zoomResetPending() ? kSearchingForAreaZoomPending : kSearchingForArea);
+            setStatus(searchingStatus(game_.areaSearchObstacle()));
         }
     }
     timers_.setTimer(kMainTickTimer, kMainTickMs);
@@ -117,10 +149,16 @@ void ControlCycle::stepTimer() {
 // nothing or on the window in front. The status says why until the game is visible again.
 bool ControlCycle::gameFullyVisible() {
     const char* const before = waitReason_;
-    switch (game_.gameVisibility()) {
-        case GameVisibility::kVisible: waitReason_ = nullptr; break;
-        case GameVisibility::kPartlyOffScreen: waitReason_ = kGamePartlyOffScreen; break;
-        case GameVisibility::kCovered: waitReason_ = kGameCovered; break;
+    if (!game_.hasGameArea() && !game_.locateGameArea()) {
+        // The game area is lost (its window moved off the screen, minimised): nothing is read,
+        // so the board picture stays as last read.
+        waitReason_ = game_.hasGameWindow() ? searchingStatus(game_.areaSearchObstacle()) : kGameNotFound;
+    } else {
+        switch (game_.gameVisibility()) {
+            case GameVisibility::kVisible: waitReason_ = nullptr; break;
+            case GameVisibility::kPartlyOffScreen: waitReason_ = kGamePartlyOffScreen; break;
+            case GameVisibility::kCovered: waitReason_ = kGameCovered; break;
+        }
     }
     if (waitReason_ != nullptr) {
         setStatus(waitReason_);
@@ -185,7 +223,11 @@ void ControlCycle::stepCompletionPoll() {
 }
 
 void ControlCycle::toggleAutoPlay() {
-    if (!autoPlayOn_ && !game_.locateGameArea()) return;
+    if (!autoPlayOn_ && !game_.locateGameArea()) {
+        refusePress(false);
+        return;
+    }
+    noticeSince_.reset();
     autoPlayOn_ = !autoPlayOn_;
     if (autoPlayOn_ && !singleMove_) {
         // Lift the cursor off the button that was just pressed.
@@ -254,7 +296,12 @@ void ControlCycle::foregroundKeeper() {
 }
 
 void ControlCycle::showHint() {
-    if (!game_.hasGameArea() || autoPlayOn_ || !readyForStep_) return;
+    if (autoPlayOn_) return;
+    if (!game_.hasGameArea() || !readyForStep_) {
+        refusePress(game_.hasGameArea());
+        return;
+    }
+    noticeSince_.reset();
     std::string state = game_.scanScreen();
     view_.setScreenState(state);
     statistics_.updateStatistics(state);
@@ -279,7 +326,11 @@ void ControlCycle::hintCompletionPoll() {
 }
 
 void ControlCycle::playHint() {
-    if (!game_.hasGameArea() || autoPlayOn_ || !readyForStep_) return;
+    if (autoPlayOn_) return;
+    if (!game_.hasGameArea() || !readyForStep_) {
+        refusePress(game_.hasGameArea());
+        return;
+    }
     singleMove_ = true;
     toggleAutoPlay();
     // AutoPlay could not start: do not leave single-move mode behind for the next AutoPlay.

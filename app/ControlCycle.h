@@ -51,12 +51,25 @@ public:
 
     static constexpr const char* kGameNotFound = "Game Not Found";
     static constexpr const char* kSearchingForArea = "Searching for game area";
-    static constexpr const char* kSearchingForAreaZoomPending = "searching for game area";
+    static constexpr const char* kGameWindowMinimised = "Game window minimised";
+    static constexpr const char* kGameNotInFront = "Game window not in front";
     static constexpr const char* kMonitoring = "Monitoring game...";
     static constexpr const char* kThinking = "Thinking...";
     static constexpr const char* kPlaying = "Playing...";
     static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
     static constexpr const char* kGameCovered = "Game covered by a window";
+
+    // What a press of AutoPlay, Play Hint or Show Hint that cannot act says, for a few seconds.
+    static constexpr const char* kNoGameToPlay = "Can't play: no game";
+    static constexpr const char* kNoAreaToPlay = "Can't play: no game area";
+    static constexpr const char* kOffScreenToPlay = "Can't play: off screen";
+    static constexpr const char* kMinimisedToPlay = "Can't play: minimised";
+    static constexpr const char* kNotInFrontToPlay = "Can't play: not in front";
+    static constexpr const char* kBusyToPlay = "Can't play: thinking";
+    static constexpr std::uint32_t kRefusalNoticeMs = 3000;
+
+    // The status while a game window is known and its game area is not located.
+    static const char* searchingStatus(AreaSearchObstacle obstacle);
 
 private:
     void mainTick();
@@ -70,6 +83,8 @@ private:
     void playTimeLimitReached();
     void foregroundKeeper();
     void setStatus(const char* text);
+    // A press that cannot act says why; `busy` when only a pending step keeps it out.
+    void refusePress(bool busy);
     bool moveFound() const;
     bool gameFullyVisible();
 
@@ -90,4 +105,6 @@ private:
     bool foregroundGrace_ = false;
     // Why AutoPlay waits without reading or clicking the game; nullptr while it can play.
     const char* waitReason_ = nullptr;
+    // When a refused press said why; its text stays kRefusalNoticeMs.
+    std::optional<std::uint32_t> noticeSince_;
 };

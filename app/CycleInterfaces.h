@@ -58,8 +58,8 @@ public:
     // The game area is known and the game window is the foreground window.
     virtual bool isGameForeground() = 0;
     virtual void bringGameToFront() = 0;
-    // The browser zoom reset of a newly found game window has not been sent yet.
-    virtual bool zoomResetPending() = 0;
+    // Why the game area is not located in the known game window.
+    virtual AreaSearchObstacle areaSearchObstacle() = 0;
     // Whether the game area that a step reads and clicks can be seen whole.
     virtual GameVisibility gameVisibility() = 0;
     // Captures the game and returns the 40-character screen-state string (40 dots without a

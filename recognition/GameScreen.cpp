@@ -144,6 +144,19 @@ GameVisibility GameScreen::visibility() const {
     return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin()));
 }
 
+AreaSearchObstacle GameScreen::areaSearchObstacle() const {
+    const WindowHandle window = finder_.gameWindow();
+    if (window == kNoWindow) return AreaSearchObstacle::kNone;
+    if (windows_.isMinimised(window)) return AreaSearchObstacle::kMinimised;
+    ScreenRect frame;
+    if (windows_.windowRect(window, frame)) {
+        const Region whole{0, 0, frame.right - frame.left - 1, frame.bottom - frame.top - 1};
+        if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
+            return AreaSearchObstacle::kPartlyOffScreen;
+    }
+    return finder_.zoomResetPending() ? AreaSearchObstacle::kNotInFront : AreaSearchObstacle::kNone;
+}
+
 std::string GameScreen::scanScreen() {
     if (!locator_.locateGameArea()) return ScreenStateDetector::templateState();
     if (IsMouseButtonDown(input_, false)) return detector_.keptState();

@@ -17,7 +17,7 @@ public:
     bool locateGameArea() override { return screen_.locateGameArea(); }
     bool isGameForeground() override { return screen_.isGameForeground(); }
     void bringGameToFront() override { screen_.bringGameToFront(); }
-    bool zoomResetPending() override { return screen_.zoomResetPending(); }
+    AreaSearchObstacle areaSearchObstacle() override { return screen_.areaSearchObstacle(); }
     GameVisibility gameVisibility() override { return screen_.visibility(); }
     std::string scanScreen() override { return screen_.scanScreen(); }
     void performActions(const ActionList& actions) override { screen_.performActions(actions); }

@@ -8,3 +8,11 @@ enum class GameVisibility {
     kPartlyOffScreen,  // a part lies outside the screen
     kCovered,          // another window in front of the game overlaps it
 };
+
+// Why no game area is found in a known game window, as far as the window itself tells.
+enum class AreaSearchObstacle {
+    kNone,             // nothing seen: the game area is searched for
+    kMinimised,        // the game window is minimised
+    kPartlyOffScreen,  // a part of the game window lies outside the screen
+    kNotInFront,       // the new window's zoom reset waits for it to be in front
+};

@@ -57,20 +57,24 @@ TEST(ControlCycleMainTick, StartUpShowsGamesAndTicksEvery500Ms) {
 }
 
 TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
+    using O = AreaSearchObstacle;
     struct Case {
         const char* name;
-        bool window, area, locatable, zoomPending;
+        bool window, area, locatable;
+        AreaSearchObstacle obstacle;
         std::uint64_t searchMs;  // a search started by the monitoring decision
         const char* status;
         int scans;
     };
     const Case cases[] = {
-        {"no game window", false, false, false, false, 0, "Game Not Found", 0},
-        {"window without area", true, false, false, false, 0, "Searching for game area", 0},
-        {"zoom reset pending", true, false, false, true, 0, "searching for game area", 0},
-        {"area known", true, true, true, false, 0, "Monitoring game...", 1},
-        {"area found by the search", false, false, true, false, 0, "Monitoring game...", 1},
-        {"solver searching", true, true, true, false, 10000, "Thinking...", 1},
+        {"no game window", false, false, false, O::kNone, 0, "Game Not Found", 0},
+        {"window without area", true, false, false, O::kNone, 0, "Searching for game area", 0},
+        {"window minimised", true, false, false, O::kMinimised, 0, "Game window minimised", 0},
+        {"window partly off screen", true, false, false, O::kPartlyOffScreen, 0, "Game partly off screen", 0},
+        {"zoom reset waits for the front", true, false, false, O::kNotInFront, 0, "Game window not in front", 0},
+        {"area known", true, true, true, O::kNone, 0, "Monitoring game...", 1},
+        {"area found by the search", false, false, true, O::kNone, 0, "Monitoring game...", 1},
+        {"solver searching", true, true, true, O::kNone, 10000, "Thinking...", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +82,7 @@ TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
         r.game.window = c.window;
         r.game.area = c.area;
         r.game.locatable = c.locatable;
-        r.game.zoomPending = c.zoomPending;
+        r.game.obstacle = c.obstacle;
         if (c.searchMs) r.solver.searches.push_back({c.searchMs, {10, 10}});
         r.cycle.start();
         r.timers.advance(500);
@@ -698,6 +702,83 @@ TEST(ControlCycleShowHint, UserOperationsNeedAnIdleLocatedGame) {
             EXPECT_TRUE(r.solver.decided.empty());
         }
     }
+}
+
+// A press that cannot act says why in the status line, for three seconds, whatever the state's
+// own text is meanwhile; a press that acts ends that at once.
+TEST(ControlCycleRefusedPress, SaysWhyForThreeSeconds) {
+    using O = AreaSearchObstacle;
+    struct Case {
+        const char* name;
+        bool window;
+        AreaSearchObstacle obstacle;
+        const char* reason;
+        const char* state;  // the status afterwards
+    };
+    const Case cases[] = {
+        {"no game", false, O::kNone, "Can't play: no game", "Game Not Found"},
+        {"no game area", true, O::kNone, "Can't play: no game area", "Searching for game area"},
+        {"off screen", true, O::kPartlyOffScreen, "Can't play: off screen", "Game partly off screen"},
+        {"minimised", true, O::kMinimised, "Can't play: minimised", "Game window minimised"},
+        {"not in front", true, O::kNotInFront, "Can't play: not in front", "Game window not in front"},
+    };
+    for (const Case& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.name << ", operation " << op);
+            CycleRig r;
+            r.game.window = c.window;
+            r.game.area = r.game.locatable = false;
+            r.game.obstacle = c.obstacle;
+            r.cycle.start();
+            r.timers.advance(500);
+            EXPECT_EQ(r.view.texts[kStatusSlot], c.state);
+            if (op == 0) r.cycle.toggleAutoPlay(); else if (op == 1) r.cycle.playHint(); else r.cycle.showHint();
+            EXPECT_FALSE(r.cycle.autoPlayOn());
+            EXPECT_EQ(r.view.texts[kStatusSlot], c.reason);
+            r.timers.advance(2900);
+            EXPECT_EQ(r.view.texts[kStatusSlot], c.reason);
+            r.timers.advance(500);
+            EXPECT_EQ(r.view.texts[kStatusSlot], c.state);
+        }
+    }
+    // Refused, then the game is found and AutoPlay starts: the status says so at once.
+    CycleRig r;
+    r.game.area = r.game.locatable = false;
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Can't play: no game area");
+    r.game.locatable = true;
+    r.cycle.toggleAutoPlay();
+    ASSERT_TRUE(r.cycle.autoPlayOn());
+    r.timers.advance(500);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+}
+
+// The game area lost while AutoPlay runs (its window moved off the screen): from the first step
+// the status names the reason, nothing is read or clicked, and the board picture stays.
+TEST(ControlCycleAutoPlay, LostGameAreaIsNeitherReadNorClickedAndSaysWhy) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    r.game.area = r.game.locatable = false;
+    r.game.obstacle = AreaSearchObstacle::kPartlyOffScreen;
+    const int scans = r.game.scans;
+    const std::size_t states = r.view.screenStates.size();
+    r.timers.advanceTo(500);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Game partly off screen");
+    r.timers.advanceTo(40000);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Game partly off screen");
+    EXPECT_TRUE(r.game.performed.empty());
+    EXPECT_EQ(r.game.scans, scans);
+    EXPECT_EQ(r.view.screenStates.size(), states) << "the board picture was replaced";
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+
+    r.game.locatable = true;
+    r.game.obstacle = AreaSearchObstacle::kNone;
+    r.timers.advance(700);
+    EXPECT_EQ(r.game.performed.size(), 1u);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
 }
 
 // --- Statistics in the cycle ----------------------------------------------------------------

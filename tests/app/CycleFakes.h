@@ -90,7 +90,7 @@ public:
     bool locatable = true;    // locateGameArea finds window and area
     bool locateFails = false; // locateGameArea loses the area it had
     bool foreground = true;
-    bool zoomPending = false;
+    AreaSearchObstacle obstacle = AreaSearchObstacle::kNone;
     GameVisibility visibility = GameVisibility::kVisible;
     std::string screen = BlankState();
     std::function<void(const ActionList&)> onPerform;  // runs inside performActions
@@ -115,7 +115,7 @@ public:
         ++broughtToFront;
         foreground = true;
     }
-    bool zoomResetPending() override { return zoomPending; }
+    AreaSearchObstacle areaSearchObstacle() override { return obstacle; }
     GameVisibility gameVisibility() override { return visibility; }
     std::string scanScreen() override {
         ++scans;

@@ -70,10 +70,12 @@ TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
     EXPECT_EQ(Differences(CropBitmap(shown, display), CropBitmap(skinPicture, display)), 0);
     EXPECT_EQ(Differences(CropBitmap(shown, {0, 0, 226, 10}), CropBitmap(skinPicture, {0, 0, 226, 10})), 0);
 
-    // Show Hint without a game changes nothing: the status stays.
+    // Show Hint without a game does nothing but say why, for a few seconds.
     Click(ButtonCentre(skin::kShowHintButton));
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kNoGameToPlay, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 100));
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kNoGameToPlay, 100));
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 4000));
 
     ExpectCleanEnd();
 }

@@ -77,12 +77,19 @@ const std::vector<std::string>& StatusTexts() {
     static const std::vector<std::string> texts = {"",
                                                    ControlCycle::kGameNotFound,
                                                    ControlCycle::kSearchingForArea,
-                                                   ControlCycle::kSearchingForAreaZoomPending,
+                                                   ControlCycle::kGameWindowMinimised,
+                                                   ControlCycle::kGameNotInFront,
                                                    ControlCycle::kMonitoring,
                                                    ControlCycle::kThinking,
                                                    ControlCycle::kPlaying,
                                                    ControlCycle::kGamePartlyOffScreen,
                                                    ControlCycle::kGameCovered,
+                                                   ControlCycle::kNoGameToPlay,
+                                                   ControlCycle::kNoAreaToPlay,
+                                                   ControlCycle::kOffScreenToPlay,
+                                                   ControlCycle::kMinimisedToPlay,
+                                                   ControlCycle::kNotInFrontToPlay,
+                                                   ControlCycle::kBusyToPlay,
                                                    kWaylandStatus};
     return texts;
 }

@@ -1,0 +1,41 @@
+// What the status line says on the real desktop when the program cannot read the game: a game
+// window partly off the screen is named as such, and a press of AutoPlay that cannot start says
+// why instead of doing nothing.
+
+#include <gtest/gtest.h>
+
+#include "tests/gui/RealDesktopFixture.h"
+
+namespace {
+
+// A suite of its own: the fixture class of this file is not the one of the other desktop tests.
+class DesktopStatus : public RealDesktop {};
+
+TEST_F(DesktopStatus, AGameStartedPartlyOffTheRightEdgeIsNamedAndAutoPlaySaysWhyItCannotStart) {
+    OpenSession();
+    if (HasFatalFailure()) return;
+    // The stand-in's window is 800 pixels wide: from x = 600 its right part, with the game's help
+    // button, lies beyond the screen's right edge.
+    ASSERT_TRUE(session_->startGame({"--seed", "5", "--slots", "2", "--x", "600", "--y", "30"}));
+    ASSERT_TRUE(session_->startProgram());
+    const ScreenRect game = OuterRect(session_->gameWindow());
+    ASSERT_GT(game.right, session_->screenSize().width);
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGamePartlyOffScreen, 20000)) << Status();
+
+    session_->clickProgramButton(skin::kAutoPlayButton);
+    session_->movePointer({2, 1020});
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kOffScreenToPlay, 1500)) << Status();
+    EXPECT_FALSE(session_->autoPlayRunning());
+    // The reason stays a few seconds, then the state's own text is back; nothing was clicked.
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kGamePartlyOffScreen, 5000)) << Status();
+    EXPECT_EQ(Clicks(), 0);
+
+    // On the screen the game is found and played.
+    session_->moveWindow(session_->gameWindow(), {10, 30});
+    ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << Status();
+    StartAutoPlay();
+    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+}  // namespace
