@@ -44,7 +44,7 @@ std::string BugReportText(const BugReportFacts& f) {
 }
 
 std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
-                                               const PixelBitmap& snapshot) {
+                                               const PixelBitmap& picture) {
     std::error_code error;
     if (!std::filesystem::create_directory(folder, error)) {
         return "The folder " + folder.string() + " could not be created" +
@@ -57,7 +57,7 @@ std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& fold
         out.close();
         if (!out) failure = "The report text could not be written into " + folder.string() + ".";
     }
-    if (!failure && !snapshot.empty() && !WritePngFile((folder / kReportPictureFile).string(), snapshot)) {
+    if (!failure && !picture.empty() && !WritePngFile((folder / kReportPictureFile).string(), picture)) {
         failure = "The picture of the game window could not be written into " + folder.string() + ".";
     }
     if (failure) std::filesystem::remove_all(folder, error);

@@ -1,7 +1,7 @@
 #pragma once
 // What the bug-report window shows and saves: a diagnostic text about the program's state that
-// the user can copy, and a report folder with that text and a picture of the game window as the
-// program last captured it. Nothing is sent anywhere.
+// the user can copy, and a report folder with that text and a picture of the game window, captured
+// whole when the report was asked for. Nothing is sent anywhere.
 
 #include <array>
 #include <cstdint>
@@ -34,8 +34,8 @@ std::string BugReportText(const BugReportFacts& facts);
 inline constexpr std::string_view kReportTextFile = "report.txt";
 inline constexpr std::string_view kReportPictureFile = "game-window.png";
 
-// Creates `folder`, which must not exist yet, and writes the text and (unless `snapshot` is
+// Creates `folder`, which must not exist yet, and writes the text and (unless `picture` is
 // empty) the picture into it. Nothing on success; otherwise what went wrong, and no folder is
 // left behind.
 std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
-                                               const PixelBitmap& snapshot);
+                                               const PixelBitmap& picture);

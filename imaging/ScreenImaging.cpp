@@ -62,6 +62,15 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     return true;
 }
 
+PixelBitmap ScreenImaging::CaptureWindow(WindowHandle window) {
+    ScreenRect outer;
+    PixelBitmap picture;
+    if (!screen_.windowRect(window, outer) || !CaptureRegion(screen_.desktopWindow(), snapshotRegion(outer), picture)) {
+        return PixelBitmap();
+    }
+    return picture;
+}
+
 Region ScreenImaging::snapshotRegion(const ScreenRect& outer) const {
     // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
     Region region{outer.left, outer.top, outer.right, outer.bottom};

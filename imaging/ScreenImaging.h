@@ -27,6 +27,9 @@ public:
     // snapshot everything reads black, as off the screen). When the window no longer exists the
     // snapshot is emptied and the result is false.
     bool TakeSnapshot(WindowHandle window);
+    // A whole, fresh copy of the window as a snapshot of it would be, without touching the
+    // snapshot; empty when the window no longer exists.
+    PixelBitmap CaptureWindow(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
     // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
     // rectangle as the caller just read it, and the same part of it on the screen); otherwise takes a whole snapshot. Pixels outside the

@@ -79,7 +79,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
       cycle_(ControlCycle::Ports{*this, gamePort_, solverPort_, *view_, desktopPort_, cycleClock_, cycleSettings_}),
       autoPlayState_(cycle_),
       help_(this, HelpFunctionsWx::Sources{[this](WindowHandle game) { return bugReportFacts(game); },
-                                           [this] { return screen_.imaging().snapshot(); }}),
+                                           [this](WindowHandle game) { return screen_.imaging().CaptureWindow(game); }}),
       commands_(*this, help_, *this, settings_, config_) {
     screen_.setAutoPlayState(&autoPlayState_);
     // The menu bar sits above the client area, which keeps the skin's size.

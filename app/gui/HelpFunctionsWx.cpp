@@ -40,7 +40,7 @@ HelpFunctionsWx::HelpFunctionsWx(wxWindow* owner, Sources sources) : owner_(owne
 void HelpFunctionsWx::BugReport(const char* text, WindowHandle gameWindow) {
     BugReportFacts facts = sources_.facts(gameWindow);
     facts.requestedFrom = text;
-    CBugReportDlg window(owner_, BugReportText(facts), sources_.lastSnapshot());
+    CBugReportDlg window(owner_, BugReportText(facts), sources_.gameWindowPicture(gameWindow));
     bugReportOpen_ = true;
     window.ShowModal();
     bugReportOpen_ = false;

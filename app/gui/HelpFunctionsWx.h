@@ -27,7 +27,8 @@ public:
     struct Sources {
         // The program's state right now, with the game window the report is about.
         std::function<BugReportFacts(WindowHandle gameWindow)> facts;
-        std::function<PixelBitmap()> lastSnapshot;  // the game window as last captured
+        // A whole, fresh capture of the game window; empty when there is none.
+        std::function<PixelBitmap(WindowHandle gameWindow)> gameWindowPicture;
     };
     // The bug-report window is a child of `owner`.
     HelpFunctionsWx(wxWindow* owner, Sources sources);

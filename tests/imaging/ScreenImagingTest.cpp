@@ -410,6 +410,27 @@ TEST_F(RegionSearch, DrawingTheReportsMissIsFoundAndTheReportsAreDropped) {
     }
 }
 
+// After refreshes of some parts the snapshot holds pixels of different moments; a capture of the
+// window is the whole screen of now, and leaves the snapshot as it was.
+TEST_F(RegionSearch, ACaptureOfTheWindowIsWholeAndFresh) {
+    const std::vector<Region> parts{{100, 200, 119, 219}};
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    screen.framebuffer.set(50 + 110, 20 + 210, Bgr{1, 2, 3});  // inside the part
+    screen.framebuffer.set(50 + 5, 20 + 2, Bgr{4, 5, 6});      // outside it
+    ASSERT_TRUE(imaging.RefreshSnapshot(kGame, screen.windows[kGame], parts));
+    ASSERT_EQ(imaging.snapshot().at(5, 2), (Bgr{30, 30, 30})) << "the snapshot keeps the old pixel outside the part";
+    const PixelBitmap before = imaging.snapshot();
+    const std::uint64_t serial = imaging.snapshotSerial();
+
+    const PixelBitmap picture = imaging.CaptureWindow(kGame);
+    EXPECT_EQ(picture, CropBitmap(screen.framebuffer, {50, 20, 350, 420}));
+    EXPECT_EQ(picture.at(5, 2), (Bgr{4, 5, 6}));
+    EXPECT_EQ(picture.at(110, 210), (Bgr{1, 2, 3}));
+    EXPECT_TRUE(imaging.snapshot() == before);
+    EXPECT_EQ(imaging.snapshotSerial(), serial);
+    EXPECT_TRUE(imaging.CaptureWindow(kGone).empty());
+}
+
 // A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region
 // changes, it searches again.
 TEST_F(RegionSearch, RepeatedSearchesFollowThePixelsOfTheirRegion) {
