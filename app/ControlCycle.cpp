@@ -66,6 +66,7 @@ const char* ControlCycle::searchingStatus(AreaSearchObstacle obstacle) {
         case AreaSearchObstacle::kMinimised: return kGameWindowMinimised;
         case AreaSearchObstacle::kPartlyOffScreen: return kGamePartlyOffScreen;
         case AreaSearchObstacle::kNotInFront: return kGameNotInFront;
+        case AreaSearchObstacle::kPageNotSettling: return kPageFitStopped;
         case AreaSearchObstacle::kNone: break;
     }
     return kSearchingForArea;
@@ -80,6 +81,7 @@ void ControlCycle::refusePress(bool busy) {
             case AreaSearchObstacle::kMinimised: reason = kMinimisedToPlay; break;
             case AreaSearchObstacle::kPartlyOffScreen: reason = kOffScreenToPlay; break;
             case AreaSearchObstacle::kNotInFront: reason = kNotInFrontToPlay; break;
+            case AreaSearchObstacle::kPageNotSettling:
             case AreaSearchObstacle::kNone: reason = kNoAreaToPlay; break;
         }
     }

@@ -58,6 +58,7 @@ public:
     static constexpr const char* kPlaying = "Playing...";
     static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
     static constexpr const char* kGameCovered = "Game covered by a window";
+    static constexpr const char* kPageFitStopped = "Page size not settling";
 
     // What a press of AutoPlay, Play Hint or Show Hint that cannot act says, for a few seconds.
     static constexpr const char* kNoGameToPlay = "Can't play: no game";

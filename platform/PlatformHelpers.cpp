@@ -1,5 +1,8 @@
 #include "platform/PlatformHelpers.h"
 
+#include <algorithm>
+#include <vector>
+
 void PumpMessages(EventPump& pump) { pump.pumpPending(); }
 
 std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseconds) {
@@ -23,6 +26,15 @@ bool IsMouseButtonDown(const InputDevice& input, bool secondary) {
 bool IsAnyMouseButtonDown(const InputDevice& input) {
     return input.isPhysicalButtonDown(MouseButton::Left) || input.isPhysicalButtonDown(MouseButton::Right) ||
            input.isPhysicalButtonDown(MouseButton::Middle);
+}
+
+std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area) {
+    const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(window);
+    if (!inFront) return std::nullopt;
+    // A window rectangle's right and bottom lie one pixel beyond it.
+    return std::any_of(inFront->begin(), inFront->end(), [&area](const ScreenRect& r) {
+        return area.left < r.right && r.left <= area.right && area.top < r.bottom && r.top <= area.bottom;
+    });
 }
 
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {

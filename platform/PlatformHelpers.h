@@ -2,6 +2,7 @@
 // Waiting with event pumping, the logical mouse-button test and two window helpers.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
@@ -26,6 +27,11 @@ bool IsAnyMouseButtonDown(const InputDevice& input);
 // The last window up the parent chain before the chain ends or reaches the desktop window;
 // kNoWindow for a window that does not exist.
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window);
+
+// Whether a window shown in front of the top-level window that holds `window` overlaps `area`
+// (screen coordinates, inclusive edges); nothing when that top-level window is not in the
+// stacking order (WindowSystem::windowsInFront).
+std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area);
 
 // Snapshot coordinates to screen coordinates: (x + left, y + top) of the window's outer rectangle.
 // A window that does not exist gives (x, y) and false in `ok` when given.

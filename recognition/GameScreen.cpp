@@ -154,6 +154,7 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
         if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }
+    if (finder_.pageFitStopped()) return AreaSearchObstacle::kPageNotSettling;
     return finder_.zoomResetPending() ? AreaSearchObstacle::kNotInFront : AreaSearchObstacle::kNone;
 }
 

@@ -1,20 +1,9 @@
 #include "recognition/GameVisibility.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
+#include "platform/PlatformHelpers.h"
 #include "recognition/BoardReader.h"
-
-namespace {
-
-// Both inclusive regions share at least one pixel; `outer` is a window rectangle whose right and
-// bottom lie one pixel beyond it.
-bool Overlaps(const Region& area, const ScreenRect& outer) {
-    return area.left < outer.right && outer.left <= area.right && area.top < outer.bottom && outer.top <= area.bottom;
-}
-
-}  // namespace
 
 Region PlayArea(Point origin) {
     return BoundingRegion(BoardReader::boardRegion(origin), ScreenStateDetector::gameHotSpotArea(origin));
@@ -30,9 +19,6 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
         return GameVisibility::kPartlyOffScreen;
     }
     // A game missing from the stacking order tells nothing.
-    const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(gameWindow);
-    if (!inFront) return GameVisibility::kVisible;
-    const bool covered = std::any_of(inFront->begin(), inFront->end(),
-                                     [&onScreen](const ScreenRect& outer) { return Overlaps(onScreen, outer); });
-    return covered ? GameVisibility::kCovered : GameVisibility::kVisible;
+    const std::optional<bool> covered = CoveredInFront(windows, gameWindow, onScreen);
+    return covered.value_or(false) ? GameVisibility::kCovered : GameVisibility::kVisible;
 }

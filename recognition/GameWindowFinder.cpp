@@ -131,6 +131,8 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
     // A. Change of window.
     if (gameWindow_ != lastGameWindow_) {
         fittedBrowserWindow_ = kNoWindow;
+        lastPageReading_.reset();
+        fitResizes_ = 0;
         sideIconSeen = false;
         areaLocked = false;
         if (gameWindow_ != kNoWindow) {
@@ -161,20 +163,30 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
 }
 
 bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& page) const {
+    // The frames on both sides and at the bottom must be on the screen; nor is a window larger
+    // than the screen copied whole.
+    const ScreenSize screen = windows_.screenSize();
+    if (window.left < 0 || window.top < 0 || window.right > screen.width || window.bottom > screen.height) return false;
     PixelBitmap picture;
     if (!windows_.copyScreen({window.left, window.top, window.right - 1, window.bottom - 1}, picture)) return false;
     const std::optional<Region> area = FindBrowserPageArea(picture);
     if (!area) return false;
     page = {window.left + area->left, window.top + area->top, window.left + area->right + 1,
             window.top + area->bottom + 1};
-    return true;
+    // Read only from the browser's own pixels: the rows down to the page's first one, where the
+    // toolbar and its line are, and the rows from the page's last one down, where the bottom
+    // frame is, must not lie under any other window (the program's own included).
+    const Region top{window.left, window.top, window.right - 1, page.top};
+    const Region bottom{window.left, page.bottom - 1, window.right - 1, window.bottom - 1};
+    return CoveredInFront(windows_, gameWindow_, top) == false && CoveredInFront(windows_, gameWindow_, bottom) == false;
 }
 
 void GameWindowFinder::fitPageArea() {
     const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
     if (!IsChromiumWindowClass(className, windows_.browserClassNames())) return;
     // The page area is a child window where the window system shows one (Windows); otherwise it
-    // is found in the browser window's pixels (X11).
+    // is found in the browser window's pixels (X11), and a resize waits until two ticks in a row
+    // read the same.
     ScreenRect p;
     ScreenRect w;
     const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
@@ -182,11 +194,27 @@ void GameWindowFinder::fitPageArea() {
         fittedBrowserWindow_ = gameWindow_;
         if (!windows_.windowRect(page, p) || !windows_.windowRect(gameWindow_, w)) return;
     } else {
-        if (!windows_.windowRect(gameWindow_, w) || !pageAreaFromPixels(w, p)) return;
+        if (!windows_.windowRect(gameWindow_, w) || !pageAreaFromPixels(w, p)) {
+            lastPageReading_.reset();
+            return;
+        }
         fittedBrowserWindow_ = gameWindow_;
+        const PageReading reading{w, p};
+        const bool confirmed = lastPageReading_ == reading;
+        lastPageReading_ = reading;
+        if (!confirmed) return;
     }
     const std::int32_t pageWidth = p.right - p.left;
     const std::int32_t pageHeight = p.bottom - p.top;
+    if (pageWidth == kPageWidth && pageHeight == kPageHeight) {
+        fitResizes_ = 0;
+        return;
+    }
+    // A page that does not follow the resizes (another window's pixels taken for it, a browser
+    // that keeps its own size) is left alone after a few.
+    if (pageFitStopped()) return;
+    ++fitResizes_;
+    lastPageReading_.reset();
     const std::int32_t windowWidth = w.right - w.left;
     const std::int32_t windowHeight = w.bottom - w.top;
     const std::int32_t target = windowWidth - pageWidth + kPageWidth;
@@ -195,7 +223,7 @@ void GameWindowFinder::fitPageArea() {
         windows_.resizeWindow(gameWindow_, target - 5, windowHeight - pageHeight + kPageHeight);
     } else if (pageWidth > kPageWidth) {
         windows_.resizeWindow(gameWindow_, target - 5, windowHeight);
-    } else if (pageWidth < kPageWidth) {
+    } else {
         windows_.resizeWindow(gameWindow_, target, windowHeight);
     }
 }

@@ -4,6 +4,7 @@
 // preparation of a newly chosen browser window (zoom reset, page-area fitting).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,13 +66,18 @@ public:
     std::uint32_t lastChangeTime() const { return lastChangeTime_; }
     bool zoomResetPending() const { return zoomResetPending_; }
     WindowHandle fittedBrowserWindow() const { return fittedBrowserWindow_; }
+    // The game window's page area did not reach 848 x 600 in kMaxFitResizes resizes: it is not
+    // resized any more until another window is chosen.
+    bool pageFitStopped() const { return fitResizes_ >= kMaxFitResizes; }
+    static constexpr int kMaxFitResizes = 4;
     // The game area location clears it when discovery fails.
     void clearFittedBrowserWindow() { fittedBrowserWindow_ = kNoWindow; }
 
 private:
     bool isCandidate(WindowHandle window) const;
     void fitPageArea();
-    // The page area of the browser window at `window` (screen) from its pixels.
+    // The page area of the browser window at `window` (screen) from its pixels; false while
+    // another window lies over the rows it is read from.
     bool pageAreaFromPixels(const ScreenRect& window, ScreenRect& page) const;
 
     WindowSystem& windows_;
@@ -85,4 +91,13 @@ private:
     std::uint32_t lastChangeTime_ = 0;
     bool zoomResetPending_ = false;
     WindowHandle fittedBrowserWindow_ = kNoWindow;
+    // The previous tick's page area read from pixels, with its window: a resize needs the same
+    // reading twice in a row.
+    struct PageReading {
+        ScreenRect window;
+        ScreenRect page;
+        friend bool operator==(const PageReading&, const PageReading&) = default;
+    };
+    std::optional<PageReading> lastPageReading_;
+    int fitResizes_ = 0;  // resizes of the game window that did not (yet) give 848 x 600
 };

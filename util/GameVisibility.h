@@ -15,4 +15,5 @@ enum class AreaSearchObstacle {
     kMinimised,        // the game window is minimised
     kPartlyOffScreen,  // a part of the game window lies outside the screen
     kNotInFront,       // the new window's zoom reset waits for it to be in front
+    kPageNotSettling,  // the browser's page did not reach the game's size in a few resizes
 };

@@ -72,6 +72,7 @@ TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
         {"window minimised", true, false, false, O::kMinimised, 0, "Game window minimised", 0},
         {"window partly off screen", true, false, false, O::kPartlyOffScreen, 0, "Game partly off screen", 0},
         {"zoom reset waits for the front", true, false, false, O::kNotInFront, 0, "Game window not in front", 0},
+        {"the page does not settle", true, false, false, O::kPageNotSettling, 0, "Page size not settling", 0},
         {"area known", true, true, true, O::kNone, 0, "Monitoring game...", 1},
         {"area found by the search", false, false, true, O::kNone, 0, "Monitoring game...", 1},
         {"solver searching", true, true, true, O::kNone, 10000, "Thinking...", 1},

@@ -397,20 +397,112 @@ TEST_F(Fitting, WithoutAPageAreaWindowThePageIsMeasuredInThePixelsAndSettlesAt84
         const std::int32_t pageWidth = c.width - 8;
         const std::int32_t pageHeight = c.height - c.pageTop - 4;
 
-        // The height is wrong: shrink to 5 short of 848 and fix the height.
+        // One reading resizes nothing; the same one again does. The height is wrong: shrink to
+        // 5 short of 848 and fix the height.
         finder.prepareGameWindow(false, sideIconSeen, areaLocked);
         EXPECT_EQ(finder.fittedBrowserWindow(), browser);
+        EXPECT_EQ(desk.resizeCount(), before);
+        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
         ScreenRect r = rect(browser);
         EXPECT_EQ(r.right - r.left, c.width - pageWidth + 848 - 5);
         EXPECT_EQ(r.bottom - r.top, c.height - pageHeight + 600);
         // Then grow exact, then nothing.
-        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
-        finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+        for (int i = 0; i < 4; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
         r = rect(browser);
         EXPECT_EQ(r.right - r.left, 848 + 8);
         EXPECT_EQ(r.bottom - r.top, c.pageTop + 600 + 4);
         EXPECT_EQ(desk.resizeCount() - before, 2);
     }
+}
+
+// A window of its own that shows a toolbar's last rows and line across its whole width, as a
+// window over the browser's toolbar could.
+class BandAndLine final : public WindowContent {
+public:
+    void paint(PixelBitmap& target) override {
+        for (std::int32_t y = 0; y < target.height(); ++y)
+            for (std::int32_t x = 0; x < target.width(); ++x)
+                target.set(x, y, y + 1 == target.height() ? Bgr{0x90, 0x90, 0x90} : Bgr{0xF0, 0xF0, 0xF0});
+    }
+};
+
+// Shows each of two looks in turn, one per picture taken.
+class AlternatingLook final : public WindowContent {
+public:
+    AlternatingLook(std::shared_ptr<WindowContent> a, std::shared_ptr<WindowContent> b) : looks_{std::move(a), std::move(b)} {}
+    void paint(PixelBitmap& target) override { looks_[paints_++ % 2]->paint(target); }
+
+private:
+    std::shared_ptr<WindowContent> looks_[2];
+    int paints_ = 0;
+};
+
+struct PixelFitting : Fitting {
+    std::shared_ptr<WindowContent> look(const char* fixture, std::int32_t pageTop) {
+        const auto captured = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + fixture);
+        EXPECT_TRUE(captured) << fixture;
+        return std::make_shared<CapturedChromiumLook>(captured.value_or(PixelBitmap(900, 760)), pageTop, 4);
+    }
+    // A 900 x 760 Chromium window at (50, 20) whose page is 892 x 669: not yet fitted.
+    void open(std::shared_ptr<WindowContent> content) {
+        browser = desk.createWindow("Chromium", "Mahjong Orchal - Chromium", {50, 20, 950, 780});
+        desk.setContent(browser, std::move(content));
+        tick();
+        desk.setForegroundDirect(kNoWindow);
+        sideIconSeen = true;
+    }
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    }
+};
+
+// The page is read only while no other window lies over the rows it is read from: the toolbar
+// down to the page's first row, and the window's bottom edge.
+TEST_F(PixelFitting, NothingIsResizedWhileAnotherWindowLiesOverTheRowsItIsReadFrom) {
+    struct Case {
+        const char* what;
+        ScreenRect cover;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"a window over the toolbar, looking like a toolbar's end", {30, 10, 980, 80}, false},
+        {"a window over the bottom edge", {30, 770, 980, 800}, false},
+        {"a window over the page only", {300, 400, 500, 500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (browser != kNoWindow) desk.destroyWindow(browser);
+        open(look("chromium-900x760.png", 87));
+        const WindowHandle cover = desk.createWindow("Cover", "cover", c.cover);
+        desk.setContent(cover, std::make_shared<BandAndLine>());
+        const std::int32_t before = desk.resizeCount();
+        ticks(4);
+        EXPECT_EQ(desk.resizeCount() > before, c.resized);
+        desk.destroyWindow(cover);
+        ticks(2);
+        EXPECT_GT(desk.resizeCount(), before) << "not fitted once uncovered";
+    }
+}
+
+TEST_F(PixelFitting, AResizeNeedsTheSameReadingOnTwoTicksInARow) {
+    open(std::make_shared<AlternatingLook>(look("chromium-900x760.png", 87),
+                                           look("chromium-900x760-bookmarks.png", 121)));
+    ticks(6);
+    EXPECT_EQ(desk.resizeCount(), 0);
+    EXPECT_FALSE(finder.pageFitStopped());
+}
+
+// A page that does not follow the resizes is resized a few times and then left alone, and the
+// finder says so; another window starts afresh.
+TEST_F(Fitting, ResizingStopsWhenThePageDoesNotSettle) {
+    build(1000, 800, 990, 700);
+    desk.setStretchWithParent(page, false);
+    for (int i = 0; i < 10; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), GameWindowFinder::kMaxFitResizes);
+    EXPECT_TRUE(finder.pageFitStopped());
+    window("firefox", "other", 700, 700);
+    tick();
+    EXPECT_FALSE(finder.pageFitStopped());
 }
 
 TEST_F(Fitting, AChromiumWindowWithoutToolbarIsNotFitted) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "imaging/BitmapOps.h"
@@ -67,6 +69,46 @@ TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
     const auto page = FindBrowserPageArea(maximised);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, (Region{0, 86, 891, 754}));
+}
+
+// Chromium 156 started without --test-type shows a notice under the toolbar, closed by a line of
+// its own at row 143 that lies over the page's first row: the page there has a red first row, then
+// two blue ones, and the line hides the red one.
+TEST(BrowserPageArea, FoundUnderAnInfoBar) {
+    const auto page = FindBrowserPageArea(Fixture("chromium-900x760-infobar.png"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page, (Region{4, 143, 895, 755}));
+}
+
+// The captured window in a theme's frame colour, with a shadow around it that belongs to the
+// window (12 pixels at the sides, 6 above, 18 below) over a striped desktop.
+TEST(BrowserPageArea, FoundInAThemedFrameWithAShadow) {
+    const PixelBitmap captured = Fixture("chromium-900x760.png");
+    ASSERT_FALSE(captured.empty());
+    constexpr std::int32_t kSide = 12, kAbove = 6, kBelow = 18;
+    const Bgr border = captured.at(0, 300);
+    const Bgr frame = captured.at(1, 300);
+    PixelBitmap window(captured.width() + 2 * kSide, captured.height() + kAbove + kBelow);
+    for (std::int32_t y = 0; y < window.height(); ++y) {
+        for (std::int32_t x = 0; x < window.width(); ++x) {
+            const std::int32_t cx = x - kSide, cy = y - kAbove;
+            if (captured.contains(cx, cy)) {
+                const Bgr p = captured.at(cx, cy);
+                window.set(x, y, p == border ? Bgr{0x30, 0x28, 0x28} : p == frame ? Bgr{0x5A, 0x46, 0x3C} : p);
+                continue;
+            }
+            // Darker nearer the window; the desktop's stripes show through.
+            const std::int32_t dx = std::max({-cx, cx - captured.width() + 1, 0});
+            const std::int32_t dy = std::max({-cy, cy - captured.height() + 1, 0});
+            const std::int32_t distance = std::max(dx, dy);
+            const auto desktop = static_cast<std::uint8_t>((x + y) % 9 < 4 ? 200 : 120);
+            const auto shaded = static_cast<std::uint8_t>(desktop * (kBelow + distance) / (2 * kBelow));
+            window.set(x, y, {shaded, shaded, static_cast<std::uint8_t>(shaded / 2)});
+        }
+    }
+    const auto page = FindBrowserPageArea(window);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page, (Region{kSide + 4, kAbove + 87, kSide + 895, kAbove + 755}));
 }
 
 TEST(BrowserPageArea, NotFoundWithoutABrowsersToolbar) {
