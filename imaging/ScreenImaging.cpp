@@ -170,7 +170,18 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
         const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
         return reference && FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
     }
-    const PixelBitmap& capture = searches_.cut(snapshot_, region);
+    // A region reaching past the snapshot (a window larger than the screen) is searched only as far
+    // as the image could still overlap the snapshot: beyond that lies nothing but black.
+    Region searched = region;
+    if (region.left < 0 || region.top < 0 || region.right >= snapshot_.width() || region.bottom >= snapshot_.height()) {
+        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        if (!reference) return false;
+        searched = {std::max(region.left, -reference->width()), std::max(region.top, -reference->height()),
+                    std::min(region.right, snapshot_.width() - 1 + reference->width()),
+                    std::min(region.bottom, snapshot_.height() - 1 + reference->height())};
+        if (searched.left > searched.right || searched.top > searched.bottom) return false;
+    }
+    const PixelBitmap& capture = searches_.cut(snapshot_, searched);
     const RegionSearchMemo::Search search{resourceId, colourTolerance_, allowancePercent};
     RegionSearchMemo::Answer answer;
     if (const RegionSearchMemo::Answer* known = searches_.find(search)) {
@@ -180,7 +191,7 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
         if (!reference) return false;
         Point found;
         answer.found = FindSubImage(capture, *reference, allowancePercent, found);
-        if (answer.found) answer.centre = {found.x + region.left, found.y + region.top};
+        if (answer.found) answer.centre = {found.x + searched.left, found.y + searched.top};
         searches_.remember(search, answer);
     }
     if (answer.found) centre = answer.centre;
