@@ -8,11 +8,14 @@
 
 #include <chrono>
 
+#include "app/WindowPlacement.h"
 #include "app/gui/CAboutDlg.h"
 #include "app/gui/MainMenus.h"
 #include "app/gui/NativeWindow.h"
 #include "app/gui/TrayIcon.h"
 #include "imaging/BitmapOps.h"
+#include "recognition/GameAreaLocator.h"
+#include "recognition/GameVisibility.h"
 #include "settings/wx/CProgramOptions.h"
 #include "ui/wx/SoundPlayer.h"
 #include "ui/wx/WxPictures.h"
@@ -267,7 +270,10 @@ void CBaseTemplateDlg::onTimer(wxTimerEvent& event) {
         return;
     }
     runCycle([&] { cycle_.onTimer(id); });
-    if (id == kMainTickTimer) commands_.onTick();
+    if (id == kMainTickTimer) {
+        commands_.onTick();
+        keepOffGame();
+    }
 }
 
 void CBaseTemplateDlg::onButton(wxCommandEvent& event) {
@@ -316,6 +322,34 @@ void CBaseTemplateDlg::toggleCollapse() {
     button(skin::kCollapseButton).SetLabel(skin::CollapseCaption(next.expanded));
     setExpanded(next.expanded);
     setCollapseLook(next.expanded);
+}
+
+void CBaseTemplateDlg::keepOffGame() {
+    // Only the game's own screens have a play area; the site's pages around it have none.
+    const std::int32_t variant = screen_.gameAreaVariant();
+    if (closing_ || !IsShown() || IsIconized() || !screen_.hasGameArea() ||
+        (variant != area::kVariantBoard && variant != area::kVariantDimmed)) {
+        return;
+    }
+    // Never while a button is held: the user may be dragging this window.
+    if (desktop_.isPhysicalButtonDown(MouseButton::Left) || desktop_.isPhysicalButtonDown(MouseButton::Right)) return;
+    ScreenRect game;
+    ScreenRect own;
+    if (!desktop_.windowRect(screen_.gameWindow(), game) || !desktop_.windowRect(ownWindow(), own)) return;
+    const Region play = PlayArea(screen_.gameAreaOrigin());
+    const Region playOnScreen{game.left + play.left, game.top + play.top, game.left + play.right, game.top + play.bottom};
+    const Region window{own.left, own.top, own.right - 1, own.bottom - 1};
+    if (!RegionsOverlap(window, playOnScreen)) return;
+    const wxRect work = wxGetClientDisplayRect();
+    const std::optional<Point> place =
+        PlaceOffGame(window, playOnScreen, {work.GetLeft(), work.GetTop(), work.GetRight(), work.GetBottom()});
+    if (!place) {
+        // Held until the next check, so that it stands while the window covers the game.
+        showStatusNotice(kMoveOffGameStatus, 1);
+        return;
+    }
+    const wxPoint at = GetPosition();
+    Move(at.x + place->x - own.left, at.y + place->y - own.top);
 }
 
 void CBaseTemplateDlg::onCharHook(wxKeyEvent& event) {

@@ -107,6 +107,8 @@ private:
     template <typename Operation>
     void runCycle(Operation operation);
     void toggleCollapse();
+    // Moves the window off the game's play area when it covers it, or says that it cannot.
+    void keepOffGame();
     // Gives the client area this size and keeps the window's size fixed.
     void setFixedSize(wxSize clientSize);
     void stopTimers();

@@ -8,6 +8,7 @@
 
 #include "app/ControlCycle.h"
 #include "app/SessionNotices.h"
+#include "app/WindowPlacement.h"
 #include "imaging/BitmapOps.h"
 #include "ui/SkinLayout.h"
 #include "ui/wx/SkinText.h"
@@ -90,6 +91,7 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kMinimisedToPlay,
                                                    ControlCycle::kNotInFrontToPlay,
                                                    ControlCycle::kBusyToPlay,
+                                                   kMoveOffGameStatus,
                                                    kWaylandStatus};
     return texts;
 }

@@ -1,6 +1,6 @@
 // What the status line says on the real desktop when the program cannot read the game: a game
 // window partly off the screen is named as such, and a press of AutoPlay that cannot start says
-// why instead of doing nothing.
+// why instead of doing nothing. The program's own window over the game moves off it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@ namespace {
 
 // A suite of its own: the fixture class of this file is not the one of the other desktop tests.
 class DesktopStatus : public RealDesktop {};
+
 
 TEST_F(DesktopStatus, AGameStartedPartlyOffTheRightEdgeIsNamedAndAutoPlaySaysWhyItCannotStart) {
     OpenSession();
@@ -35,6 +36,46 @@ TEST_F(DesktopStatus, AGameStartedPartlyOffTheRightEdgeIsNamedAndAutoPlaySaysWhy
     ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << Status();
     StartAutoPlay();
     EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+// The program's window over the game's board (as on a small screen, where it opens there): it
+// moves itself beside the game, but never while the user holds a button (a drag).
+TEST_F(DesktopStatus, TheProgramMovesItsWindowOffTheGameButNotDuringADrag) {
+    Start({"--seed", "5", "--slots", "2", "--x", "10", "--y", "30"});
+    if (HasFatalFailure()) return;
+    Point origin;
+    Region playArea;
+    ReadGameArea(origin, playArea);
+    if (HasFatalFailure()) return;
+    const ScreenRect game = OuterRect(session_->gameWindow());
+    const Region playOnScreen{game.left + playArea.left, game.top + playArea.top, game.left + playArea.right,
+                              game.top + playArea.bottom};
+    const WindowHandle program = session_->programWindow();
+    const auto programRegion = [&] {
+        const ScreenRect r = OuterRect(program);
+        return Region{r.left, r.top, r.right - 1, r.bottom - 1};
+    };
+    const Point overBoard{playOnScreen.left + 200, playOnScreen.top + 100};
+
+    // Moved over the board while a button is held: it stays there until the button is released.
+    session_->pressButton(true);
+    session_->moveWindow(program, overBoard);
+    ASSERT_TRUE(WaitFor([&] { return RegionsOverlap(programRegion(), playOnScreen); }, 3000));
+    const Region held = programRegion();
+    Sleep(2000);
+    EXPECT_EQ(programRegion(), held) << "moved while the button was held";
+    session_->pressButton(false);
+    EXPECT_TRUE(WaitFor([&] { return !RegionsOverlap(programRegion(), playOnScreen); }, 3000))
+        << "the window stays over the game";
+    const Region placed = programRegion();
+    EXPECT_GE(placed.left, 0);
+    EXPECT_LE(placed.right, session_->screenSize().width - 1);
+    EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 3000)) << Status();
+    // Played from there: nothing covers the game.
+    StartAutoPlay();
+    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_TRUE(session_->setAutoPlay(false, 10));
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
