@@ -80,6 +80,7 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kSearchingForArea,
                                                    ControlCycle::kGameWindowMinimised,
                                                    ControlCycle::kGameNotInFront,
+                                                   ControlCycle::kPageFitStopped,
                                                    ControlCycle::kMonitoring,
                                                    ControlCycle::kThinking,
                                                    ControlCycle::kPlaying,
