@@ -1,6 +1,7 @@
 // Cost of one plan-ahead decision on a full board: the opening of seeded stand-in deals, read as
-// the plan-ahead mode reads the screen, with one, two and three holding slots. The mode must
-// answer within 100 ms so that the control cycle keeps its pace.
+// the plan-ahead mode reads the screen, with one, two and three holding slots. The whole search,
+// without a deadline: the engine cuts a search at 100 ms from its start, and one that needs
+// less on an idle machine answers the same move every time.
 
 #include <benchmark/benchmark.h>
 
