@@ -11,6 +11,11 @@ constexpr std::uint32_t kForegroundCheckMs = 500;
 constexpr std::uint32_t kForegroundGraceMs = 3000;
 constexpr std::uint32_t kStepMsPerSpeed = 301;
 constexpr std::uint32_t kHoldToStopMs = 3000;
+// The user's mouse is watched this often while AutoPlay runs, so that a hold is counted from
+// about the moment the button goes down.
+constexpr std::uint32_t kMouseSampleMs = 50;
+// A pointer that the user has left at rest this long, with no button held, is given back.
+constexpr std::uint32_t kMouseRestMs = 3000;
 constexpr float kHoldMoveTolerance = 15.0f;
 constexpr std::int32_t kCursorLiftOnStart = 25;
 constexpr std::int32_t kNeverStop = 6;
@@ -46,6 +51,7 @@ bool ControlCycle::onTimer(int id) {
         case kForegroundTimer: foregroundKeeper(); return true;
         case kHintPollTimer: hintCompletionPoll(); return true;
         case kStepPollTimer: stepCompletionPoll(); return true;
+        case kMouseSampleTimer: sampleMouse(); return true;
         default: return false;
     }
 }
@@ -125,7 +131,7 @@ void ControlCycle::monitorStep() {
     if (solver_.solverBusy()) {
         setStatus(kThinking);
     } else if (autoPlayOn_) {
-        setStatus(waitReason_ != nullptr ? waitReason_ : kPlaying);
+        setStatus(playingStatus());
     } else {
         setStatus(kMonitoring);
     }
@@ -143,7 +149,6 @@ void ControlCycle::stepTimer() {
     // A vanished game window ends AutoPlay. Only a running AutoPlay is toggled here: toggling
     // while off would start AutoPlay again if a new game window happened to be found.
     if (!game_.hasGameWindow() && autoPlayOn_) toggleAutoPlay();
-    holdToStopWatchdog();
     if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
 }
 
@@ -170,8 +175,15 @@ bool ControlCycle::gameFullyVisible() {
     return waitReason_ == nullptr;
 }
 
+const char* ControlCycle::playingStatus() const {
+    if (userHasMouse_) return kUserHasMouse;
+    if (waitReason_ != nullptr) return waitReason_;
+    return inputRefused_ ? kMouseInputRefused : kPlaying;
+}
+
 void ControlCycle::autoplayStep() {
-    if (!gameFullyVisible()) return;
+    // Nothing is read or clicked while the user has the mouse.
+    if (userHasMouse_ || !gameFullyVisible()) return;
     std::string state = game_.scanScreen();
     statistics_.updateStatistics(state);
     view_.setScreenState(state);
@@ -186,26 +198,60 @@ void ControlCycle::autoplayStep() {
         timers_.setTimer(kStepPollTimer, kPollMs);
         return;
     }
-    game_.performActions(actions);
+    actionsPlayed(game_.performActions(actions));
     readyForStep_ = true;
     if (singleMove_ && !actions.empty()) toggleAutoPlay();
 }
 
-void ControlCycle::holdToStopWatchdog() {
+void ControlCycle::actionsPlayed(ActionOutcome outcome) {
+    // Stop may have been pressed during the clicks.
+    if (!autoPlayOn_) return;
+    const bool wasRefused = inputRefused_;
+    inputRefused_ = outcome == ActionOutcome::kInputFailed;
+    switch (outcome) {
+        case ActionOutcome::kDone:
+            if (!wasRefused) return;
+            break;
+        // The user moved the pointer during the clicks: AutoPlay waits until the mouse is given back.
+        case ActionOutcome::kUserTookMouse: userHasMouse_ = true; break;
+        // A window came over the game between the step's check and a press: the status says why.
+        case ActionOutcome::kGameHidden: gameFullyVisible(); return;
+        case ActionOutcome::kInputFailed: break;
+    }
+    setStatus(playingStatus());
+}
+
+void ControlCycle::sampleMouse() {
     const std::uint32_t now = clock_.tickCount();
-    if (!holdSince_) holdSince_ = now;
-    if (desktop_.isMouseButtonDown() && autoPlayOn_) {
-        Point cursor = desktop_.cursorPos();
-        if (PointDistance(holdAnchor_.x, holdAnchor_.y, cursor.x, cursor.y) > kHoldMoveTolerance) {
-            holdAnchor_ = cursor;
-            holdSince_ = now;
-        }
-        // Unsigned difference: correct across the wrap of the tick counter.
-        if (static_cast<std::uint32_t>(now - *holdSince_) >= kHoldToStopMs) {
-            if (!view_.isAutoPlayButtonAt(desktop_.cursorPos())) toggleAutoPlay();
-        }
-    } else {
+    const Point cursor = desktop_.cursorPos();
+    const bool down = desktop_.isMouseButtonDown();
+    holdToStopWatchdog(now, cursor, down);
+    if (!autoPlayOn_) return;
+    if (down || cursor != restingAt_) {
+        restingAt_ = cursor;
+        restingSince_ = now;
+    }
+    if (userHasMouse_ && static_cast<std::uint32_t>(now - restingSince_) >= kMouseRestMs) {
+        userHasMouse_ = false;
+        game_.claimPointer();
+        setStatus(playingStatus());
+    }
+}
+
+void ControlCycle::holdToStopWatchdog(std::uint32_t now, Point cursor, bool buttonDown) {
+    if (!buttonDown || !autoPlayOn_) {
+        holdSince_.reset();
+        return;
+    }
+    // A hold counts from the first sample that sees the button down, and again after each move
+    // of more than 15 pixels while it is held.
+    if (!holdSince_ || PointDistance(holdAnchor_.x, holdAnchor_.y, cursor.x, cursor.y) > kHoldMoveTolerance) {
+        holdAnchor_ = cursor;
         holdSince_ = now;
+    }
+    // Unsigned difference: correct across the wrap of the tick counter.
+    if (static_cast<std::uint32_t>(now - *holdSince_) >= kHoldToStopMs && !view_.isAutoPlayButtonAt(cursor)) {
+        toggleAutoPlay();
     }
 }
 
@@ -215,9 +261,9 @@ void ControlCycle::stepCompletionPoll() {
     timers_.killTimer(kStepPollTimer);
     game_.scanScreen();  // refreshes the recognition; the string itself is not needed
     // A move that the fresh reading no longer shows as the search saw it, or a game hidden
-    // meanwhile, keeps the move unplayed; the next step decides again.
-    if (moveFound() && solver_.confirmMove() && gameFullyVisible()) {
-        if (autoPlayOn_) game_.performActions({kActionPlayMove});
+    // meanwhile, keeps the move unplayed; the next step decides again. So does the user's mouse.
+    if (moveFound() && !userHasMouse_ && solver_.confirmMove() && gameFullyVisible()) {
+        if (autoPlayOn_) actionsPlayed(game_.performActions({kActionPlayMove}));
         if (singleMove_) toggleAutoPlay();
     }
     readyForStep_ = true;
@@ -236,9 +282,17 @@ void ControlCycle::toggleAutoPlay() {
         Point cursor = desktop_.cursorPos();
         desktop_.setCursorPos({cursor.x, cursor.y - kCursorLiftOnStart});
     }
-    if (!autoPlayOn_) {
+    if (autoPlayOn_) {
+        // From here on the clicks check that the user leaves the pointer where the program put it.
+        game_.claimPointer();
+        restingAt_ = desktop_.cursorPos();
+        restingSince_ = clock_.tickCount();
+    } else {
         singleMove_ = false;
         waitReason_ = nullptr;
+        userHasMouse_ = false;
+        inputRefused_ = false;
+        holdSince_.reset();
     }
 
     if (autoPlayOn_) {
@@ -246,8 +300,10 @@ void ControlCycle::toggleAutoPlay() {
         armPlayTimeLimit();
         statistics_.markAutoPlayStart();
         timers_.setTimer(kPlayClockTimer, kPlayClockMs);
+        timers_.setTimer(kMouseSampleTimer, kMouseSampleMs);
     } else {
         timers_.killTimer(kStepTimer);
+        timers_.killTimer(kMouseSampleTimer);
         timers_.killTimer(kPlayLimitTimer);
         timers_.killTimer(kPlayClockTimer);
     }

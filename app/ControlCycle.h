@@ -42,6 +42,8 @@ public:
     bool singleMove() const { return singleMove_; }
     bool readyForStep() const { return readyForStep_; }
     bool foregroundGrace() const { return foregroundGrace_; }
+    // AutoPlay waits while the user uses the mouse.
+    bool userHasMouse() const { return userHasMouse_; }
     Point holdAnchor() const { return holdAnchor_; }
     // AutoPlay step period: playSpeed x 301 ms.
     std::uint32_t stepPeriod() const;
@@ -59,6 +61,8 @@ public:
     static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
     static constexpr const char* kGameCovered = "Game covered by a window";
     static constexpr const char* kPageFitStopped = "Page size not settling";
+    static constexpr const char* kUserHasMouse = "Paused: mouse in use";
+    static constexpr const char* kMouseInputRefused = "Mouse input refused";
 
     // What a press of AutoPlay, Play Hint or Show Hint that cannot act says, for a few seconds.
     static constexpr const char* kNoGameToPlay = "Can't play: no game";
@@ -77,7 +81,10 @@ private:
     void monitorStep();
     void stepTimer();
     void autoplayStep();
-    void holdToStopWatchdog();
+    void sampleMouse();
+    void holdToStopWatchdog(std::uint32_t now, Point cursor, bool buttonDown);
+    void actionsPlayed(ActionOutcome outcome);
+    const char* playingStatus() const;
     void stepCompletionPoll();
     void hintCompletionPoll();
     void armPlayTimeLimit();
@@ -102,7 +109,13 @@ private:
     bool singleMove_ = false;
     bool readyForStep_ = true;
     Point holdAnchor_{0, 0};
-    std::optional<std::uint32_t> holdSince_;  // the tick count at its first use
+    std::optional<std::uint32_t> holdSince_;  // when the current hold began; none while no button is held
+    bool userHasMouse_ = false;
+    // The last action list ended because the window system refused a click's input.
+    bool inputRefused_ = false;
+    // Where the pointer rests, and since when (the user's mouse counts as given back after a rest).
+    Point restingAt_{0, 0};
+    std::uint32_t restingSince_ = 0;
     bool foregroundGrace_ = false;
     // Why AutoPlay waits without reading or clicking the game; nullptr while it can play.
     const char* waitReason_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "util/ActionOutcome.h"
 #include "util/GameVisibility.h"
 #include "util/Geometry.h"
 #include "util/ScreenState.h"
@@ -23,6 +24,7 @@ inline constexpr int kPlayClockEnableTimer = 108; // 60000 ms after start-up
 inline constexpr int kForegroundTimer = 109;      // 500 ms, once 3000 ms
 inline constexpr int kHintPollTimer = 110;        // 20 ms, repeating while the solver is busy
 inline constexpr int kStepPollTimer = 112;        // 20 ms, repeating while the solver is busy
+inline constexpr int kMouseSampleTimer = 113;     // 50 ms, repeating while AutoPlay runs: the user's mouse
 
 // The screen-state position of the game's end-of-game dialog.
 inline constexpr std::size_t kEndOfGamePosition = 22;
@@ -67,7 +69,10 @@ public:
     virtual std::string scanScreen() = 0;
     // Carries an action list out with clicks. Its waits keep dispatching timers and commands,
     // so any operation of the cycle may run while it is inside.
-    virtual void performActions(const ActionList& actions) = 0;
+    virtual ActionOutcome performActions(const ActionList& actions) = 0;
+    // The pointer's place now counts as where the program last put it; the clicks check that
+    // the user has not moved it since.
+    virtual void claimPointer() = 0;
 };
 
 // The decision engine as the cycle uses it.

@@ -259,13 +259,17 @@ Region DesktopSession::programClientArea() const {
     return area;
 }
 
-void DesktopSession::clickProgramButton(int id) {
+Point DesktopSession::programButtonCentre(int id) const {
     const Region client = programClientArea();
     for (const skin::ButtonPlace& place : skin::kButtonPlaces) {
-        if (place.id != id) continue;
-        click({client.left + place.topLeft.x + skin::kButtonWidth / 2, client.top + place.topLeft.y + skin::kButtonHeight / 2});
+        if (place.id == id) {
+            return {client.left + place.topLeft.x + skin::kButtonWidth / 2, client.top + place.topLeft.y + skin::kButtonHeight / 2};
+        }
     }
+    return {-1, -1};
 }
+
+void DesktopSession::clickProgramButton(int id) { click(programButtonCentre(id)); }
 
 bool DesktopSession::autoPlayRunning() const {
     const Region client = programClientArea();

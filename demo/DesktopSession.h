@@ -93,6 +93,8 @@ public:
     std::string programOutput() const;
     // The program's client area on the screen: its window below the menu bar.
     Region programClientArea() const;
+    // The centre of a button of the program (by its command id) on the screen.
+    Point programButtonCentre(int id) const;
     // Clicks a button of the program (by its command id) like a user.
     void clickProgramButton(int id);
     // The AutoPlay button shows its Stop look.

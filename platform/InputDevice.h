@@ -11,10 +11,11 @@ public:
     // The cursor's position in screen pixels.
     virtual Point cursorPosition() const = 0;
     // One absolute cursor move to a screen pixel (a back end that wants the 0..65535 scale
-    // converts with NormaliseAbsoluteMove).
-    virtual void injectMouseMove(Point screen) = 0;
-    // One press or release of a physical button at the cursor's current position.
-    virtual void injectMouseButton(MouseButton button, bool down) = 0;
+    // converts with NormaliseAbsoluteMove). False when the window system refused it.
+    virtual bool injectMouseMove(Point screen) = 0;
+    // One press or release of a physical button at the cursor's current position. False when the
+    // window system refused it.
+    virtual bool injectMouseButton(MouseButton button, bool down) = 0;
     virtual void injectKey(VirtualKey key, bool down) = 0;
 
     // Physical button state right now (the user's hand, plus injected presses not yet released).

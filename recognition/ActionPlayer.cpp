@@ -1,6 +1,7 @@
 #include "recognition/ActionPlayer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "util/ScreenState.h"
 
@@ -81,45 +82,60 @@ Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board)
     return best;
 }
 
-bool ActionPlayer::click(const Region& rect, std::int32_t preDelay, ActionContext& context) {
+ClickResult ActionPlayer::click(const Region& rect, std::int32_t preDelay, ActionContext& context) {
     // A rectangle without inner points (an unused hot spot) or one reaching outside the game
     // window would click nothing of the game, or another window: refuse it.
-    if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return ClickResult::kRefused;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    if (!context.gameWindowSize(width, height)) return false;
-    if (rect.left < 0 || rect.top < 0 || rect.right > width || rect.bottom > height) return false;
+    if (!context.gameWindowSize(width, height)) return ClickResult::kRefused;
+    if (rect.left < 0 || rect.top < 0 || rect.right > width || rect.bottom > height) return ClickResult::kRefused;
     return context.clickInRect(rect, preDelay);
 }
 
-bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots,
-                                  Point origin, ActionContext& context) {
-    if (!context.hasGameArea() || context.buttonHeld()) return true;
-    // A click refused because the user took hold of the mouse meanwhile ends the list: the
-    // user's hold wins, and nothing of the refused action is counted.
-    auto heldBy = [&](bool clicked) { return !clicked && context.buttonHeld(); };
+ActionOutcome ActionPlayer::performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots,
+                                           Point origin, ActionContext& context) {
+    if (!context.hasGameArea() || context.buttonHeld()) return ActionOutcome::kDone;
+    // What ends the list after a click, with nothing of that action counted: the user taking the
+    // mouse, the game hidden right before the press, refused input, or a click refused because
+    // the user took hold of a button meanwhile (the user's hold wins).
+    auto ending = [&](ClickResult result) -> std::optional<ActionOutcome> {
+        switch (result) {
+            case ClickResult::kUserTookMouse: return ActionOutcome::kUserTookMouse;
+            case ClickResult::kTargetHidden: return ActionOutcome::kGameHidden;
+            case ClickResult::kInputFailed: return ActionOutcome::kInputFailed;
+            case ClickResult::kRefused:
+                if (context.buttonHeld()) return ActionOutcome::kDone;
+                return std::nullopt;
+            case ClickResult::kClicked: return std::nullopt;
+        }
+        return std::nullopt;
+    };
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const std::int32_t code = actions[i];
-        if (!context.autoPlayOn()) return true;
+        if (!context.autoPlayOn()) return ActionOutcome::kDone;
         const bool single = context.singleMove();
         if (!context.alwaysPlayAgain() && code == hotspot::kPlayAgain) {
-            if (!single) return true;
+            if (!single) return ActionOutcome::kDone;
         } else if (!single && !context.isGameForeground()) {
-            return true;
+            return ActionOutcome::kDone;
         }
 
         if (code == kActionPlayMove) {
             const PairClicks move = context.move();
             const Point first = move.first;
             const Point second = move.second;
-            if (heldBy(click(tileClickRect(first, origin, context.readBoard()), action::kFirstClickPreDelay, context)))
-                return true;
+            if (const auto end = ending(click(tileClickRect(first, origin, context.readBoard()),
+                                              action::kFirstClickPreDelay, context)))
+                return *end;
             if (second != kNoPoint) {
                 const Region secondRect = tileClickRect(second, origin, context.readBoard());
                 hintPressCount_ = 0;
                 context.waitPumping(action::kSecondClickDelay);
-                if (heldBy(click(secondRect, action::kButtonPreDelay, context))) return true;
+                // AutoPlay stopped during the wait (Stop, the window closing): no second click.
+                if (!context.autoPlayOn()) return ActionOutcome::kDone;
+                if (const auto end = ending(click(secondRect, action::kButtonPreDelay, context))) return *end;
             }
             if (first != lastFirstClick_) {
                 lastFirstClick_ = first;
@@ -128,11 +144,13 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
                 ++moveRepeatCount_;
                 if (moveRepeatCount_ > kMoveRepeatFlag) context.setRepeatedMove();
                 if (moveRepeatCount_ > kMoveRepeatNewGame) {
-                    click(hotSpots[hotspot::kNewGame], action::kButtonPreDelay, context);
+                    if (const auto end = ending(click(hotSpots[hotspot::kNewGame], action::kButtonPreDelay, context)))
+                        return *end;
                 }
             }
         } else if (code >= 0 && code < kHotSpotCount) {
-            if (heldBy(click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context))) return true;
+            if (const auto end = ending(click(hotSpots[static_cast<std::size_t>(code)], action::kButtonPreDelay, context)))
+                return *end;
             if (code == hotspot::kHint) {
                 ++hintPressCount_;
                 if (hintPressCount_ > kHintRepeatFlag) context.setRepeatedNoMove();
@@ -146,5 +164,5 @@ bool ActionPlayer::performActions(const std::vector<std::int32_t>& actions, cons
             context.waitPumping(static_cast<std::uint32_t>(std::max<std::int32_t>(context.playSpeed(), 0)) * action::kPlaySpeedUnit);
         }
     }
-    return true;
+    return ActionOutcome::kDone;
 }

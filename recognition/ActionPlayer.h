@@ -1,13 +1,16 @@
 #pragma once
 // Turns the solver's action list into clicks on the game window: hot-spot buttons and the two
 // tiles of the published move, paced by the play speed, refused while the user holds the mouse
-// or the game is not in front. Counts repeated moves and hint presses for the solver.
+// or the game is not in front, and ended when the user takes the mouse. Counts repeated moves and
+// hint presses for the solver.
 
 #include <cstdint>
 #include <vector>
 
+#include "input/MouseInput.h"
 #include "recognition/ScreenStateDetector.h"
 #include "solver/Tile.h"
+#include "util/ActionOutcome.h"
 #include "util/Geometry.h"
 
 // What the action player consults and drives: the located game, the solver's move and flags,
@@ -33,9 +36,8 @@ public:
     virtual void setRepeatedMove() = 0;
     virtual void setRepeatedNoMove() = 0;
 
-    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window;
-    // false when it was refused (the window gone, or the user holding a button at the press).
-    virtual bool clickInRect(const Region& rect, std::int32_t preDelayMs) = 0;
+    // One click at a pseudo-random point of `rect` (snapshot coordinates) of the game window.
+    virtual ClickResult clickInRect(const Region& rect, std::int32_t preDelayMs) = 0;
     // Waits while the user interface keeps handling its events.
     virtual void waitPumping(std::uint32_t ms) = 0;
     // The game window's outer size; clicks outside (0, 0, width - 1, height - 1) are refused.
@@ -52,8 +54,9 @@ inline constexpr std::uint32_t kPlaySpeedUnit = 301;
 
 class ActionPlayer {
 public:
-    // Always true. `origin` is the game area origin; `hotSpots` the current region table.
-    bool performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots, Point origin,
+    // `origin` is the game area origin; `hotSpots` the current region table. A click that finds
+    // the pointer moved by the user ends the list.
+    ActionOutcome performActions(const std::vector<std::int32_t>& actions, const HotSpotTable& hotSpots, Point origin,
                         ActionContext& context);
 
     Point lastFirstClick() const { return lastFirstClick_; }
@@ -67,7 +70,7 @@ public:
     static Region tileClickRect(Point tile, Point origin, const Board& board);
 
 private:
-    bool click(const Region& rect, std::int32_t preDelay, ActionContext& context);
+    ClickResult click(const Region& rect, std::int32_t preDelay, ActionContext& context);
 
     Point lastFirstClick_{-1, -1};
     std::int32_t moveRepeatCount_ = 0;

@@ -84,7 +84,7 @@ public:
     const Board& readBoard() override { return s_.engine_.readBoard(); }
     void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
     void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }
-    bool clickInRect(const Region& rect, std::int32_t preDelay) override {
+    ClickResult clickInRect(const Region& rect, std::int32_t preDelay) override {
         return s_.mouse_.clickInRect(s_.finder_.gameWindow(), rect, MouseInput::kCallButton,
                                      MouseInput::kCallRestoreCursor, MouseInput::kCallDoubleClick,
                                      MouseInput::kCallRestoreDelay, static_cast<std::uint32_t>(preDelay),
@@ -121,7 +121,11 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
                [](Point origin) {
                    return BoundingRegion(BoardReader::readArea(origin), ScreenStateDetector::gameHotSpotArea(origin));
                }),
-      boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {}
+      boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {
+    // The visibility of the step is checked again right before each press: the waits between the
+    // clicks let other windows come over the game (no pixels, a few window queries).
+    mouse_.setPressCheck([this] { return visibility() == GameVisibility::kVisible; });
+}
 
 GameScreen::~GameScreen() = default;
 
@@ -178,6 +182,6 @@ void GameScreen::rebuildHotSpots() {
     lastScan_.reset();
 }
 
-bool GameScreen::performActions(const std::vector<std::int32_t>& actions) {
+ActionOutcome GameScreen::performActions(const std::vector<std::int32_t>& actions) {
     return player_.performActions(actions, detector_.hotSpots(), locator_.origin(), *actionLink_);
 }

@@ -84,7 +84,9 @@ public:
 
     // ---- action player ----
     // Clicks the action list (hot spots, or 28 = the published move) into the game window.
-    bool performActions(const std::vector<std::int32_t>& actions);
+    ActionOutcome performActions(const std::vector<std::int32_t>& actions);
+    // The pointer's place now counts as where the program last put it (see MouseInput).
+    void claimPointer() { mouse_.claimPointer(); }
 
     // ---- parts, for the display, tests and benchmarks ----
     GameWindowFinder& windowFinder() { return finder_; }

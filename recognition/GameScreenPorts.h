@@ -20,7 +20,8 @@ public:
     AreaSearchObstacle areaSearchObstacle() override { return screen_.areaSearchObstacle(); }
     GameVisibility gameVisibility() override { return screen_.visibility(); }
     std::string scanScreen() override { return screen_.scanScreen(); }
-    void performActions(const ActionList& actions) override { screen_.performActions(actions); }
+    ActionOutcome performActions(const ActionList& actions) override { return screen_.performActions(actions); }
+    void claimPointer() override { screen_.claimPointer(); }
 
 private:
     GameScreen& screen_;

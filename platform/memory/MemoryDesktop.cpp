@@ -427,7 +427,8 @@ void MemoryDesktop::record(InputRecord::Kind kind, MouseButton button, VirtualKe
     inputLog_.push_back(r);
 }
 
-void MemoryDesktop::injectMouseMove(Point screen) {
+bool MemoryDesktop::injectMouseMove(Point screen) {
+    if (inputRefused_) return false;
     setCursorDirect(screen);
     const WindowHandle target = windowFromPoint(cursor_);
     record(InputRecord::Kind::Move, MouseButton::Left, VirtualKey::Control, target);
@@ -439,15 +440,17 @@ void MemoryDesktop::injectMouseMove(Point screen) {
             break;
         }
     }
+    return true;
 }
 
-void MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
+bool MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
+    if (inputRefused_) return false;
     bool& state = buttonDown_[ButtonIndex(button)];
     const WindowHandle target = windowFromPoint(cursor_);
     record(down ? InputRecord::Kind::ButtonDown : InputRecord::Kind::ButtonUp, button, VirtualKey::Control, target);
     if (down && state) {
         inputLog_.back().dropped = true;
-        return;
+        return true;
     }
     state = down;
     if (down && clickActivates_ && target != kDesktop) {
@@ -463,6 +466,7 @@ void MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
             break;
         }
     }
+    return true;
 }
 
 void MemoryDesktop::injectKey(VirtualKey key, bool down) {

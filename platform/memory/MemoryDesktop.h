@@ -90,6 +90,8 @@ public:
     void setUserButton(MouseButton button, bool down);
     void setButtonsSwapped(bool swapped) { swapped_ = swapped; }
     void setCursorDirect(Point screen);
+    // While on, injected moves and button events are refused, as a window system can refuse them.
+    void setInputRefused(bool refused) { inputRefused_ = refused; }
 
     // ---- what happened ----
     const std::vector<InputRecord>& inputLog() const { return inputLog_; }
@@ -133,8 +135,8 @@ public:
 
     // ---- InputDevice ----
     Point cursorPosition() const override { return cursor_; }
-    void injectMouseMove(Point screen) override;
-    void injectMouseButton(MouseButton button, bool down) override;
+    bool injectMouseMove(Point screen) override;
+    bool injectMouseButton(MouseButton button, bool down) override;
     void injectKey(VirtualKey key, bool down) override;
     bool isPhysicalButtonDown(MouseButton button) const override;
     bool buttonsSwapped() const override { return swapped_; }
@@ -187,6 +189,7 @@ private:
     Point cursor_;
     bool buttonDown_[3] = {false, false, false};
     bool swapped_ = false;
+    bool inputRefused_ = false;
     std::vector<InputRecord> inputLog_;
     std::int32_t resizeCount_ = 0;
 

@@ -14,7 +14,7 @@ namespace {
 void ExpectStopped(const CycleRig& r) {
     EXPECT_FALSE(r.cycle.autoPlayOn());
     EXPECT_FALSE(r.cycle.singleMove());
-    for (int id : {kStepTimer, kPlayLimitTimer, kPlayClockTimer, kForegroundTimer}) {
+    for (int id : {kStepTimer, kPlayLimitTimer, kPlayClockTimer, kForegroundTimer, kMouseSampleTimer}) {
         EXPECT_FALSE(r.timers.armed(id)) << "timer " << id;
     }
     ASSERT_FALSE(r.view.looks.empty());
@@ -457,11 +457,89 @@ TEST(ControlCycleAutoPlay, TimersRunDuringPlayButStepsNeverOverlap) {
     EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
 }
 
+TEST(ControlCycleAutoPlay, TheUserTakingTheMousePausesPlayUntilThePointerRests) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    EXPECT_EQ(r.game.pointerClaims, 1);  // after the lift
+    // The user moves the pointer during the first step's clicks.
+    r.game.outcome = ActionOutcome::kUserTookMouse;
+    r.timers.advanceTo(500);
+    ASSERT_EQ(r.game.performed.size(), 1u);
+    EXPECT_TRUE(r.cycle.userHasMouse());
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kUserHasMouse);
+    r.game.outcome = ActionOutcome::kDone;
+
+    // Moving it about for 5 s: nothing is read or clicked, and the status stays.
+    const int scans = r.game.scans;
+    for (int i = 0; i < 50; ++i) {
+        r.desktop.cursor.x += 3;
+        r.timers.advance(100);
+    }
+    EXPECT_EQ(r.game.performed.size(), 1u);
+    EXPECT_EQ(r.game.scans, scans);
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kUserHasMouse);
+
+    // The last move, at 5400, is seen at 5450; 3 s of rest give the mouse back.
+    r.timers.advanceTo(8449);
+    EXPECT_TRUE(r.cycle.userHasMouse());
+    r.timers.advanceTo(8450);
+    EXPECT_FALSE(r.cycle.userHasMouse());
+    EXPECT_EQ(r.game.pointerClaims, 2);
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kPlaying);
+    r.timers.advance(1300);
+    EXPECT_GE(r.game.performed.size(), 2u);
+}
+
+TEST(ControlCycleAutoPlay, StopPressedWhileTheUserHasTheMouseStops) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.start();
+    // The user moves onto Stop during the clicks and presses it before they end.
+    r.game.outcome = ActionOutcome::kUserTookMouse;
+    r.game.onPerform = [&r](const ActionList&) { r.cycle.toggleAutoPlay(); };
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(1100);
+    ExpectStopped(r);
+    EXPECT_FALSE(r.cycle.userHasMouse());
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kMonitoring);
+}
+
+TEST(ControlCycleAutoPlay, AListEndedByTheGameHiddenOrRefusedInputSaysWhy) {
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.start();
+    r.cycle.toggleAutoPlay();
+    // A window came over the game right before a press: the status says so at once.
+    r.game.outcome = ActionOutcome::kGameHidden;
+    r.game.onPerform = [&r](const ActionList&) { r.game.visibility = GameVisibility::kCovered; };
+    r.timers.advanceTo(500);
+    ASSERT_EQ(r.game.performed.size(), 1u);
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kGameCovered);
+    r.game.onPerform = nullptr;
+    r.game.visibility = GameVisibility::kVisible;
+    // The window system refused a click's input: the status says so until a list plays through.
+    r.game.outcome = ActionOutcome::kInputFailed;
+    r.timers.advanceTo(1102);
+    ASSERT_EQ(r.game.performed.size(), 2u);
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kMouseInputRefused);
+    r.timers.advanceTo(1600);  // a main tick between the steps
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kMouseInputRefused);
+    EXPECT_TRUE(r.cycle.autoPlayOn());
+    r.game.outcome = ActionOutcome::kDone;
+    r.timers.advanceTo(1704);
+    ASSERT_EQ(r.game.performed.size(), 3u);
+    EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kPlaying);
+}
+
 // --- Hold-to-stop watchdog ------------------------------------------------------------------
 
 TEST(ControlCycleWatchdog, HoldingThePrimaryButtonStopsAutoPlay) {
-    // AutoPlay starts at 0 with steps at 500, 1102, 1704, ... (602 ms apart); the cursor rests
-    // at (400, 275) after the lift. The button goes down at 600 and is first seen at 1102.
+    // AutoPlay starts at 0; the mouse is sampled every 50 ms from then on, and the cursor rests at
+    // (400, 275) after the lift. The button goes down at 600, at a new place or where the cursor
+    // is, and is first seen at 650: 3 s later AutoPlay stops, whatever the step period.
     struct Case {
         const char* name;
         std::uint32_t tickBase;
@@ -472,11 +550,12 @@ TEST(ControlCycleWatchdog, HoldingThePrimaryButtonStopsAutoPlay) {
         std::uint64_t stopAt;                   // 0: never stops
     };
     const Case cases[] = {
-        {"held 3 s", 0, {400, 275}, 0, 0, 0, 0, 4112},
-        {"tick count wraps during the hold", 0xFFFFFFFFu - 2000, {400, 275}, 0, 0, 0, 0, 4112},
-        {"small move keeps the hold", 0, {400, 275}, 2500, 10, 0, 0, 4112},
-        {"large move restarts the 3 s", 0, {400, 275}, 2500, 20, 0, 0, 5918},
-        {"release seen by a step restarts", 0, {400, 275}, 0, 0, 1800, 2400, 5316},
+        {"held 3 s", 0, {400, 275}, 0, 0, 0, 0, 3650},
+        {"held 3 s at a new place", 0, {900, 700}, 0, 0, 0, 0, 3650},
+        {"tick count wraps during the hold", 0xFFFFFFFFu - 2000, {400, 275}, 0, 0, 0, 0, 3650},
+        {"small move keeps the hold", 0, {400, 275}, 2500, 10, 0, 0, 3650},
+        {"large move restarts the 3 s", 0, {400, 275}, 2500, 20, 0, 0, 5550},
+        {"a release restarts", 0, {400, 275}, 0, 0, 1800, 2400, 5450},
         {"held on the AutoPlay button", 0, {120, 610}, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

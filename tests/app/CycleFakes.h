@@ -95,6 +95,8 @@ public:
     std::string screen = BlankState();
     std::function<void(const ActionList&)> onPerform;  // runs inside performActions
     std::function<void()> onScan;                      // runs inside scanScreen, as a reading would
+    ActionOutcome outcome = ActionOutcome::kDone;       // what performActions reports
+    int pointerClaims = 0;
 
     int scans = 0;
     int locates = 0;
@@ -122,11 +124,13 @@ public:
         if (onScan) onScan();
         return hasGameArea() ? screen : BlankState();
     }
-    void performActions(const ActionList& actions) override {
+    ActionOutcome performActions(const ActionList& actions) override {
         performed.push_back(actions);
         performedAt.push_back(clock_.now);
         if (onPerform) onPerform(actions);
+        return outcome;
     }
+    void claimPointer() override { ++pointerClaims; }
 
 private:
     VirtualTimers& clock_;

@@ -1,19 +1,22 @@
 // The real program playing the stand-in game on the suite's own Xvfb and openbox, both as their
 // own processes, driven like a user: AutoPlay over seeded deals with the game in several places,
 // the user's held mouse button, another window raised over the game, the game's window killed
-// and started again, Play Hint, the end-of-game stop, and a game partly off the screen or under
-// an always-on-top window.
+// and started again, Play Hint, the end-of-game stop, a game partly off the screen or under an
+// always-on-top window, and the user taking the mouse back while the program clicks.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/gui/PointerRecorder.h"
 #include "tests/gui/RealDesktopFixture.h"
 
 namespace {
@@ -237,6 +240,116 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     ASSERT_FALSE(dealt.empty());
     EXPECT_EQ(dealt.back().clicksOnNothing, 0);
     EXPECT_EQ(dealt.back().clicksNoEffect, 0);
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+// The user moves onto Stop while the program clicks a move (at a different moment each time,
+// from the first tile's press to past the second tile's), then presses it 120 to 660 ms later,
+// as a user reacts. Every press stops AutoPlay, and after the user's move no press of the program
+// reaches the display: every press recorded from then on is the user's own, on Stop.
+TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNoMore) {
+    Start({"--seed", "31", "--slots", "2", "--x", "10", "--y", "30"});
+    if (HasFatalFailure()) return;
+    PointerRecorder record(session_->displayName());
+    ASSERT_TRUE(record.ready());
+    const Point stop = session_->programButtonCentre(skin::kAutoPlayButton);
+    const auto isProgramPress = [&](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress && e.at != stop; };
+    int stopped = 0;
+    int programPressesAfterMove = 0;
+    constexpr int kTries = 10;
+    for (int i = 0; i < kTries; ++i) {
+        SCOPED_TRACE("try " + std::to_string(i));
+        StartAutoPlay();
+        if (HasFatalFailure()) return;
+        const std::size_t from = record.count();
+        ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
+            return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), isProgramPress);
+        }, 20000)) << "the program did not click";
+        Sleep(i * 17);
+        session_->movePointer(stop);
+        std::size_t moved = record.count();
+        ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
+            for (std::size_t k = from; k < events.size(); ++k) {
+                if (events[k].kind == PointerEvent::Kind::kMove && events[k].at == stop) {
+                    moved = k;
+                    return true;
+                }
+            }
+            return false;
+        }, 2000));
+        Sleep(120 + i * 60);
+        session_->pressButton(true);
+        Sleep(40);
+        session_->pressButton(false);
+        const bool off = WaitFor([&] { return !session_->autoPlayRunning(); }, 2000);
+        stopped += off ? 1 : 0;
+        Sleep(300);
+        const auto events = record.events();
+        const int after = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), isProgramPress));
+        const int onStop = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), [&](const PointerEvent& e) {
+            return e.kind == PointerEvent::Kind::kPress && e.at == stop;
+        }));
+        EXPECT_TRUE(off) << "Stop did not stop AutoPlay";
+        EXPECT_EQ(after, 0) << "the program clicked after the user's move";
+        EXPECT_EQ(onStop, 1) << "presses on Stop besides the user's";
+        programPressesAfterMove += after + std::max(onStop - 1, 0);
+        if (!off) ASSERT_TRUE(session_->setAutoPlay(false, 10));
+    }
+    std::printf("Stop pressed during the program's clicks: %d of %d stopped, %d program presses after the user's move\n",
+                stopped, kTries, programPressesAfterMove);
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+// Holds of 3.3 s at ten places of the desktop, each after the user has moved there: every one
+// stops AutoPlay before it ends (a hold that ends unseen stops nothing), and no press of the
+// program reaches the display during a hold.
+TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
+    // At speed 2 the steps are 602 ms apart: holds sampled only at the steps stopped late or not at all.
+    Start({"--seed", "32", "--slots", "2", "--x", "10", "--y", "30"}, "[SPEED]\nPlaySpeed:=2\n");
+    if (HasFatalFailure()) return;
+    PointerRecorder record(session_->displayName());
+    ASSERT_TRUE(record.ready());
+    const ScreenRect game = OuterRect(session_->gameWindow());
+    const ScreenSize screen = session_->screenSize();
+    ASSERT_LT(game.bottom + 40, screen.height - 40) << "no free desktop below the game";
+    int stopped = 0;
+    double slowest = 0;
+    constexpr int kHolds = 10;
+    for (int i = 0; i < kHolds; ++i) {
+        SCOPED_TRACE("hold " + std::to_string(i));
+        StartAutoPlay();
+        if (HasFatalFailure()) return;
+        const std::size_t from = record.count();
+        ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
+            return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(),
+                               [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
+        }, 20000)) << "the program did not click";
+        Sleep(i * 37);
+        const Point place{40 + i * 97, screen.height - 30 - (i % 3) * 5};
+        session_->movePointer(place);
+        Sleep(150);
+        const std::size_t pressedAt = record.count();
+        const auto pressed = std::chrono::steady_clock::now();
+        session_->pressButton(true);
+        const bool seen = WaitFor([&] { return !session_->autoPlayRunning(); }, 3300);
+        const double seenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+        std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3300));
+        const std::size_t releasedAt = record.count();
+        session_->pressButton(false);
+        const bool off = seen || WaitFor([&] { return !session_->autoPlayRunning(); }, 1000);
+        stopped += off ? 1 : 0;
+        if (seen) slowest = std::max(slowest, seenMs);
+        const auto events = record.events();
+        int presses = 0;
+        for (std::size_t k = pressedAt; k < releasedAt && k < events.size(); ++k) {
+            presses += events[k].kind == PointerEvent::Kind::kPress ? 1 : 0;
+        }
+        EXPECT_TRUE(off) << "a hold of 3.3 s at (" << place.x << ", " << place.y << ") did not stop AutoPlay";
+        EXPECT_EQ(presses, 1) << "presses during the hold besides the user's";
+        if (!off) ASSERT_TRUE(session_->setAutoPlay(false, 10));
+    }
+    std::printf("holds of 3.3 s: %d of %d stopped AutoPlay, the slowest seen stopped %.0f ms after the press\n", stopped,
+                kHolds, slowest);
     EXPECT_EQ(session_->endProgram(), 0);
 }
 

@@ -93,6 +93,7 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kNotInFrontToPlay,
                                                    ControlCycle::kBusyToPlay,
                                                    kMoveOffGameStatus,
+                                                   ControlCycle::kUserHasMouse,
                                                    kWaylandStatus};
     return texts;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/MouseInput.h"
+#include "platform/PlatformHelpers.h"
 #include "platform/memory/MemoryDesktop.h"
 #include "tests/support/ScriptedRandom.h"
 
@@ -81,7 +82,7 @@ TEST_F(ClickInRect, EveryPointLiesInsideTheRectangleAndTheCursorReturns) {
     std::set<std::int32_t> xs, ys;
     for (int i = 0; i < 200; ++i) {
         desk.clearInputLog();
-        ASSERT_TRUE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+        ASSERT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kClicked);
         const auto clicks = desk.clicks();
         ASSERT_EQ(clicks.size(), 1u);
         EXPECT_EQ(clicks[0].window, game);
@@ -99,7 +100,7 @@ TEST_F(ClickInRect, InjectsTheEventsInOrderWithTheirPauses) {
     MouseInput mouse(desk, desk, desk, random);
     desk.setCursorDirect({1, 2});
     const std::uint32_t t0 = desk.tickCount();
-    ASSERT_TRUE(mouse.clickInRect(game, {10, 20, 14, 23}, MouseButton::Left, true, true, 20, 50, 8));
+    ASSERT_EQ(mouse.clickInRect(game, {10, 20, 14, 23}, MouseButton::Left, true, true, 20, 50, 8), ClickResult::kClicked);
     using K = InputRecord::Kind;
     struct Expected {
         K kind;
@@ -134,7 +135,7 @@ TEST_F(ClickInRect, SwappedButtonsExchangeLeftAndRightButNotMiddle) {
     };
     for (const auto& [asked, injected] : cases) {
         desk.clearInputLog();
-        ASSERT_TRUE(mouse.clickInRect(game, {0, 0, 50, 50}, asked, false, false, 0, 0, 8));
+        ASSERT_EQ(mouse.clickInRect(game, {0, 0, 50, 50}, asked, false, false, 0, 0, 8), ClickResult::kClicked);
         const auto& log = desk.inputLog();
         ASSERT_EQ(log.size(), 3u);  // move, down, up: no cursor restore
         EXPECT_EQ(log[1].button, injected);
@@ -149,7 +150,7 @@ TEST_F(ClickInRect, AVanishedWindowGetsNothingAndTheCursorStays) {
     desk.setCursorDirect({33, 44});
     desk.destroyWindow(game);
     const std::uint32_t t0 = desk.tickCount();
-    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kRefused);
     EXPECT_TRUE(desk.inputLog().empty());
     EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
     EXPECT_EQ(desk.tickCount(), t0);
@@ -161,7 +162,7 @@ TEST_F(ClickInRect, AWindowClosingRightAfterTheCheckGetsNothingAndTheCursorStays
     MouseInput mouse(windows, desk, desk, random);
     desk.setCursorDirect({33, 44});
     const std::uint32_t t0 = desk.tickCount();
-    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kRefused);
     EXPECT_FALSE(desk.isWindow(game));
     EXPECT_TRUE(desk.inputLog().empty());
     EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
@@ -202,7 +203,8 @@ TEST_F(ClickInRect, TheUsersHoldWinsOverTheClick) {
                 if (tick - t0 >= c.holdAt) d.setUserButton(c.held, true);
             });
         }
-        EXPECT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, c.doubleClick, 20, 50, 8), c.result)
+        EXPECT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, c.doubleClick, 20, 50, 8),
+                  c.result ? ClickResult::kClicked : ClickResult::kRefused)
             << c.name;
         std::vector<K> events;
         for (const InputRecord& r : d.inputLog()) events.push_back(r.kind);
@@ -214,12 +216,127 @@ TEST_F(ClickInRect, TheUsersHoldWinsOverTheClick) {
     }
 }
 
+// The user moves the pointer at a moment of a click (ticks as above: the move at 0, the press at
+// 50, the release at 58, the move back at 78), or between two clicks. From then on the program
+// moves nothing: no press, no move back; a press already made is still released.
+TEST_F(ClickInRect, TheUsersMoveEndsTheClickAndNothingIsPutBack) {
+    using K = InputRecord::Kind;
+    constexpr Point kUser{900, 20};
+    struct Case {
+        const char* name;
+        std::uint32_t moveAt;  // ticks after the second click began; 0: before it
+        ClickResult result;
+        std::vector<K> events;  // of the second click
+    };
+    const Case cases[] = {
+        {"between two clicks", 0, ClickResult::kUserTookMouse, {}},
+        {"during the pause before the press", 20, ClickResult::kUserTookMouse, {K::Move}},
+        {"during the press", 55, ClickResult::kUserTookMouse, {K::Move, K::ButtonDown, K::ButtonUp}},
+        {"before the move back", 70, ClickResult::kUserTookMouse, {K::Move, K::ButtonDown, K::ButtonUp}},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop d;
+        const WindowHandle w = d.createWindow("Chrome_WidgetWin_1", "game", {200, 100, 1100, 800});
+        ScriptedRandom random({0, 0, 0, 0, 0, 0});
+        MouseInput mouse(d, d, d, random);
+        d.setCursorDirect({7, 9});
+        mouse.claimPointer();
+        ASSERT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8),
+                  ClickResult::kClicked);
+        d.clearInputLog();
+        const std::uint32_t t0 = d.tickCount();
+        if (c.moveAt == 0) d.setCursorDirect(kUser);
+        bool moved = c.moveAt == 0;
+        d.setTickListener([&](std::uint32_t tick) {
+            if (!moved && tick - t0 >= c.moveAt) {
+                d.setCursorDirect(kUser);
+                moved = true;
+            }
+        });
+        EXPECT_EQ(mouse.clickInRect(w, {20, 20, 23, 23}, MouseButton::Left, true, false, 20, 50, 8), c.result)
+            << c.name;
+        std::vector<K> events;
+        for (const InputRecord& r : d.inputLog()) events.push_back(r.kind);
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(d.cursorPosition(), kUser) << c.name;
+        EXPECT_FALSE(d.isPhysicalButtonDown(MouseButton::Left)) << c.name;
+        EXPECT_FALSE(mouse.pointerWhereLeft()) << c.name;
+        // Claimed again, the pointer's place is the program's to leave and click from.
+        mouse.claimPointer();
+        d.setTickListener(nullptr);
+        EXPECT_EQ(mouse.clickInRect(w, {20, 20, 23, 23}, MouseButton::Left, true, false, 20, 50, 8),
+                  ClickResult::kClicked) << c.name;
+        EXPECT_EQ(d.cursorPosition(), kUser) << c.name;
+    }
+}
+
+// The press check is asked right before each press: a target found hidden gets no press, and
+// the cursor is put back.
+TEST_F(ClickInRect, APressKeptBackByThePressCheckIsNotMade) {
+    PseudoRandom random(1);
+    MouseInput mouse(desk, desk, desk, random);
+    desk.setCursorDirect({33, 44});
+    int asked = 0;
+    bool coverAtPause = false;
+    mouse.setPressCheck([&] {
+        ++asked;
+        return TopLevelWindow(desk, desk.windowFromPoint(desk.cursorPosition())) == game;
+    });
+    desk.setTickListener([&](std::uint32_t) {
+        if (coverAtPause) desk.createWindow("Other", "raised over the target", {200, 100, 400, 300});
+        coverAtPause = false;
+    });
+    ASSERT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kClicked);
+    EXPECT_EQ(asked, 1);
+    desk.clearInputLog();
+    coverAtPause = true;
+    EXPECT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8),
+              ClickResult::kTargetHidden);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(desk.clicks().empty());
+    EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
+}
+
+// The window system refuses an event of the click: the click fails, and nothing more is injected.
+TEST_F(ClickInRect, RefusedInputEndsTheClickWithNoButtonLeftDown) {
+    using K = InputRecord::Kind;
+    struct Case {
+        const char* name;
+        std::uint32_t refuseAt;  // ticks after the call starts; 0: from the start
+        std::vector<K> events;
+    };
+    const Case cases[] = {
+        {"the move", 0, {}},
+        {"the press", 20, {K::Move}},
+        {"the release", 55, {K::Move, K::ButtonDown}},
+        {"the move back", 70, {K::Move, K::ButtonDown, K::ButtonUp}},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop d;
+        const WindowHandle w = d.createWindow("Chrome_WidgetWin_1", "game", {200, 100, 1100, 800});
+        ScriptedRandom random({0, 0, 0});
+        MouseInput mouse(d, d, d, random);
+        d.setCursorDirect({7, 9});
+        const std::uint32_t t0 = d.tickCount();
+        d.setInputRefused(c.refuseAt == 0);
+        d.setTickListener([&](std::uint32_t tick) {
+            if (tick - t0 >= c.refuseAt) d.setInputRefused(true);
+        });
+        EXPECT_EQ(mouse.clickInRect(w, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8),
+                  ClickResult::kInputFailed)
+            << c.name;
+        std::vector<K> events;
+        for (const InputRecord& r : d.inputLog()) events.push_back(r.kind);
+        EXPECT_EQ(events, c.events) << c.name;
+    }
+}
+
 TEST_F(ClickInRect, AWindowClosingDuringThePauseGetsNoPress) {
     PseudoRandom random(1);
     MouseInput mouse(desk, desk, desk, random);
     desk.setCursorDirect({33, 44});
     desk.setTickListener([&](std::uint32_t) { desk.destroyWindow(game); });
-    EXPECT_FALSE(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_EQ(mouse.clickInRect(game, {10, 10, 13, 13}, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kRefused);
     EXPECT_TRUE(desk.clicks().empty());
     EXPECT_EQ(desk.cursorPosition(), (Point{33, 44}));
 }
@@ -227,7 +344,7 @@ TEST_F(ClickInRect, AWindowClosingDuringThePauseGetsNoPress) {
 TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
     ScriptedRandom random({32767, 32767});
     MouseInput mouse(desk, desk, desk, random);
-    ASSERT_TRUE(mouse.clickInRect(game, {30, 40, 30, 40}, MouseButton::Left, false, false, 0, 0, 8));
+    ASSERT_EQ(mouse.clickInRect(game, {30, 40, 30, 40}, MouseButton::Left, false, false, 0, 0, 8), ClickResult::kClicked);
     ASSERT_EQ(desk.clicks().size(), 1u);
     EXPECT_EQ(desk.clicks()[0].windowPoint, (Point{30, 40}));
 }

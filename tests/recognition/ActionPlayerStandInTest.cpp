@@ -122,4 +122,49 @@ TEST_F(ActionPlayerStandIn, NewGameConfirmedThroughTheDialog) {
     EXPECT_EQ(content_->tally().onNothing, 0);
 }
 
+// A window raised over the next tile during the pause before its press (after the pointer moved
+// to the first tile, or between the two tiles): no press reaches that window, and the list ends
+// with the game hidden.
+TEST_F(ActionPlayerStandIn, AWindowRaisedOverTheNextTileBeforeItsPressGetsNoPress) {
+    struct Case {
+        const char* name;
+        std::size_t releasesBefore;  // the window comes after this many releases of the program
+        std::size_t clicks;
+    };
+    const Case cases[] = {{"before the first tile's press", 0, 0}, {"between the two tiles", 1, 1}};
+    std::string state = scan();
+    ASSERT_TRUE(screen_.hasGameArea());
+    engine_.decide(state);
+    engine_.waitForSearch();
+    ASSERT_EQ(engine_.decide(state), std::vector<std::int32_t>{28});
+    const PairClicks move = engine_.move();
+    ASSERT_NE(move.second, (Point{-1, -1}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop_.clearInputLog();
+        const Point tile = c.releasesBefore == 0 ? move.first : move.second;
+        WindowHandle cover = kNoWindow;
+        desktop_.setTickListener([&](std::uint32_t) {
+            std::size_t moves = 0;
+            std::size_t releases = 0;
+            for (const InputRecord& r : desktop_.inputLog()) {
+                moves += r.kind == InputRecord::Kind::Move ? 1 : 0;
+                releases += r.kind == InputRecord::Kind::ButtonUp ? 1 : 0;
+            }
+            if (cover == kNoWindow && moves > 0 && releases == c.releasesBefore) {
+                cover = desktop_.createWindow("Other", "raised over the tile",
+                                              {30 + tile.x - 40, 50 + tile.y - 30, 30 + tile.x + 40, 50 + tile.y + 40});
+            }
+        });
+        EXPECT_EQ(screen_.performActions({28}), ActionOutcome::kGameHidden);
+        desktop_.setTickListener(nullptr);
+        ASSERT_NE(cover, kNoWindow);
+        const auto clicks = desktop_.clicks();
+        EXPECT_EQ(clicks.size(), c.clicks);
+        for (const auto& click : clicks) EXPECT_EQ(click.topLevel, window_);
+        desktop_.destroyWindow(cover);
+        desktop_.setForegroundDirect(window_);
+    }
+}
+
 }  // namespace

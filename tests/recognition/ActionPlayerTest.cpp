@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,14 +27,19 @@ public:
     const Board& readBoard() override { return board; }
     void setRepeatedMove() override { ++repeatedMoveSets; }
     void setRepeatedNoMove() override { ++repeatedNoMoveSets; }
-    bool clickInRect(const Region& rect, std::int32_t preDelay) override {
-        if (holdAtClick == static_cast<int>(clicks.size() + refused)) buttonDown = true;
+    ClickResult clickInRect(const Region& rect, std::int32_t preDelay) override {
+        const int index = static_cast<int>(clicks.size()) + refused;
+        if (holdAtClick == index) buttonDown = true;
         if (buttonDown) {
             ++refused;
-            return false;
+            return ClickResult::kRefused;
+        }
+        if (takeAtClick == index) {
+            ++refused;
+            return takeResult;
         }
         clicks.push_back({rect, preDelay, now});
-        return true;
+        return ClickResult::kClicked;
     }
     void waitPumping(std::uint32_t ms) override {
         now += ms;
@@ -57,6 +63,8 @@ public:
     std::vector<ClickRecord> clicks;
     std::function<void()> duringWait;
     int holdAtClick = -1;  // the user takes hold of the mouse before this click (0 = the first)
+    int takeAtClick = -1;  // this click ends with takeResult
+    ClickResult takeResult = ClickResult::kUserTookMouse;
     int refused = 0;
 };
 
@@ -73,7 +81,7 @@ protected:
         hotSpots.fill(Region{0, 10, 0, 10});
         for (int i = 12; i <= 24; ++i) hotSpots[i] = {10 * i, 20, 10 * i + 30, 40};
     }
-    void play(std::vector<std::int32_t> actions) { EXPECT_TRUE(player.performActions(actions, hotSpots, kOrigin, ctx)); }
+    ActionOutcome play(std::vector<std::int32_t> actions) { return player.performActions(actions, hotSpots, kOrigin, ctx); }
 
     ActionPlayer player;
     FakeActionContext ctx;
@@ -246,14 +254,15 @@ TEST_F(ActionPlayerTest, NothingIsClickedWhenRefused) {
         ActionPlayer player;
         FakeActionContext context;
         c.setup(context);
-        EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
+        EXPECT_EQ(player.performActions(c.actions, hotSpots, kOrigin, context), ActionOutcome::kDone) << c.name;
         EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
     }
 }
 
-// The user takes hold of the mouse while a list plays: the refused click ends the list and is not
-// counted as played.
-TEST_F(ActionPlayerTest, AHoldBeforeAClickEndsTheListUncounted) {
+// The user takes hold of the mouse or moves the pointer while a list plays, the game is found
+// hidden right before a press, or the window system refuses the input: that click ends the list,
+// is not counted as played, and the outcome says why.
+TEST_F(ActionPlayerTest, AClickThatCannotBeMadeEndsTheListUncounted) {
     struct Case {
         const char* name;
         std::vector<std::int32_t> actions;
@@ -269,15 +278,35 @@ TEST_F(ActionPlayerTest, AHoldBeforeAClickEndsTheListUncounted) {
         {"move, then hint button", {28, 23}, 2, 2, {200, 150}, 0},
         {"no hold", {23, 28}, -1, 3, {200, 150}, 0},
     };
-    for (const Case& c : cases) {
-        ActionPlayer player;
-        FakeActionContext context;
-        context.holdAtClick = c.holdAtClick;
-        EXPECT_TRUE(player.performActions(c.actions, hotSpots, kOrigin, context)) << c.name;
-        EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
-        EXPECT_EQ(context.refused, c.holdAtClick < 0 ? 0 : 1) << c.name;
-        EXPECT_EQ(player.lastFirstClick(), c.lastFirstClick) << c.name;
-        EXPECT_EQ(player.hintPressCount(), c.hintPresses) << c.name;
+    struct Ending {
+        const char* name;
+        std::optional<ClickResult> result;  // none: the user holds a button
+        ActionOutcome outcome;
+    };
+    const Ending endings[] = {
+        {"held", std::nullopt, ActionOutcome::kDone},
+        {"moved", ClickResult::kUserTookMouse, ActionOutcome::kUserTookMouse},
+        {"game hidden at the press", ClickResult::kTargetHidden, ActionOutcome::kGameHidden},
+        {"input refused", ClickResult::kInputFailed, ActionOutcome::kInputFailed},
+    };
+    for (const Ending& ending : endings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(ending.name);
+            ActionPlayer player;
+            FakeActionContext context;
+            if (ending.result) {
+                context.takeAtClick = c.holdAtClick;
+                context.takeResult = *ending.result;
+            } else {
+                context.holdAtClick = c.holdAtClick;
+            }
+            const ActionOutcome expected = c.holdAtClick >= 0 ? ending.outcome : ActionOutcome::kDone;
+            EXPECT_EQ(player.performActions(c.actions, hotSpots, kOrigin, context), expected) << c.name;
+            EXPECT_EQ(context.clicks.size(), c.clicks) << c.name;
+            EXPECT_EQ(context.refused, c.holdAtClick < 0 ? 0 : 1) << c.name;
+            EXPECT_EQ(player.lastFirstClick(), c.lastFirstClick) << c.name;
+            EXPECT_EQ(player.hintPressCount(), c.hintPresses) << c.name;
+        }
     }
 }
 
@@ -289,6 +318,12 @@ TEST_F(ActionPlayerTest, StoppingDuringAWaitDropsTheRest) {
     ctx.duringWait = [this] { ctx.foreground = false; };
     ctx.clicks.clear();
     play({14, 15});
+    EXPECT_EQ(ctx.clicks.size(), 1u);
+    // Stopped between the two tiles of a move: the second is not clicked.
+    ctx.foreground = true;
+    ctx.duringWait = [this] { ctx.autoPlay = false; };
+    ctx.clicks.clear();
+    play({28});
     EXPECT_EQ(ctx.clicks.size(), 1u);
 }
 

@@ -403,7 +403,7 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     ScriptedRandom random({0, 0, 0});
     MouseInput mouse(*desktop, *desktop, clock, random);
     const Region rect{inset.x + 30, inset.y + 40, inset.x + 31, inset.y + 41};  // exactly one point
-    ASSERT_TRUE(mouse.clickInRect(target, rect, MouseButton::Left, true, false, 20, 50, 8));
+    ASSERT_EQ(mouse.clickInRect(target, rect, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kClicked);
 
     XEvent press{};
     ASSERT_TRUE(WaitFor([&] {
@@ -425,7 +425,7 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     XDestroyWindow(client->d, other);
     XSync(client->d, False);
     created.erase(std::find(created.begin(), created.end(), other));
-    EXPECT_FALSE(mouse.clickInRect(other, rect, MouseButton::Left, true, false, 20, 50, 8));
+    EXPECT_EQ(mouse.clickInRect(other, rect, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kRefused);
 }
 
 TEST_F(X11Test, ButtonStateAndSwapFollowThePointerMapping) {
