@@ -271,6 +271,14 @@ Point DesktopSession::programButtonCentre(int id) const {
 
 void DesktopSession::clickProgramButton(int id) { click(programButtonCentre(id)); }
 
+int DesktopSession::waitProgramEnd(int ms) {
+    int status = -1;
+    if (programPid_ <= 0 || !WaitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, ms)) return -1;
+    programPid_ = -1;
+    program_ = kNoWindow;
+    return status;
+}
+
 bool DesktopSession::autoPlayRunning() const {
     const Region client = programClientArea();
     for (const skin::ButtonPlace& place : skin::kButtonPlaces) {

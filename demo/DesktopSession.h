@@ -97,6 +97,8 @@ public:
     Point programButtonCentre(int id) const;
     // Clicks a button of the program (by its command id) like a user.
     void clickProgramButton(int id);
+    // Waits up to `ms` for the program to end by itself; its wait status, or -1 when it did not.
+    int waitProgramEnd(int ms);
     // The AutoPlay button shows its Stop look.
     bool autoPlayRunning() const;
     // Presses AutoPlay until the button shows the wanted look: a press can miss while the

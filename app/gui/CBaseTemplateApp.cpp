@@ -2,6 +2,7 @@
 // already runs with the same settings, says what the desktop lacks and whether the settings file
 // is unusable, then shows the main window and runs until it ends.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
 #include "app/CommandLine.h"
 #include "app/InstanceLock.h"
@@ -32,6 +34,13 @@ constexpr const char* kProgramName = "orvane-wendrel";
 constexpr int kScreenMargin = 8;
 // How long a start-up notice stays in the status line.
 constexpr int kNoticeSeconds = 10;
+constexpr const char* kDisplayLostLine = "orvane-wendrel: the connection to the X display was lost";
+
+// Set by SIGTERM, SIGINT and SIGHUP; the event loop then closes the window as its close box does.
+// Handled there, a signal never cuts a click short: the click's release is always sent first.
+volatile std::sig_atomic_t gEndRequested = 0;
+extern "C" void RequestEnd(int) { gEndRequested = 1; }
+constexpr int kEndRequestCheckMs = 50;
 
 // The settings folder's instance lock, held by main() for the whole run.
 InstanceLock* instanceLock = nullptr;
@@ -60,6 +69,18 @@ public:
         // (display scaling sets it).
         const wxRect area = wxGetClientDisplayRect();
         window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
+        EndProcessWhenDisplayLost(kDisplayLostLine);
+        struct sigaction action {};
+        action.sa_handler = RequestEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+        endRequestCheck_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (gEndRequested == 0) return;
+            endRequestCheck_.Stop();
+            if (wxWindow* top = GetTopWindow()) top->Close(true);
+        });
+        endRequestCheck_.Start(kEndRequestCheckMs);
         const DisplayFacts facts{WaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
                                  desktop_->inputAvailable(), desktop_->usingSharedMemory()};
         for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
@@ -71,9 +92,14 @@ public:
         }
         return true;
     }
+    int OnExit() override {
+        endRequestCheck_.Stop();
+        return wxApp::OnExit();
+    }
 
 private:
     std::unique_ptr<X11Desktop> desktop_;
+    wxTimer endRequestCheck_;
 };
 
 wxIMPLEMENT_APP_NO_MAIN(CBaseTemplateApp);

@@ -364,6 +364,8 @@ void CBaseTemplateDlg::onClose(wxCloseEvent&) { endWindow(); }
 
 void CBaseTemplateDlg::endWindow() {
     if (closing_) return;
+    // AutoPlay ends first: a close during the clicks' waits plays nothing more of the list.
+    if (cycle_.autoPlayOn()) cycle_.toggleAutoPlay();
     closing_ = true;
     stopTimers();
     commands_.onClose();

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +26,11 @@
 #include "tests/gui/RealDesktopFixture.h"
 
 namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
     struct Case {
@@ -351,6 +362,84 @@ TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
     std::printf("holds of 3.3 s: %d of %d stopped AutoPlay, the slowest seen stopped %.0f ms after the press\n", stopped,
                 kHolds, slowest);
     EXPECT_EQ(session_->endProgram(), 0);
+}
+
+// A signal that ends the program arrives right after one of its presses, before the release: the
+// program releases the button, ends with status 0 and leaves the settings file as it was.
+TEST_F(RealDesktop, ASignalDuringAClickReleasesTheButtonAndEndsCleanly) {
+    struct Case {
+        const char* name;
+        int signal;
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({"--seed", "33", "--slots", "2", "--x", "10", "--y", "30"});
+        if (HasFatalFailure()) return;
+        const std::filesystem::path ini = dir_ / "Kestavo.ini";
+        const auto iniWritten = std::filesystem::last_write_time(ini);
+        const std::string iniText = ReadFile(ini);
+        StartAutoPlay();
+        if (HasFatalFailure()) return;
+        PointerRecorder record(session_->displayName());
+        ASSERT_TRUE(record.ready());
+        const pid_t pid = session_->programPid();
+        std::atomic<bool> sent{false};
+        record.onPress([&] {
+            if (!sent.exchange(true)) kill(pid, c.signal);
+        });
+        ASSERT_TRUE(WaitFor([&] { return sent.load(); }, 20000)) << "the program did not click";
+        const int status = session_->waitProgramEnd(5000);
+        ASSERT_NE(status, -1) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        Sleep(1000);
+        EXPECT_FALSE(session_->desktop().isPhysicalButtonDown(MouseButton::Left)) << "the button stayed down";
+        const auto events = record.events();
+        const auto presses = std::count_if(events.begin(), events.end(), [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
+        const auto releases = std::count_if(events.begin(), events.end(), [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kRelease; });
+        EXPECT_EQ(presses, releases);
+        EXPECT_EQ(ReadFile(ini), iniText);
+        EXPECT_EQ(std::filesystem::last_write_time(ini), iniWritten) << "the settings file was written";
+        session_.reset();
+    }
+}
+
+// The X server goes away under the program: it says in one line that the connection to the
+// display was lost and ends with a status other than 0.
+TEST(ProgramOnALostDisplay, SaysTheConnectionWasLostAndEndsWithAFailure) {
+    XServerEnvironment server;
+    ASSERT_TRUE(server.start()) << server.failure();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wendrel_lost_display_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path program = dir / "orvane-wendrel";
+    std::filesystem::copy_file(WENDREL_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path output = dir / "program.out";
+    pid_t pid = StartChildProcess({program.string()}, server.displayName(), output.string());
+    {
+        // Closed before the server goes: this process keeps no connection to it.
+        X11Desktop desktop(server.displayName());
+        ASSERT_TRUE(desktop.connected());
+        ASSERT_TRUE(WaitFor([&] {
+            for (WindowHandle w : desktop.topLevelWindows())
+                if (desktop.windowTitle(w) == skin::kWindowTitle) return true;
+            return false;
+        }, 20000)) << "the program's window did not show";
+    }
+    Sleep(1000);
+    server.stop();
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    if (!ended) StopChildProcess(pid);
+    const std::string text = ReadFile(output);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0) << text;
+    const std::string line = "orvane-wendrel: the connection to the X display was lost\n";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "said more than once:\n" << text;
 }
 
 }  // namespace
