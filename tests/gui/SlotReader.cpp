@@ -94,6 +94,7 @@ const std::vector<std::string>& StatusTexts() {
                                                    ControlCycle::kBusyToPlay,
                                                    kMoveOffGameStatus,
                                                    ControlCycle::kUserHasMouse,
+                                                   ControlCycle::kMouseInputRefused,
                                                    kWaylandStatus};
     return texts;
 }
