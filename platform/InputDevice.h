@@ -16,6 +16,11 @@ public:
     // One press or release of a physical button at the cursor's current position. False when the
     // window system refused it.
     virtual bool injectMouseButton(MouseButton button, bool down) = 0;
+    // The same, only while the pointer is at `expected`, with no other client's request between
+    // the check and the event: a pointer that another hand has moved is not taken from it.
+    enum class Guarded { kSent, kPointerElsewhere, kRefused };
+    virtual Guarded injectMouseMoveFrom(Point expected, Point screen) = 0;
+    virtual Guarded injectMouseButtonAt(Point expected, MouseButton button, bool down) = 0;
     virtual void injectKey(VirtualKey key, bool down) = 0;
 
     // Physical button state right now (the user's hand, plus injected presses not yet released).

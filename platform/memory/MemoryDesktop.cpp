@@ -443,6 +443,16 @@ bool MemoryDesktop::injectMouseMove(Point screen) {
     return true;
 }
 
+InputDevice::Guarded MemoryDesktop::injectMouseMoveFrom(Point expected, Point screen) {
+    if (cursor_ != expected) return Guarded::kPointerElsewhere;
+    return injectMouseMove(screen) ? Guarded::kSent : Guarded::kRefused;
+}
+
+InputDevice::Guarded MemoryDesktop::injectMouseButtonAt(Point expected, MouseButton button, bool down) {
+    if (cursor_ != expected) return Guarded::kPointerElsewhere;
+    return injectMouseButton(button, down) ? Guarded::kSent : Guarded::kRefused;
+}
+
 bool MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
     if (inputRefused_) return false;
     bool& state = buttonDown_[ButtonIndex(button)];

@@ -137,6 +137,8 @@ public:
     Point cursorPosition() const override { return cursor_; }
     bool injectMouseMove(Point screen) override;
     bool injectMouseButton(MouseButton button, bool down) override;
+    Guarded injectMouseMoveFrom(Point expected, Point screen) override;
+    Guarded injectMouseButtonAt(Point expected, MouseButton button, bool down) override;
     void injectKey(VirtualKey key, bool down) override;
     bool isPhysicalButtonDown(MouseButton button) const override;
     bool buttonsSwapped() const override { return swapped_; }

@@ -428,6 +428,23 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     EXPECT_EQ(mouse.clickInRect(other, rect, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kRefused);
 }
 
+// Input guarded by the pointer's place is sent only while the pointer is there.
+TEST_F(X11Test, GuardedInputGoesOnlyWhileThePointerIsWhereExpected) {
+    ASSERT_TRUE(desktop->injectMouseMove({20, 30}));
+    ASSERT_TRUE(WaitFor([&] { return desktop->cursorPosition() == Point{20, 30}; }));
+    using G = InputDevice::Guarded;
+    EXPECT_EQ(desktop->injectMouseMoveFrom({21, 30}, {200, 300}), G::kPointerElsewhere);
+    EXPECT_EQ(desktop->cursorPosition(), (Point{20, 30}));
+    EXPECT_EQ(desktop->injectMouseButtonAt({21, 30}, MouseButton::Left, true), G::kPointerElsewhere);
+    EXPECT_FALSE(desktop->isPhysicalButtonDown(MouseButton::Left));
+    EXPECT_EQ(desktop->injectMouseMoveFrom({20, 30}, {200, 300}), G::kSent);
+    EXPECT_EQ(desktop->cursorPosition(), (Point{200, 300}));
+    EXPECT_EQ(desktop->injectMouseButtonAt({200, 300}, MouseButton::Left, true), G::kSent);
+    EXPECT_TRUE(desktop->isPhysicalButtonDown(MouseButton::Left));
+    EXPECT_TRUE(desktop->injectMouseButton(MouseButton::Left, false));
+    EXPECT_TRUE(WaitFor([&] { return !desktop->isPhysicalButtonDown(MouseButton::Left); }));
+}
+
 TEST_F(X11Test, ButtonStateAndSwapFollowThePointerMapping) {
     desktop->injectMouseMove({10, 10});
     desktop->injectMouseButton(MouseButton::Left, true);
