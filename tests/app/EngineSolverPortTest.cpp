@@ -13,6 +13,20 @@
 
 namespace {
 
+// The whole cycle wired to fakes, with the real engine deciding.
+struct EngineCycleRig {
+    explicit EngineCycleRig(Engine& engine) : port(engine) {
+        timers.fire = [this](int id) { cycle.onTimer(id); };
+    }
+    EngineSolverPort port;
+    VirtualTimers timers;
+    FakeGame game{timers};
+    FakeView view;
+    FakeDesktop desktop;
+    PlainCycleSettings settings;
+    ControlCycle cycle{ControlCycle::Ports{timers, game, port, view, desktop, timers, settings}};
+};
+
 TEST(EngineSolverPort, ForwardsToTheEngine) {
     Engine engine;
     EngineSolverPort port(engine);
@@ -31,20 +45,13 @@ TEST(EngineSolverPort, CycleShowsAHintFromTheEngine) {
     // An empty read board: the search finds no move, the hint shows nothing, and the next
     // decision asks for the game's hint button.
     Engine engine;
-    EngineSolverPort port(engine);
-    VirtualTimers timers;
-    FakeGame game{timers};
-    FakeView view;
-    FakeDesktop desktop;
-    PlainCycleSettings settings;
-    ControlCycle cycle{ControlCycle::Ports{timers, game, port, view, desktop, timers, settings}};
-    timers.fire = [&cycle](int id) { cycle.onTimer(id); };
+    EngineCycleRig r(engine);
 
-    game.screen = StateWith({23});
-    cycle.showHint();
+    r.game.screen = StateWith({23});
+    r.cycle.showHint();
     engine.waitForSearch();
-    timers.advance(40);
-    EXPECT_FALSE(timers.armed(kHintPollTimer));
+    r.timers.advance(40);
+    EXPECT_FALSE(r.timers.armed(kHintPollTimer));
     EXPECT_EQ(engine.moveFirst(), (Point{-7, -7}));
     EXPECT_EQ(engine.decide(StateWith({23})), ActionList{23});
 }
@@ -79,14 +86,10 @@ TEST(EngineSolverPort, AMoveIsPlayedOnlyWhileTheFreshReadingStillShowsIt) {
             while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return Engine::findMove(board, slots);
         });
-        EngineSolverPort port(engine);
-        VirtualTimers timers;
-        FakeGame game{timers};
-        FakeView view;
-        FakeDesktop desktop;
-        PlainCycleSettings settings;
-        ControlCycle cycle{ControlCycle::Ports{timers, game, port, view, desktop, timers, settings}};
-        timers.fire = [&cycle](int id) { cycle.onTimer(id); };
+        EngineCycleRig r(engine);
+        VirtualTimers& timers = r.timers;
+        FakeGame& game = r.game;
+        ControlCycle& cycle = r.cycle;
         Board screen = before;
         game.onScan = [&] { engine.readBoard() = screen; };
         std::vector<PairClicks> played;
