@@ -1,18 +1,20 @@
-// The real program playing the stand-in's web page in real browsers on the suite's own Xvfb and
-// openbox: the page zoomed to 125 % before the program starts, the program resets the zoom,
-// finds the game and, for Chromium, fits its page area; AutoPlay then plays games in a row
-// through the end-of-game dialog and the site's pages between them (Firefox: to the end of the
-// first game, see its test). Presses outside the page's
-// game are counted by the page itself and by windows of the test's own beside the browser.
+// The real program playing the stand-in's web page in real browsers, each case on an Xvfb and
+// openbox of its own screen size: the page zoomed to 125 % before the program starts, the program
+// resets the zoom, finds the game and, where it applies, fits the browser's page area; AutoPlay
+// then plays a fixed number of games through the end-of-game dialog and, where the case says so,
+// the site's pages between them. Presses outside the page's game are counted by the page itself
+// and by windows of the test's own beside the browser.
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,29 +26,61 @@
 namespace {
 
 constexpr int kBrowserStartSeconds = 60;
-constexpr std::size_t kGames = 3;
 constexpr int kMsPerGame = 240000;
 
-std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, const std::string& url) {
+enum class BrowserKind { kChromium, kFirefox };
+
+// What becomes of the browser window once the program has found the game.
+enum class WindowAfter {
+    kFitted,     // its page area is the game's 848 x 600
+    kUnchanged,  // its size stays as the user left it
+};
+
+// One row of the table: a browser as a user keeps it, and what the program must do there.
+struct BrowserCase {
+    const char* name;
+    BrowserKind browser;
+    ScreenSize screen;  // the X server's screen
+    ScreenSize window;  // the browser window's size at start; {0, 0}: maximised
+    WindowAfter after;
+    std::size_t games;      // games played to their end
+    bool throughSitePages;  // after each game the site's pages are passed and the next game starts
+    std::vector<std::string> browserFlags;   // further command-line flags of the browser
+    std::vector<std::string> gameArguments;  // further arguments of the web game
+};
+
+void PrintTo(const BrowserCase& row, std::ostream* out) { *out << row.name; }
+
+bool Maximised(const BrowserCase& row) { return row.window.width == 0 && row.window.height == 0; }
+
+std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, const BrowserCase& row,
+                                         const std::string& url) {
     // The flags that keep Chromium quiet under Xvfb; a fresh profile for every run.
-    return {"chromium",
-            "--no-sandbox",
-            "--test-type",
-            "--disable-gpu",
-            "--no-first-run",
-            "--no-default-browser-check",
-            "--disable-background-networking",
-            "--disable-component-update",
-            "--disable-sync",
-            "--password-store=basic",
-            "--user-data-dir=" + profile.string(),
-            "--window-position=0,0",
-            "--window-size=870,700",
-            url};
+    std::vector<std::string> command = {"chromium",
+                                        "--no-sandbox",
+                                        "--test-type",
+                                        "--disable-gpu",
+                                        "--no-first-run",
+                                        "--no-default-browser-check",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--password-store=basic",
+                                        "--user-data-dir=" + profile.string(),
+                                        "--window-position=0,0"};
+    if (Maximised(row)) {
+        command.push_back("--start-maximized");
+    } else {
+        command.push_back("--window-size=" + std::to_string(row.window.width) + "," + std::to_string(row.window.height));
+    }
+    command.insert(command.end(), row.browserFlags.begin(), row.browserFlags.end());
+    command.push_back(url);
+    return command;
 }
 
 // Firefox ESR with a fresh profile that skips its first-run pages and questions.
-std::vector<std::string> FirefoxCommand(const std::filesystem::path& profile, const std::string& url) {
+std::vector<std::string> FirefoxCommand(const std::filesystem::path& profile, const BrowserCase& row,
+                                        const std::string& url) {
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                                           "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
@@ -55,11 +89,62 @@ std::vector<std::string> FirefoxCommand(const std::filesystem::path& profile, co
                                           "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
                                           "user_pref(\"app.update.enabled\", false);\n"
                                           "user_pref(\"browser.sessionstore.resume_from_crash\", false);\n";
-    return {"firefox-esr", "--no-remote", "--new-instance", "--profile", profile.string(), "--width", "870", "--height", "700", url};
+    std::vector<std::string> command = {"firefox-esr", "--no-remote", "--new-instance", "--profile", profile.string(),
+                                        "--width", std::to_string(row.window.width), "--height",
+                                        std::to_string(row.window.height)};
+    command.insert(command.end(), row.browserFlags.begin(), row.browserFlags.end());
+    command.push_back(url);
+    return command;
+}
+
+// What the game's log tells about the first `games` games of a run.
+struct RunFigures {
+    std::size_t ended = 0;
+    int cleared = 0;
+    int clicks = 0;
+    int onNothing = 0;
+    int withoutEffect = 0;
+    int sitePagesPassed = 0;
+    int outsideOnPage = 0;
+};
+
+RunFigures Figures(const std::vector<DealSummary>& deals, const std::vector<nlohmann::json>& events,
+                   std::size_t games) {
+    RunFigures f;
+    for (std::size_t i = 0; i < deals.size() && i < games; ++i) {
+        f.ended += deals[i].ended ? 1 : 0;
+        f.cleared += deals[i].cleared ? 1 : 0;
+        f.clicks += deals[i].clicks;
+        f.onNothing += deals[i].clicksOnNothing;
+        f.withoutEffect += deals[i].clicksNoEffect;
+    }
+    const std::string pages[] = {orchal::SitePageName(orchal::SitePage::Continue),
+                                 orchal::SitePageName(orchal::SitePage::ContinueGame),
+                                 orchal::SitePageName(orchal::SitePage::BackToGame)};
+    for (const auto& e : events) {
+        if (e.value("event", "") != "button_pressed") continue;
+        const std::string button = e.value("button", "");
+        f.sitePagesPassed += std::find(std::begin(pages), std::end(pages), button) != std::end(pages) ? 1 : 0;
+    }
+    f.outsideOnPage = CountEvents(events, "click_outside");
+    return f;
 }
 
 class Browser : public RealDesktop {
 protected:
+    void TearDown() override {
+        RealDesktop::TearDown();
+        server_.reset();
+    }
+
+    // A session on an X server of its own with this screen.
+    void OpenSessionOnScreen(ScreenSize screen) {
+        server_ = std::make_unique<XServerEnvironment>();
+        const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+        ASSERT_TRUE(server_->start(true, {"-screen", "0", size})) << server_->failure();
+        OpenSession(kFastPlay, server_->displayName());
+    }
+
     // Where the site's header band shows right of the board on the web game's page, and how it
     // looks at 100 % (the same on every screen of the game).
     static constexpr Region kHeaderCorner{796, 0, 847, 120};
@@ -85,15 +170,19 @@ protected:
 
     // The web game, the browser showing it zoomed to 125 %, then the program; the user brings the
     // browser to the front once the program's window is up. Fills secondsToFind_.
-    using Command = std::function<std::vector<std::string>(const std::string& url)>;
-    void StartAll(const Command& browserCommand, const std::vector<std::string>& gameArguments) {
-        OpenSession();
+    void StartAll(const BrowserCase& row) {
+        OpenSessionOnScreen(row.screen);
         if (HasFatalFailure()) return;
+        std::vector<std::string> gameArguments = {"--layout", "small", "--seed", "31", "--slots", "2"};
+        gameArguments.insert(gameArguments.end(), row.gameArguments.begin(), row.gameArguments.end());
         ASSERT_TRUE(session_->startWebGame(gameArguments)) << "the web game did not start";
-        ASSERT_TRUE(session_->startBrowser(browserCommand(session_->url()), kBrowserStartSeconds))
+        const auto command = row.browser == BrowserKind::kChromium
+                                 ? ChromiumCommand(dir_ / "chromium-profile", row, session_->url())
+                                 : FirefoxCommand(dir_ / "firefox-profile", row, session_->url());
+        ASSERT_TRUE(session_->startBrowser(command, kBrowserStartSeconds))
             << "the browser did not show the game; its output:\n" << session_->browserOutput();
         const WindowHandle browser = session_->gameWindow();
-        session_->moveWindow(browser, {0, 0});
+        if (!Maximised(row)) session_->moveWindow(browser, {0, 0});
         session_->raiseWindow(browser);
         ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
         // Control+plus twice: 110 %, then 125 %; the zoom bubble closes after about 3 s.
@@ -103,6 +192,7 @@ protected:
         }
         Sleep(3500);
         ASSERT_FALSE(PageAt100Percent()) << "the page was not zoomed";
+        startWindow_ = OuterRect(browser);
 
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(session_->startProgram()) << "the program did not start";
@@ -110,54 +200,88 @@ protected:
         ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 60000))
             << "the program did not find the game; status " << Status();
         secondsToFind_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // (Chromium's window may still be settling at its fitted size.)
+        // (The browser window may still be settling at its fitted size.)
         EXPECT_TRUE(WaitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
     }
 
-    // Plays `games` games with AutoPlay and checks them; prints the run's figures. With
-    // `throughSitePages` the site's pages after each game are passed and the next game starts;
-    // otherwise the run ends once the site's first page shows.
-    void PlayGames(const char* browserName, std::size_t games, bool throughSitePages) {
+    // The browser window's size once the program has prepared it.
+    void CheckWindow(const BrowserCase& row) {
+        const WindowHandle browser = session_->gameWindow();
+        ScreenRect outer = OuterRect(browser);
+        const auto width = [](const ScreenRect& r) { return r.right - r.left; };
+        const auto height = [](const ScreenRect& r) { return r.bottom - r.top; };
+        if (row.after == WindowAfter::kFitted) {
+            // Chromium's frame is 4 pixels at each side.
+            EXPECT_TRUE(WaitFor([&] {
+                outer = OuterRect(browser);
+                return width(outer) == 848 + 8;
+            }, 10000)) << "window width " << width(outer);
+        } else {
+            Sleep(3000);
+            outer = OuterRect(browser);
+            EXPECT_EQ(width(outer), width(startWindow_)) << "the window was resized";
+            EXPECT_EQ(height(outer), height(startWindow_)) << "the window was resized";
+        }
+        if (Maximised(row)) {
+            const ScreenSize screen = session_->screenSize();
+            EXPECT_EQ(width(outer), screen.width) << "the window is not maximised";
+        }
+    }
+
+    // Plays the row's games with AutoPlay and checks them; prints the row's figures.
+    void PlayGames(const BrowserCase& row) {
         // Window sizes settle within a few ticks of the fitting; the recorders go around the result.
         Sleep(3000);
         PlaceRecorders();
+        const auto start = std::chrono::steady_clock::now();
         StartAutoPlay();
         if (HasFatalFailure()) return;
-        bool played = PlayDeals(games, kMsPerGame);
-        if (played && throughSitePages) {
-            played = WaitFor([&] { return session_->deals().size() > games; }, 60000);
+        bool played = PlayDeals(row.games, kMsPerGame);
+        if (played && row.throughSitePages) {
+            played = WaitFor([&] { return session_->deals().size() > row.games; }, 60000);
         } else if (played) {
             played = WaitFor([&] { return CountEvents(session_->events(), "site_page_shown") > 0; }, 10000);
             Sleep(5000);  // AutoPlay goes on looking at the page
         }
-        const auto deals = session_->deals();
-        int cleared = 0;
-        int clicks = 0;
-        int nothing = 0;
-        int noEffect = 0;
-        for (std::size_t i = 0; i < deals.size() && i < games; ++i) {
-            cleared += deals[i].cleared ? 1 : 0;
-            clicks += deals[i].clicks;
-            nothing += deals[i].clicksOnNothing;
-            noEffect += deals[i].clicksNoEffect;
-        }
-        const int outsideOnPage = CountEvents(session_->events(), "click_outside");
+        const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+        const RunFigures f = Figures(session_->deals(), session_->events(), row.games);
         const int outsideOnDesktop = session_->pressesReceived();
-        std::printf("%s: games ended %zu, cleared %d, clicks %d (on nothing %d, without effect %d), "
-                    "presses beside the game on the page %d, on the test's windows %d, game found %.1f s after start\n",
-                    browserName, std::min(deals.size(), games), cleared, clicks, nothing, noEffect, outsideOnPage,
-                    outsideOnDesktop, secondsToFind_);
+        std::printf("| %s | games ended %zu, cleared %d | site pages passed %d | clicks %d: on nothing %d, "
+                    "without effect %d, beside the game on the page %d, on the test's windows %d | "
+                    "game found %.1f s after start, played in %.1f min |\n",
+                    row.name, f.ended, f.cleared, f.sitePagesPassed, f.clicks, f.onNothing, f.withoutEffect,
+                    f.outsideOnPage, outsideOnDesktop, secondsToFind_, minutes);
+        if (f.onNothing + f.withoutEffect > 0) PrintBadClicks();
         ASSERT_TRUE(played) << "a game or the site's pages after it stalled; status " << Status();
-        EXPECT_GE(CountEvents(session_->events(), "site_page_shown"), static_cast<int>(throughSitePages ? games : 1));
-        EXPECT_EQ(cleared, static_cast<int>(games));
-        EXPECT_EQ(nothing, 0);
-        EXPECT_EQ(outsideOnPage, 0) << "presses landed on the page outside the game";
+        EXPECT_EQ(f.ended, row.games);
+        EXPECT_EQ(f.cleared, static_cast<int>(row.games));
+        // Two pages (CONTINUE, then CONTINUE GAME or BACK TO GAME) after each game.
+        if (row.throughSitePages) {
+            EXPECT_GE(f.sitePagesPassed, static_cast<int>(2 * row.games));
+        }
+        EXPECT_EQ(f.onNothing, 0);
+        EXPECT_EQ(f.withoutEffect, 0);
+        EXPECT_EQ(f.outsideOnPage, 0) << "presses landed on the page outside the game";
         EXPECT_EQ(outsideOnDesktop, 0) << "presses landed outside the browser";
         EXPECT_TRUE(session_->programRunning());
         EXPECT_TRUE(session_->setAutoPlay(false, 10));
         EXPECT_EQ(session_->endProgram(), 0);
     }
 
+    // The log around each click that hit nothing or changed nothing.
+    void PrintBadClicks() {
+        const auto events = session_->events();
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const bool bad = events[i].value("event", "") == "no_effect" ||
+                             (events[i].value("event", "") == "click" && events[i].value("hit", "") == "nothing");
+            if (!bad) continue;
+            for (std::size_t k = i >= 3 ? i - 3 : 0; k <= i; ++k) std::printf("  %s\n", events[k].dump().c_str());
+            std::printf("  --\n");
+        }
+    }
+
+    std::unique_ptr<XServerEnvironment> server_;
+    ScreenRect startWindow_{};
     double secondsToFind_ = 0;
 };
 
@@ -170,26 +294,25 @@ TEST_F(Browser, ABrowserThatDoesNotStartFailsWithItsOwnOutput) {
     EXPECT_NE(session_->browserOutput().find("cannot open display"), std::string::npos);
 }
 
-TEST_F(Browser, ChromiumZoomedTo125PercentIsResetFittedAndPlayedGameAfterGame) {
-    StartAll([&](const std::string& url) { return ChromiumCommand(dir_ / "chromium-profile", url); }, {"--layout", "small", "--seed", "31", "--slots", "2"});
+class BrowserCases : public Browser, public ::testing::WithParamInterface<BrowserCase> {};
+
+TEST_P(BrowserCases, GamesArePlayedWithoutAStrayClick) {
+    const BrowserCase& row = GetParam();
+    StartAll(row);
     if (HasFatalFailure()) return;
-    // The page area settles at the game's size.
-    ScreenRect outer = OuterRect(session_->gameWindow());
-    EXPECT_TRUE(WaitFor([&] {
-        outer = OuterRect(session_->gameWindow());
-        return outer.right - outer.left == 848 + 8;
-    }, 10000)) << "window width " << outer.right - outer.left;
-    PlayGames("Chromium", kGames, true);
+    CheckWindow(row);
+    PlayGames(row);
 }
 
 // Firefox gets the discovery and the zoom reset but no page-area fitting, and without a fitted
 // page area the site's pages have no stand-in for the help button: the game is played to its
 // end and PLAY AGAIN pressed, the site's page that follows is not played.
-TEST_F(Browser, FirefoxZoomedTo125PercentIsResetAndAGamePlayedToItsEnd) {
-    StartAll([&](const std::string& url) { return FirefoxCommand(dir_ / "firefox-profile", url); },
-             {"--layout", "small", "--seed", "31", "--slots", "2"});
-    if (HasFatalFailure()) return;
-    PlayGames("Firefox ESR", 1, false);
-}
+const BrowserCase kCases[] = {
+    {"Chromium870x700", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 3, true, {}, {}},
+    {"Firefox870x700", BrowserKind::kFirefox, {1280, 1024}, {870, 700}, WindowAfter::kUnchanged, 1, false, {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BrowserCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BrowserCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

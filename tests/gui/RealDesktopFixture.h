@@ -71,10 +71,11 @@ protected:
         ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << "the program did not find the game";
     }
 
-    // A session on the suite's display with the program's ini file; nothing started yet.
-    void OpenSession(const std::string& ini = kFastPlay) {
+    // A session on the suite's display (or on `display`) with the program's ini file; nothing
+    // started yet.
+    void OpenSession(const std::string& ini = kFastPlay, const std::string& display = {}) {
         SessionOptions options;
-        options.display = TestXServer()->displayName();
+        options.display = display.empty() ? TestXServer()->displayName() : display;
         options.workDirectory = dir_;
         options.program = WENDREL_PROGRAM;
         options.orchal = ORCHAL_BINARY;
