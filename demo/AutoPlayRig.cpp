@@ -116,16 +116,6 @@ orchal::GameConfig ConfigFor(const RigOptions& o) {
     return config;
 }
 
-Settings SettingsFor(const RigOptions& o) {
-    Settings s;
-    s.playSpeed = o.playSpeed;
-    s.alwaysPlayAgain = o.alwaysPlayAgain;
-    s.endOnSeason = o.endOnSeason;
-    s.planAhead = o.planAhead;
-    s.alwaysHint = false;
-    return s;
-}
-
 constexpr ScreenRect kBrowserRect{20, 40, 880, 740};  // 860 x 700
 constexpr std::int32_t kBrowserChromeHeight = 80;      // tab strip and address bar above the page
 constexpr std::int32_t kPageWidth = 848;
@@ -139,7 +129,7 @@ struct AutoPlayRig::Impl {
           game(ConfigFor(o)),
           timers(desktop),
           random(o.seed),
-          settings(SettingsFor(o)),
+          settings(o.settings),
           cycleSettings(settings),
           screen(GameScreen::Platform{desktop, desktop, desktop, timers, random}, engine, settings),
           port(screen),

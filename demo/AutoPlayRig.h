@@ -12,12 +12,19 @@
 
 #include "imaging/PixelBitmap.h"
 #include "platform/memory/MemoryDesktop.h"
+#include "settings/Settings.h"
 #include "sim/OrchalGame.h"
 
 class ControlCycle;
 class Engine;
 class GameScreen;
-struct Settings;
+
+inline Settings RigSettings() {
+    Settings settings;
+    settings.playSpeed = 1;
+    settings.alwaysHint = false;
+    return settings;
+}
 
 struct RigOptions {
     std::uint32_t seed = 1;
@@ -26,10 +33,8 @@ struct RigOptions {
     bool showIntro = false;
     bool browserMode = false;
     int playAgainLayout = 0;        // 0 alternate, 1 or 2 fixed
-    std::int32_t endOnSeason = 0;   // "End game in a season": 0 none, 1 spring, 2 winter, 3 autumn, 4 summer
-    std::int32_t playSpeed = 1;
-    bool alwaysPlayAgain = true;
-    bool planAhead = false;         // the engine's plan-ahead mode
+    // The user's options: the program's defaults at the fastest speed and without hints.
+    Settings settings = RigSettings();
     int deals = 1;                  // the run ends once this many deals have ended
     // Virtual time after which a run that has not ended its deals counts as stuck.
     std::uint32_t timeLimitMs = 30u * 60u * 1000u;

@@ -8,41 +8,11 @@ std::int32_t listIndex(std::int32_t value, std::size_t items) {
     return value >= 0 && static_cast<std::size_t>(value) < items ? value : -1;
 }
 
-OptionsValues valuesOf(const Settings& s) {
-    OptionsValues v;
-    v.speed = s.playSpeed;
-    v.alwaysOnTop = s.alwaysOnTop;
-    v.alwaysHint = s.alwaysHint;
-    v.minimizeToTray = s.minimizeToTray;
-    v.alwaysPlayAgain = s.alwaysPlayAgain;
-    v.playTime = listIndex(s.playTime, ProgramOptionsForm::kPlayTimeItems.size());
-    v.playSoundOnStart = s.playSoundOnStart;
-    v.soundFile = s.soundFile;
-    v.season = listIndex(s.endOnSeason, ProgramOptionsForm::kSeasonItems.size());
-    v.matchSeasons = s.matchSeasons;
-    v.matchFlowers = s.matchFlowers;
-    v.showHighlightedMatches = s.showHighlightedMatches;
-    v.showAllMatches = s.showAllMatches;
-    v.planAhead = s.planAhead;
-    return v;
-}
-
-Settings settingsOf(const OptionsValues& v) {
-    Settings s;
-    s.playSpeed = v.speed;
-    s.alwaysOnTop = v.alwaysOnTop;
-    s.alwaysHint = v.alwaysHint;
-    s.minimizeToTray = v.minimizeToTray;
-    s.alwaysPlayAgain = v.alwaysPlayAgain;
-    s.playTime = v.playTime;
-    s.playSoundOnStart = v.playSoundOnStart;
-    s.soundFile = v.soundFile;
-    s.endOnSeason = v.season;
-    s.matchSeasons = v.matchSeasons;
-    s.matchFlowers = v.matchFlowers;
-    s.showHighlightedMatches = v.showHighlightedMatches;
-    s.showAllMatches = v.showAllMatches;
-    s.planAhead = v.planAhead;
+// The settings as the dialog's controls show them: a play time or season outside its list
+// selects nothing.
+Settings valuesOf(Settings s) {
+    s.playTime = listIndex(s.playTime, ProgramOptionsForm::kPlayTimeItems.size());
+    s.endOnSeason = listIndex(s.endOnSeason, ProgramOptionsForm::kSeasonItems.size());
     return s;
 }
 
@@ -54,7 +24,7 @@ ProgramOptionsForm::ProgramOptionsForm(Settings& settings) {
 }
 
 std::string ProgramOptionsForm::speedCaption() const {
-    return "Play Speed        " + std::to_string(values_.speed) + "  ";
+    return "Play Speed        " + std::to_string(values_.playSpeed) + "  ";
 }
 
 void ProgramOptionsForm::playAgainClicked(bool wasChecked) {
@@ -78,7 +48,7 @@ std::optional<std::string> ProgramOptionsForm::save(CConfig& config) const {
     if (config.iniPath().empty()) {
         return "The program's folder is unknown, so there is no settings file to save the options to.";
     }
-    if (saveSettings(settingsOf(values_), config)) return std::nullopt;
+    if (saveSettings(values_, config)) return std::nullopt;
 
     const std::string path = config.iniPath().string();
     if (const auto reason = UnusableSettingsFileReason(readIniFile(config.iniPath()).state)) {

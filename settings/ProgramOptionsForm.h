@@ -13,27 +13,6 @@
 #include "settings/Config.h"
 #include "settings/Settings.h"
 
-// What the dialog's controls hold. A list index is -1 while nothing is selected.
-struct OptionsValues {
-    std::int32_t speed = 0;  // slider position, 1 (fast) to 10 (slow)
-    bool alwaysOnTop = false;
-    bool alwaysHint = false;
-    bool minimizeToTray = false;
-    bool alwaysPlayAgain = false;
-    std::int32_t playTime = -1;  // index into kPlayTimeItems
-    bool playSoundOnStart = false;
-    std::string soundFile;
-    std::int32_t season = -1;  // index into kSeasonItems
-    // Hidden check boxes: kept and written back, never shown.
-    bool matchSeasons = false;
-    bool matchFlowers = false;
-    bool showHighlightedMatches = false;
-    bool showAllMatches = false;
-    bool planAhead = false;
-
-    friend bool operator==(const OptionsValues&, const OptionsValues&) = default;
-};
-
 class ProgramOptionsForm {
 public:
     static constexpr std::array<std::string_view, 7> kPlayTimeItems{
@@ -48,8 +27,12 @@ public:
     // every value is copied; a play time or season outside its list selects nothing.
     explicit ProgramOptionsForm(Settings& settings);
 
-    OptionsValues& values() { return values_; }
-    const OptionsValues& values() const { return values_; }
+    // What the dialog's controls hold: playSpeed is the slider position, playTime and endOnSeason
+    // are indices into kPlayTimeItems and kSeasonItems, -1 while nothing is selected. The hidden
+    // check boxes (matchSeasons, matchFlowers, showHighlightedMatches, showAllMatches, planAhead)
+    // are kept and written back, never shown.
+    Settings& values() { return values_; }
+    const Settings& values() const { return values_; }
 
     // The sound file edit and its play and browse buttons.
     bool soundControlsEnabled() const { return values_.playSoundOnStart; }
@@ -74,5 +57,5 @@ public:
     std::optional<std::string> save(CConfig& config) const;
 
 private:
-    OptionsValues values_;
+    Settings values_;
 };

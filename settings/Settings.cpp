@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include <type_traits>
+
 namespace {
 
 std::string flag(bool value) { return value ? "1" : "0"; }
@@ -24,25 +26,21 @@ std::string windowsDirectory(std::string_view base) {
 }  // namespace
 
 void loadSettings(Settings& s, const CConfig& config) {
-    s.playSpeed = config.getInt("SPEED", "PlaySpeed:", 2);
-
-    s.alwaysHint = config.getInt("GENERAL", "AlwaysHint:", 1) != 0;
-    s.minimizeToTray = config.getInt("GENERAL", "MinimizeToTray:", 0) != 0;
-    s.alwaysOnTop = config.getInt("GENERAL", "AlwaysOnTop:", 1) != 0;
-
-    s.alwaysPlayAgain = config.getInt("AUTO-PLAY", "AlwaysPlayAgain:", 1) != 0;
-    s.playTime = config.getInt("AUTO-PLAY", "PlayTime:", 6);
-
-    s.playSoundOnStart = config.getInt("SOUND", "PlaySoundOnStart2:", 0) != 0;
-    s.soundFile = config.getString("SOUND", "SoundFile:", kDefaultSoundFile);
-
-    s.endOnSeason = config.getInt("GAME", "end_onseason", 0);
-    s.planAhead = config.getInt("GAME", "PlanAhead:", 0) != 0;
-
-    s.matchSeasons = config.getInt("BADGE", "Seasons:", 0) != 0;
-    s.matchFlowers = config.getInt("BADGE", "Flowers:", 0) != 0;
-    s.showAllMatches = config.getInt("BADGE", "Avail:", 0) != 0;
-    s.showHighlightedMatches = config.getInt("BADGE", "highlite:", 0) != 0;
+    const Settings defaults;
+    for (const SettingsKey& k : kSettingsKeys) {
+        std::visit(
+            [&](auto field) {
+                using Value = std::remove_cvref_t<decltype(s.*field)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    s.*field = config.getString(k.section, k.key, defaults.*field);
+                } else if constexpr (std::is_same_v<Value, bool>) {
+                    s.*field = config.getInt(k.section, k.key, defaults.*field ? 1 : 0) != 0;
+                } else {
+                    s.*field = config.getInt(k.section, k.key, defaults.*field);
+                }
+            },
+            k.field);
+    }
 
     if (s.playSpeed < 1 || s.playSpeed > 10) s.playSpeed = 2;
     if (s.playTime < 6) s.alwaysPlayAgain = true;  // a time limit needs playing on
@@ -54,22 +52,24 @@ void loadSettings(Settings& settings) {
 }
 
 std::vector<IniEntry> settingsEntries(const Settings& v) {
-    return {
-        {"SPEED", "PlaySpeed:", std::to_string(v.playSpeed)},
-        {"GENERAL", "AlwaysHint:", flag(v.alwaysHint)},
-        {"GENERAL", "MinimizeToTray:", flag(v.minimizeToTray)},
-        {"GENERAL", "AlwaysOnTop:", flag(v.alwaysOnTop)},
-        {"AUTO-PLAY", "AlwaysPlayAgain:", flag(v.alwaysPlayAgain)},
-        {"AUTO-PLAY", "PlayTime:", std::to_string(v.playTime)},
-        {"SOUND", "PlaySoundOnStart2:", flag(v.playSoundOnStart)},
-        {"SOUND", "SoundFile:", v.soundFile},
-        {"GAME", "end_onseason", std::to_string(v.endOnSeason)},
-        {"BADGE", "Seasons:", flag(v.matchSeasons)},
-        {"BADGE", "Flowers:", flag(v.matchFlowers)},
-        {"BADGE", "Avail:", flag(v.showAllMatches)},
-        {"BADGE", "highlite:", flag(v.showHighlightedMatches)},
-        {"GAME", "PlanAhead:", flag(v.planAhead)},
-    };
+    std::vector<IniEntry> entries;
+    entries.reserve(kSettingsKeys.size());
+    for (const SettingsKey& k : kSettingsKeys) {
+        std::string value = std::visit(
+            [&](auto field) {
+                using Value = std::remove_cvref_t<decltype(v.*field)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    return v.*field;
+                } else if constexpr (std::is_same_v<Value, bool>) {
+                    return flag(v.*field);
+                } else {
+                    return std::to_string(v.*field);
+                }
+            },
+            k.field);
+        entries.push_back({std::string(k.section), std::string(k.key), std::move(value)});
+    }
+    return entries;
 }
 
 bool saveSettings(const Settings& values, CConfig& config) {

@@ -1,17 +1,19 @@
 #pragma once
 // The user's options and their ini keys.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "settings/Config.h"
 
 inline constexpr std::string_view kDefaultSoundFile = "Kestavo.wav";
 
-// The options with their initial values (which hold until the first load): the thirteen of the
-// options dialog, then the plan-ahead mode.
+// The options with their initial values, which are also the values of keys missing from the ini
+// file: the thirteen of the options dialog, then the plan-ahead mode.
 struct Settings {
     std::int32_t playSpeed = 2;         // 1 (fast) to 10 (slow)
     bool alwaysHint = true;
@@ -31,15 +33,41 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// One ini key: its section, its name and the field that holds its value. A boolean is stored as
+// an integer, 0 for false; a missing key gives the field's initial value in Settings.
+struct SettingsKey {
+    std::string_view section;
+    std::string_view key;
+    std::variant<std::int32_t Settings::*, bool Settings::*, std::string Settings::*> field;
+};
+
+// Every key in the order it is saved: the thirteen of the options dialog (SPEED, GENERAL,
+// AUTO-PLAY, SOUND, GAME, BADGE), then "PlanAhead:" in GAME.
+inline constexpr std::array<SettingsKey, 14> kSettingsKeys{{
+    {"SPEED", "PlaySpeed:", &Settings::playSpeed},
+    {"GENERAL", "AlwaysHint:", &Settings::alwaysHint},
+    {"GENERAL", "MinimizeToTray:", &Settings::minimizeToTray},
+    {"GENERAL", "AlwaysOnTop:", &Settings::alwaysOnTop},
+    {"AUTO-PLAY", "AlwaysPlayAgain:", &Settings::alwaysPlayAgain},
+    {"AUTO-PLAY", "PlayTime:", &Settings::playTime},
+    {"SOUND", "PlaySoundOnStart2:", &Settings::playSoundOnStart},
+    {"SOUND", "SoundFile:", &Settings::soundFile},
+    {"GAME", "end_onseason", &Settings::endOnSeason},
+    {"BADGE", "Seasons:", &Settings::matchSeasons},
+    {"BADGE", "Flowers:", &Settings::matchFlowers},
+    {"BADGE", "Avail:", &Settings::showAllMatches},
+    {"BADGE", "highlite:", &Settings::showHighlightedMatches},
+    {"GAME", "PlanAhead:", &Settings::planAhead},
+}};
+
 // Fills every field from the ini file (missing keys take their defaults), then corrects
 // playSpeed outside 1..10 to 2 and turns alwaysPlayAgain on when playTime is below 6.
 // No other value is corrected.
 void loadSettings(Settings& settings, const CConfig& config);
 void loadSettings(Settings& settings);  // the ini file of CConfig()
 
-// The keys in the order they are saved: the thirteen of the options dialog (SPEED, GENERAL,
-// AUTO-PLAY, SOUND, GAME, BADGE), then "PlanAhead:" in GAME. Booleans become 0 or 1 and integers decimal text, written as given: the options
-// dialog passes -1 for a list without a selection.
+// The keys of kSettingsKeys in their order with their values. Booleans become 0 or 1 and integers
+// decimal text, written as given: the options dialog passes -1 for a list without a selection.
 std::vector<IniEntry> settingsEntries(const Settings& values);
 
 // Writes settingsEntries(values) with one replacement of the ini file. False when nothing

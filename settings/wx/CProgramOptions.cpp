@@ -154,7 +154,7 @@ void CProgramOptions::build(const wxBitmap& playIcon, const wxBitmap& browseIcon
 }
 
 void CProgramOptions::toControls() {
-    const OptionsValues& v = form_.values();
+    const Settings& v = form_.values();
     alwaysOnTop_->SetValue(v.alwaysOnTop);
     alwaysHint_->SetValue(v.alwaysHint);
     minimizeToTray_->SetValue(v.minimizeToTray);
@@ -162,9 +162,9 @@ void CProgramOptions::toControls() {
     Select(*playTime_, v.playTime);
     playSound_->SetValue(v.playSoundOnStart);
     soundFile_->ChangeValue(wxString::FromUTF8(v.soundFile));
-    speed_->SetValue(v.speed);
-    Select(*season_, v.season);
-    if (v.season < 0) season_->ChangeValue("");
+    speed_->SetValue(v.playSpeed);
+    Select(*season_, v.endOnSeason);
+    if (v.endOnSeason < 0) season_->ChangeValue("");
     matchSeasons_->SetValue(v.matchSeasons);
     matchFlowers_->SetValue(v.matchFlowers);
     showHighlighted_->SetValue(v.showHighlightedMatches);
@@ -180,7 +180,7 @@ void CProgramOptions::toControls() {
 }
 
 void CProgramOptions::fromControls() {
-    OptionsValues& v = form_.values();
+    Settings& v = form_.values();
     v.alwaysOnTop = alwaysOnTop_->GetValue();
     v.alwaysHint = alwaysHint_->GetValue();
     v.minimizeToTray = minimizeToTray_->GetValue();
@@ -188,8 +188,8 @@ void CProgramOptions::fromControls() {
     v.playTime = Selected(*playTime_);
     v.playSoundOnStart = playSound_->GetValue();
     v.soundFile = soundFile_->GetValue().utf8_string();
-    v.speed = speed_->GetValue();
-    v.season = Selected(*season_);
+    v.playSpeed = speed_->GetValue();
+    v.endOnSeason = Selected(*season_);
     v.matchSeasons = matchSeasons_->GetValue();
     v.matchFlowers = matchFlowers_->GetValue();
     v.showHighlightedMatches = showHighlighted_->GetValue();
@@ -235,7 +235,7 @@ void CProgramOptions::onPlayTime(wxCommandEvent&) {
 }
 
 void CProgramOptions::onSpeed(wxCommandEvent&) {
-    form_.values().speed = speed_->GetValue();
+    form_.values().playSpeed = speed_->GetValue();
     speedGroup_->SetLabel(form_.speedCaption());
 }
 

@@ -46,7 +46,7 @@ TEST(AutoPlayScenario, EndOfGameDialogStopsAutoPlayWithoutPlayAgain) {
     RigOptions options;
     options.seed = kClearableSeed;
     options.slots = 3;
-    options.alwaysPlayAgain = false;
+    options.settings.alwaysPlayAgain = false;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
     ExpectCleanRun(r, "no play again");
@@ -91,7 +91,7 @@ TEST(AutoPlayScenario, PlanAheadClearsTheDealTheHighestPairGivesUp) {
     RigOptions options;
     options.seed = 1000;  // the highest-pair search finds no pair after 41 pairs (above)
     options.slots = 2;
-    options.planAhead = true;
+    options.settings.planAhead = true;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
     ExpectCleanRun(r, "plan ahead");
@@ -105,7 +105,7 @@ TEST(AutoPlayScenario, PlanAheadClearsTheDealTheHighestPairGivesUp) {
 TEST(AutoPlayScenario, SeasonOptionEndsTheGameInWinter) {
     RigOptions options;
     options.seed = 5;
-    options.endOnSeason = 2;  // winter
+    options.settings.endOnSeason = 2;  // winter
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
     ExpectCleanRun(r, "season");
@@ -212,7 +212,7 @@ void PlaySeededDeals(int deals, bool planAhead) {
             RigOptions options;
             options.seed = 1000 + static_cast<std::uint32_t>(i);
             options.slots = slots;
-            options.planAhead = planAhead;
+            options.settings.planAhead = planAhead;
             options.origin = {25 + (i * 7) % 40, 605 + (i * 11) % 50};
             AutoPlayRig rig(options);
             const RigResult r = rig.run();

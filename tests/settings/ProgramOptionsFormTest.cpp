@@ -90,9 +90,9 @@ TEST(ProgramOptionsForm, OpeningShowsTheSettingsAndCorrectsOnlyTheSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenedForm opened(c.ini);
-        EXPECT_EQ(opened.form->values().speed, c.speed);
+        EXPECT_EQ(opened.form->values().playSpeed, c.speed);
         EXPECT_EQ(opened.form->values().playTime, c.playTime);
-        EXPECT_EQ(opened.form->values().season, c.season);
+        EXPECT_EQ(opened.form->values().endOnSeason, c.season);
         EXPECT_EQ(opened.settings.playSpeed, c.settingsSpeed);
     }
 
@@ -101,7 +101,7 @@ TEST(ProgramOptionsForm, OpeningShowsTheSettingsAndCorrectsOnlyTheSpeed) {
     settings.playSpeed = 11;
     const ProgramOptionsForm form(settings);
     EXPECT_EQ(settings.playSpeed, 2);
-    EXPECT_EQ(form.values().speed, 2);
+    EXPECT_EQ(form.values().playSpeed, 2);
 }
 
 TEST(ProgramOptionsForm, AnIndexWithoutSelectionIsWrittenAsMinusOne) {
@@ -118,7 +118,7 @@ TEST(ProgramOptionsForm, AnIndexWithoutSelectionIsWrittenAsMinusOne) {
 
 TEST(ProgramOptionsForm, PlayTimeGoesTogetherWithPlayingAgain) {
     OpenedForm opened("");
-    OptionsValues& v = opened.form->values();
+    Settings& v = opened.form->values();
     EXPECT_TRUE(opened.form->playTimeEnabled());
 
     // "4 hour" selected, then "Always play again" unchecked: the list is disabled and shows
@@ -151,15 +151,15 @@ TEST(ProgramOptionsForm, PlayTimeGoesTogetherWithPlayingAgain) {
 TEST(ProgramOptionsForm, SpeedCaptionFollowsTheSlider) {
     OpenedForm opened("");
     EXPECT_EQ(opened.form->speedCaption(), "Play Speed        2  ");
-    opened.form->values().speed = 10;
+    opened.form->values().playSpeed = 10;
     EXPECT_EQ(opened.form->speedCaption(), "Play Speed        10  ");
-    opened.form->values().speed = 1;
+    opened.form->values().playSpeed = 1;
     EXPECT_EQ(opened.form->speedCaption(), "Play Speed        1  ");
 }
 
 TEST(ProgramOptionsForm, DisabledSoundControlsStillWriteTheFileName) {
     OpenedForm opened("[SOUND]\nPlaySoundOnStart2:=1\nSoundFile:=a.wav\n");
-    OptionsValues& v = opened.form->values();
+    Settings& v = opened.form->values();
     EXPECT_TRUE(opened.form->soundControlsEnabled());
     v.playSoundOnStart = false;
     EXPECT_FALSE(opened.form->soundControlsEnabled());
@@ -171,7 +171,7 @@ TEST(ProgramOptionsForm, DisabledSoundControlsStillWriteTheFileName) {
 
 TEST(ProgramOptionsForm, PlayButtonResolvesTheFileAgainstTheProgramFolder) {
     OpenedForm opened("");
-    OptionsValues& v = opened.form->values();
+    Settings& v = opened.form->values();
     EXPECT_EQ(opened.form->soundToPlay("/opt/wendrel"), "/opt/wendrel/Kestavo.wav");
     v.soundFile = "sounds/x.wav";
     EXPECT_EQ(opened.form->soundToPlay("/opt/wendrel"), "/opt/wendrel/sounds/x.wav");
@@ -183,10 +183,10 @@ TEST(ProgramOptionsForm, PlayButtonResolvesTheFileAgainstTheProgramFolder) {
 
 TEST(ProgramOptionsForm, DefaultSetsTheInitialValuesAndWritesNothing) {
     OpenedForm opened(kAllKeysInOrder);
-    OptionsValues& v = opened.form->values();
+    Settings& v = opened.form->values();
     v.soundFile = "elsewhere.wav";
     opened.form->restoreDefaults();
-    EXPECT_EQ(v.speed, 2);
+    EXPECT_EQ(v.playSpeed, 2);
     EXPECT_TRUE(v.alwaysHint);
     EXPECT_FALSE(v.minimizeToTray);
     EXPECT_TRUE(v.alwaysOnTop);
@@ -194,7 +194,7 @@ TEST(ProgramOptionsForm, DefaultSetsTheInitialValuesAndWritesNothing) {
     EXPECT_EQ(v.playTime, 6);
     EXPECT_FALSE(v.playSoundOnStart);
     EXPECT_EQ(v.soundFile, "Kestavo.wav");
-    EXPECT_EQ(v.season, 0);
+    EXPECT_EQ(v.endOnSeason, 0);
     EXPECT_FALSE(v.matchSeasons || v.matchFlowers || v.showHighlightedMatches || v.showAllMatches);
     EXPECT_EQ(opened.form->speedCaption(), "Play Speed        2  ");
     EXPECT_FALSE(opened.form->soundControlsEnabled());
@@ -237,8 +237,8 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
         SCOPED_TRACE(c.name);
         OpenedForm opened(kAllKeysInOrder);
         opened.form->values().soundFile = c.soundFile;
-        opened.form->values().speed = 9;
-        const OptionsValues before = opened.form->values();
+        opened.form->values().playSpeed = 9;
+        const Settings before = opened.form->values();
         std::filesystem::permissions(opened.dir.path(), c.folder);
         EXPECT_TRUE(RunUnprivileged([&] {
             const std::optional<std::string> failure = opened.form->save(opened.config);
