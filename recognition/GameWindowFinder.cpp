@@ -83,6 +83,7 @@ bool GameWindowFinder::isCandidate(WindowHandle window) const {
         if (Contains(className, skipped)) return false;
     }
     if (Contains(title, kSkippedTitle)) return false;
+    if (IsBrowserWindowClass(className, windows_.browserClassNames()) && !Contains(title, kGameTitle)) return false;
     ScreenRect outer;
     if (!windows_.windowRect(window, outer)) return false;
     return outer.right - outer.left > kMinWidthExclusive && outer.bottom - outer.top > kMinHeightExclusive;

@@ -18,6 +18,9 @@
 const std::vector<std::string_view>& SkippedWindowClasses();
 // A window whose title contains this is never taken either.
 inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
+// The game's name as a browser shows it in the title of the window whose active tab shows the
+// game. A browser window without it shows another page and is never taken for the game.
+inline constexpr std::string_view kGameTitle = "Mahjong Orchal";
 
 // Browser main windows: the class contains "IEFrame", "Chrome_WidgetWin_1" or
 // "MozillaWindowClass", or a browser class name of the window system (`platform`).

@@ -36,6 +36,14 @@ enum class WindowAfter {
     kUnchanged,  // its size stays as the user left it
 };
 
+// What else the desktop shows when the program starts.
+enum class Scene {
+    kGameOnly,  // the game's browser window, in front, its page zoomed to 125 %
+    // A second window of the same browser, showing another page, beside the game's and active;
+    // the game's page at 100 % (its zoom reset waits until its window is in front)
+    kSecondWindowActive,
+};
+
 // One row of the table: a browser as a user keeps it, and what the program must do there.
 struct BrowserCase {
     const char* name;
@@ -47,27 +55,33 @@ struct BrowserCase {
     bool throughSitePages;  // after each game the site's pages are passed and the next game starts
     std::vector<std::string> browserFlags;   // further command-line flags of the browser
     std::vector<std::string> gameArguments;  // further arguments of the web game
+    Scene scene = Scene::kGameOnly;
 };
 
 void PrintTo(const BrowserCase& row, std::ostream* out) { *out << row.name; }
 
 bool Maximised(const BrowserCase& row) { return row.window.width == 0 && row.window.height == 0; }
 
+// Chromium with the flags that keep it quiet under Xvfb, on this profile (a fresh one for every
+// run; a second start on the same profile opens its window in the running browser).
+std::vector<std::string> ChromiumBaseCommand(const std::filesystem::path& profile) {
+    return {"chromium",
+            "--no-sandbox",
+            "--test-type",
+            "--disable-gpu",
+            "--no-first-run",
+            "--no-default-browser-check",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--password-store=basic",
+            "--user-data-dir=" + profile.string()};
+}
+
 std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, const BrowserCase& row,
                                          const std::string& url) {
-    // The flags that keep Chromium quiet under Xvfb; a fresh profile for every run.
-    std::vector<std::string> command = {"chromium",
-                                        "--no-sandbox",
-                                        "--test-type",
-                                        "--disable-gpu",
-                                        "--no-first-run",
-                                        "--no-default-browser-check",
-                                        "--disable-background-networking",
-                                        "--disable-component-update",
-                                        "--disable-sync",
-                                        "--password-store=basic",
-                                        "--user-data-dir=" + profile.string(),
-                                        "--window-position=0,0"};
+    std::vector<std::string> command = ChromiumBaseCommand(profile);
+    command.push_back("--window-position=0,0");
     if (Maximised(row)) {
         command.push_back("--start-maximized");
     } else {
@@ -168,8 +182,35 @@ protected:
         return false;
     }
 
-    // The web game, the browser showing it zoomed to 125 %, then the program; the user brings the
-    // browser to the front once the program's window is up. Fills secondsToFind_.
+    // A second Chromium window (of the running browser) showing another page, at `area` and in
+    // front of the others.
+    WindowHandle OpenSecondChromiumWindow(const Region& area) {
+        const std::string title = "Notes - Chromium";
+        std::vector<std::string> command = ChromiumBaseCommand(dir_ / "chromium-profile");
+        command.insert(command.end(), {"--new-window", "data:text/html,<title>Notes</title><p>notes</p>"});
+        const std::string output = (dir_ / "second-window.out").string();
+        pid_t opener = StartChildProcess(command, session_->displayName(), output);
+        WindowHandle other = kNoWindow;
+        if (!WaitFor([&] { return (other = session_->findWindow(title)) != kNoWindow; }, 30000)) {
+            std::string titles;
+            for (WindowHandle w : session_->desktop().topLevelWindows())
+                titles += " \"" + session_->desktop().windowTitle(w) + "\"";
+            std::ifstream in(output);
+            ADD_FAILURE() << "no second window; windows:" << titles << "\nits output:\n" << in.rdbuf();
+        }
+        WaitFor([&] { return ChildExited(opener); }, 10000);
+        StopChildProcess(opener);
+        if (other == kNoWindow) return other;
+        session_->moveWindow(other, {area.left, area.top});
+        session_->desktop().resizeWindow(other, area.right - area.left + 1, area.bottom - area.top + 1);
+        session_->raiseWindow(other);
+        EXPECT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == other; }, 5000));
+        return other;
+    }
+
+    // The web game, the browser showing it, then the program; the user brings the browser to the
+    // front once the program's window is up (or, with a second window, that one). Fills
+    // secondsToFind_.
     void StartAll(const BrowserCase& row) {
         OpenSessionOnScreen(row.screen);
         if (HasFatalFailure()) return;
@@ -185,21 +226,31 @@ protected:
         if (!Maximised(row)) session_->moveWindow(browser, {0, 0});
         session_->raiseWindow(browser);
         ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
-        // Control+plus twice: 110 %, then 125 %; the zoom bubble closes after about 3 s.
-        for (int i = 0; i < 2; ++i) {
-            session_->pressKeys({XK_Control_L, XK_equal});
-            Sleep(500);
+        WindowHandle front = browser;
+        if (row.scene == Scene::kSecondWindowActive) {
+            const ScreenRect game = OuterRect(browser);
+            front = OpenSecondChromiumWindow({game.right + 10, 0, game.right + 509, 699});
+            ASSERT_NE(front, kNoWindow);
+        } else {
+            // Control+plus twice: 110 %, then 125 %; the zoom bubble closes after about 3 s.
+            for (int i = 0; i < 2; ++i) {
+                session_->pressKeys({XK_Control_L, XK_equal});
+                Sleep(500);
+            }
+            Sleep(3500);
+            ASSERT_FALSE(PageAt100Percent()) << "the page was not zoomed";
         }
-        Sleep(3500);
-        ASSERT_FALSE(PageAt100Percent()) << "the page was not zoomed";
         startWindow_ = OuterRect(browser);
 
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(session_->startProgram()) << "the program did not start";
-        session_->raiseWindow(browser);
+        session_->raiseWindow(front);
         ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 60000))
             << "the program did not find the game; status " << Status();
         secondsToFind_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (front != browser) {
+            EXPECT_EQ(session_->desktop().foregroundWindow(), front) << "the user's window lost the front";
+        }
         // (The browser window may still be settling at its fitted size.)
         EXPECT_TRUE(WaitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
     }
@@ -310,6 +361,8 @@ TEST_P(BrowserCases, GamesArePlayedWithoutAStrayClick) {
 const BrowserCase kCases[] = {
     {"Chromium870x700", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 3, true, {}, {}},
     {"Firefox870x700", BrowserKind::kFirefox, {1280, 1024}, {870, 700}, WindowAfter::kUnchanged, 1, false, {}, {}},
+    {"ChromiumBesideASecondWindowActiveAtStart", BrowserKind::kChromium, {1920, 1080}, {870, 700}, WindowAfter::kFitted,
+     1, true, {}, {}, Scene::kSecondWindowActive},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserCases, ::testing::ValuesIn(kCases),

@@ -63,21 +63,29 @@ TEST_F(Finder, CandidateTestTable) {
         bool candidate;
     };
     const Case cases[] = {
-        {"Chrome_WidgetWin_1", "Game", 451, 401, true},
-        {"Chrome_WidgetWin_1", "Game", 450, 800, false},
-        {"Chrome_WidgetWin_1", "Game", 800, 400, false},
+        {"Chrome_WidgetWin_1", "Mahjong Orchal", 451, 401, true},
+        {"Chrome_WidgetWin_1", "Mahjong Orchal", 450, 800, false},
+        {"Chrome_WidgetWin_1", "Mahjong Orchal", 800, 400, false},
         {"Chrome_WidgetWin_1", "", 1000, 800, false},
         {"MozillaWindowClass", "", 1000, 800, false},
         {"Chrome_WidgetWin_1", "Microsoft Store", 1000, 800, false},
         {"Chrome_WidgetWin_1", "Get it from the Microsoft Store today", 1000, 800, false},
-        {"Chrome_WidgetWin_1", "microsoft store", 1000, 800, true},  // case-sensitive
+        {"Chrome_WidgetWin_1", "Mahjong Orchal - microsoft store", 1000, 800, true},  // case-sensitive
         {"MyButtonHost", "Tool", 1000, 800, false},                   // "Button" inside a longer name
         {"button", "Tool", 1000, 800, true},                          // case-sensitive
         {"#32770", "Dialog", 1000, 800, false},
         {"libBRDlg", "Send Bug Report", 1000, 800, false},
         {"Qt5QWindowIcon", "Qt", 1000, 800, false},
-        {"Chromium", "Mahjong - Chromium", 1000, 800, true},
+        {"Chromium", "Mahjong Orchal - Chromium", 1000, 800, true},
         {"", "No class", 1000, 800, false},
+        // A browser window shows its active tab's title: without the game's name it shows
+        // another page. Other programs' windows keep their own titles.
+        {"Chromium", "New Tab - Chromium", 1000, 800, false},
+        {"Chromium", "Mahjong - Chromium", 1000, 800, false},
+        {"Chromium", "mahjong orchal - Chromium", 1000, 800, false},  // as the browser shows it
+        {"firefox", "Mahjong Orchal \xE2\x80\x94 Mozilla Firefox", 1000, 800, true},
+        {"MozillaWindowClass", "Weather - Mozilla Firefox", 1000, 800, false},
+        {"XTerm", "shell", 1000, 800, true},
     };
     for (const Case& c : cases) {
         MemoryDesktop local;
@@ -89,18 +97,18 @@ TEST_F(Finder, CandidateTestTable) {
 }
 
 TEST_F(Finder, HiddenAndMinimisedWindowsAreNoCandidatesAndOrderIsFrontToBack) {
-    const WindowHandle back = window("Chromium", "back", 800, 600);
-    const WindowHandle minimised = window("Chromium", "min", 800, 600);
-    const WindowHandle hidden = window("Chromium", "hidden", 800, 600);
-    const WindowHandle front = window("firefox", "front", 800, 600);
+    const WindowHandle back = window("Chromium", "Mahjong Orchal - back", 800, 600);
+    const WindowHandle minimised = window("Chromium", "Mahjong Orchal - min", 800, 600);
+    const WindowHandle hidden = window("Chromium", "Mahjong Orchal - hidden", 800, 600);
+    const WindowHandle front = window("firefox", "Mahjong Orchal - front", 800, 600);
     desk.setMinimised(minimised, true);
     desk.setVisible(hidden, false);
     EXPECT_EQ(finder.listCandidateWindows(), (std::vector<WindowHandle>{front, back}));
 }
 
 TEST_F(Finder, OwnWindowInFrontIsSkippedAndOnlyTheFrontmostEligibleIsTaken) {
-    const WindowHandle behind = window("Chromium", "game here", 1000, 800);
-    const WindowHandle browser = window("Chromium", "other page", 1000, 800);
+    const WindowHandle behind = window("Chromium", "Mahjong Orchal - game here", 1000, 800);
+    const WindowHandle browser = window("Chromium", "Mahjong Orchal - other copy", 1000, 800);
     const WindowHandle own = window("wendrel", "Orvane Wendrel", 600, 500);
     finder.setOwnMainWindow(own);
     EXPECT_TRUE(finder.findGameWindow({0, 0}));
@@ -110,6 +118,19 @@ TEST_F(Finder, OwnWindowInFrontIsSkippedAndOnlyTheFrontmostEligibleIsTaken) {
     (void)behind;
 }
 
+// Another page's browser window in front, active or not, is passed over for the one whose title
+// names the game, which is then confirmed under the origin like any other.
+TEST_F(Finder, ABrowserWindowShowingAnotherPageInFrontDoesNotHideTheGame) {
+    const WindowHandle game = window("Chromium", "Mahjong Orchal - Chromium", 1000, 800, 0, 0);
+    const WindowHandle other = window("Chromium", "Notes - Chromium", 600, 700, 1010, 0);
+    desk.setForegroundDirect(other);
+    ASSERT_TRUE(finder.findGameWindow({0, 0}));
+    EXPECT_EQ(finder.gameWindow(), game);
+    ASSERT_TRUE(finder.findGameWindow({300, 400}));
+    EXPECT_EQ(finder.gameWindow(), game);
+    EXPECT_EQ(finder.rememberedGameWindow(), game);
+}
+
 TEST_F(Finder, NoEligibleWindowFails) {
     window("Shell_TrayWnd", "taskbar", 1280, 1024);
     EXPECT_FALSE(finder.findGameWindow({0, 0}));
@@ -117,14 +138,14 @@ TEST_F(Finder, NoEligibleWindowFails) {
 }
 
 TEST_F(Finder, KnownOriginConfirmsTheWindowUnderItAndRemembersIt) {
-    const WindowHandle browser = window("Chromium", "game", 1000, 800, 100, 50);
+    const WindowHandle browser = window("Chromium", "Mahjong Orchal", 1000, 800, 100, 50);
     const WindowHandle page = desk.createWindow("Chrome_RenderWidgetHostHWND", "", {105, 150, 1095, 845}, browser);
     (void)page;
     ASSERT_TRUE(finder.findGameWindow({300, 400}));  // screen (400, 450) lies on the page area
     EXPECT_EQ(finder.rememberedGameWindow(), browser);
 
     // Remembered: kept even when another eligible window comes to the front.
-    const WindowHandle other = window("firefox", "other", 1000, 800);
+    const WindowHandle other = window("firefox", "Mahjong Orchal - other", 1000, 800);
     ASSERT_TRUE(finder.findGameWindow({300, 400}));
     EXPECT_EQ(finder.gameWindow(), browser);
 
@@ -140,7 +161,7 @@ TEST_F(Finder, KnownOriginConfirmsTheWindowUnderItAndRemembersIt) {
 }
 
 TEST_F(Finder, ConfirmationFailsWhenAnotherWindowCoversTheOrigin) {
-    const WindowHandle browser = window("Chromium", "game", 1000, 800, 0, 0);
+    const WindowHandle browser = window("Chromium", "Mahjong Orchal", 1000, 800, 0, 0);
     window("Popup", "", 200, 200, 250, 350);  // untitled: no candidate, but it covers the origin
     EXPECT_FALSE(finder.findGameWindow({300, 400}));
     EXPECT_FALSE(finder.hasGameWindow());
@@ -151,8 +172,8 @@ TEST_F(Finder, ConfirmationFailsWhenAnotherWindowCoversTheOrigin) {
 }
 
 TEST_F(Finder, OriginOutsideTheFrontWindowFails) {
-    window("Chromium", "game behind", 1000, 800, 0, 0);
-    window("firefox", "front", 600, 500, 600, 0);
+    window("Chromium", "Mahjong Orchal - behind", 1000, 800, 0, 0);
+    window("firefox", "Mahjong Orchal - front", 600, 500, 600, 0);
     // Screen (1300, 600) is not on the front window; the window behind is never considered.
     EXPECT_FALSE(finder.findGameWindow({700, 600}));
     EXPECT_FALSE(finder.hasGameWindow());
@@ -170,7 +191,7 @@ TEST_F(Finder, ChildSearchFindsDescendantsWithOrWithoutCase) {
 }
 
 TEST_F(Finder, BringGameToFrontActivatesTheGameWindow) {
-    const WindowHandle game = window("Chromium", "game", 1000, 800);
+    const WindowHandle game = window("Chromium", "Mahjong Orchal", 1000, 800);
     window("Other", "small front", 400, 400, 700, 0);  // too small to be a candidate
     ASSERT_TRUE(finder.findGameWindow({0, 0}));
     EXPECT_EQ(finder.gameWindow(), game);
@@ -197,7 +218,7 @@ struct Prepare : Finder {
 };
 
 TEST_F(Prepare, ChangeOfWindowClearsFlagsAndSendsTheZoomResetOnceAfterThreeSeconds) {
-    const WindowHandle game = window("Chrome_WidgetWin_1", "game", 1000, 800);
+    const WindowHandle game = window("Chrome_WidgetWin_1", "Mahjong Orchal", 1000, 800);
     desk.setForegroundDirect(game);
     tick();
     EXPECT_FALSE(sideIconSeen);
@@ -245,7 +266,7 @@ TEST_F(Prepare, ZoomResetWaitsForTheForegroundAndIsSpentOnNonBrowsers) {
 
 TEST_F(Prepare, ZoomResetTimeUsesUnsignedTickDifference) {
     desk.setTickCount(0xFFFFFF00u);
-    const WindowHandle game = window("firefox", "game", 1000, 800);
+    const WindowHandle game = window("firefox", "Mahjong Orchal", 1000, 800);
     desk.setForegroundDirect(game);
     tick();
     desk.advance(3000);  // wraps past zero
@@ -258,7 +279,7 @@ struct Fitting : Prepare {
     WindowHandle page = kNoWindow;
     void build(std::int32_t windowWidth, std::int32_t windowHeight, std::int32_t pageWidth, std::int32_t pageHeight,
                const std::string& cls = "Chrome_WidgetWin_1") {
-        browser = desk.createWindow(cls, "game", {50, 20, 50 + windowWidth, 20 + windowHeight});
+        browser = desk.createWindow(cls, "Mahjong Orchal", {50, 20, 50 + windowWidth, 20 + windowHeight});
         page = desk.createWindow("Chrome_RenderWidgetHostHWND", "", {55, 100, 55 + pageWidth, 100 + pageHeight}, browser);
         desk.setStretchWithParent(page, true);
         tick();  // change of window: the zoom reset is pending, nothing is fitted yet
@@ -335,7 +356,7 @@ TEST_F(Fitting, ChangeOfWindowClearsTheFittedBrowserWindow) {
     build(1000, 800, 848, 600);
     finder.prepareGameWindow(false, sideIconSeen, areaLocked);
     EXPECT_EQ(finder.fittedBrowserWindow(), browser);
-    window("firefox", "other", 700, 700);
+    window("firefox", "Mahjong Orchal - other", 700, 700);
     tick();
     EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
     EXPECT_FALSE(sideIconSeen);
@@ -500,7 +521,7 @@ TEST_F(Fitting, ResizingStopsWhenThePageDoesNotSettle) {
     for (int i = 0; i < 10; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
     EXPECT_EQ(desk.resizeCount(), GameWindowFinder::kMaxFitResizes);
     EXPECT_TRUE(finder.pageFitStopped());
-    window("firefox", "other", 700, 700);
+    window("firefox", "Mahjong Orchal - other", 700, 700);
     tick();
     EXPECT_FALSE(finder.pageFitStopped());
 }

@@ -573,7 +573,7 @@ TEST_F(X11Test, ZoomResetKeysReachTheForegroundWindow) {
 }
 
 TEST_F(X11Test, DiscoveryConfirmsAFramedWindowUnderTheOrigin) {
-    const ::Window game = make("Chromium", "Mahjong - Chromium", 100, 100, 700, 500, 0x555555);
+    const ::Window game = make("Chromium", "Mahjong Orchal - Chromium", 100, 100, 700, 500, 0x555555);
     const ::Window small = make("Chromium", "small", 900, 100, 300, 300, 0x666666);  // too small
     ASSERT_TRUE(showManaged(game));
     ASSERT_TRUE(showManaged(small));
