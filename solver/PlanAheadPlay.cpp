@@ -323,3 +323,146 @@ int Player::playOut(PlayState& s) {
 }
 
 }  // namespace planahead
+
+namespace planahead {
+
+Sight readSight(const Board& board, const Layout& layout) {
+    Sight sight;
+    FaceId byCode[256];
+    std::fill(std::begin(byCode), std::end(byCode), kUnknown);
+    auto idOf = [&](const Tile& t) -> FaceId {
+        if (t.face == '.') return static_cast<FaceId>(sight.faceIds++);
+        FaceId& id = byCode[static_cast<unsigned char>(t.face)];
+        if (id == kUnknown) id = static_cast<FaceId>(sight.faceIds++);
+        return id;
+    };
+    for (const Tile& t : board) {
+        if (t.held) sight.held.push_back(idOf(t));
+    }
+    for (std::size_t i : layout.boardIndex) {
+        const Tile& t = board[i];
+        sight.free.push_back(t.free ? 1 : 0);
+        sight.face.push_back(t.free || !t.covered || t.face != '.' ? idOf(t) : kUnknown);
+    }
+    return sight;
+}
+
+namespace {
+
+// Tiles of each face still in play for one completion, drawn as sampleFaces says: indexed by
+// face id, the faces in sight first, then those not in sight that still have tiles.
+std::vector<int> drawFaceCounts(const PlayState& start, const Sight& sight, int dealTiles, SampleRandom& random) {
+    std::vector<int> count(sight.faceIds, 0);
+    int unknown = 0;
+    for (FaceId f : start.face) {
+        if (f == kUnknown) ++unknown;
+        else ++count[f];
+    }
+    for (FaceId f : sight.held) ++count[f];
+    // Each face in sight keeps at least the even count it shows; what the unknown tiles hold
+    // beyond that comes in pairs: the second pair of a face in sight with two or fewer shown,
+    // or one or two pairs of a face not in sight.
+    const std::size_t faces = std::max(static_cast<std::size_t>((dealTiles + 3) / 4), sight.faceIds);
+    std::vector<FaceId> options;
+    int spare = unknown;
+    for (std::size_t f = 0; f < sight.faceIds; ++f) {
+        const int least = count[f] <= 2 ? 2 : 4;
+        spare -= least - count[f];
+        count[f] = least;
+        if (least == 2) options.push_back(static_cast<FaceId>(f));
+    }
+    for (std::size_t f = sight.faceIds; f < faces; ++f) {
+        options.push_back(static_cast<FaceId>(f));
+        options.push_back(static_cast<FaceId>(f));
+    }
+    random.shuffle(options);
+    count.resize(faces, 0);
+    std::size_t pairs = static_cast<std::size_t>(std::max(spare, 0) / 2);
+    for (std::size_t k = 0; k < std::min(pairs, options.size()); ++k) count[options[k]] += 2;
+    // A reading with more unknown tiles than the deal leaves room for (a deal started before
+    // the program saw it): the rest in faces of four.
+    for (pairs -= std::min(pairs, options.size()); pairs > 0; pairs -= std::min<std::size_t>(pairs, 2)) {
+        count.push_back(pairs >= 2 ? 4 : 2);
+    }
+    return count;
+}
+
+}  // namespace
+
+std::optional<std::vector<FaceId>> sampleFaces(const PlayState& start, const Sight& sight, const Player& player,
+                                               std::int32_t slots, int dealTiles, SampleRandom& random) {
+    PlayState s = start;
+    std::vector<FaceId>& faces = s.face;
+    // What each face may still give to unknown tiles.
+    std::vector<int> left = drawFaceCounts(start, sight, dealTiles, random);
+    for (FaceId f : faces) {
+        if (f != kUnknown) --left[f];
+    }
+    for (FaceId f : sight.held) --left[f];
+
+    // Pieces to pair: the free tiles, and the loose ones (held, or parked here) off the board.
+    struct Piece {
+        FaceId face;
+        Index tile;  // kNone for a held tile
+        bool loose;
+    };
+    std::vector<Piece> loose;
+    for (FaceId f : sight.held) loose.push_back({f, kNone, true});
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> partners;
+    std::vector<FaceId> pairFaces;  // one entry per pair of unknown tiles a face can still take
+    auto fits = [&](const Piece& a, const Piece& b) {
+        if (a.face != kUnknown && b.face != kUnknown) return a.face == b.face;
+        if (a.face == kUnknown && b.face == kUnknown) return !pairFaces.empty();
+        return left[a.face == kUnknown ? b.face : a.face] > 0;
+    };
+    for (;;) {
+        pieces = loose;
+        for (Index t : s.freeTiles) pieces.push_back({faces[t], t, false});
+        if (pieces.empty()) break;
+        pairFaces.clear();
+        for (std::size_t f = 0; f < left.size(); ++f) {
+            for (int k = 0; k + 1 < left[f]; k += 2) pairFaces.push_back(static_cast<FaceId>(f));
+        }
+        random.shuffle(pieces);
+        std::size_t i = 0;
+        partners.clear();
+        for (; i < pieces.size(); ++i) {
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                if (k != i && fits(pieces[i], pieces[k])) partners.push_back(k);
+            }
+            if (!partners.empty()) break;
+        }
+        if (partners.empty()) {
+            // No pair fits: park a free tile if a slot is left.
+            if (static_cast<std::int32_t>(loose.size()) >= slots || s.freeTiles.empty()) return std::nullopt;
+            const Index t = s.freeTiles[random.below(s.freeTiles.size())];
+            loose.push_back({faces[t], t, true});
+            player.remove(s, t);
+            continue;
+        }
+        const Piece a = pieces[i];
+        const Piece b = pieces[partners[random.below(partners.size())]];
+        const FaceId f = a.face != kUnknown   ? a.face
+                         : b.face != kUnknown ? b.face
+                                              : pairFaces[random.below(pairFaces.size())];
+        for (const Piece& p : {a, b}) {
+            if (p.tile != kNone && faces[p.tile] == kUnknown) {
+                faces[p.tile] = f;
+                --left[f];
+            }
+            if (!p.loose) {
+                player.remove(s, p.tile);
+                continue;
+            }
+            const auto it = std::find_if(loose.begin(), loose.end(), [&](const Piece& q) {
+                return q.tile == p.tile && q.face == p.face;
+            });
+            loose.erase(it);
+        }
+    }
+
+    return std::move(faces);
+}
+
+}  // namespace planahead

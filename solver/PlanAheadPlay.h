@@ -133,4 +133,49 @@ private:
     std::vector<int> weight_;          // per tile, in this survey
 };
 
+// splitmix64: small, fast and the same on every platform.
+class SampleRandom {
+public:
+    explicit SampleRandom(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    template <typename T>
+    void shuffle(std::vector<T>& v) {
+        for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[below(i)]);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// What the reading shows, as face ids: the free and held tiles and, as this mode's reading
+// gives them, the tiles that are not covered. A shown tile without a code looks like no other
+// and gets an id of its own; covered tiles are kUnknown.
+struct Sight {
+    std::vector<std::uint8_t> free;  // per layout tile
+    std::vector<FaceId> face;        // per layout tile
+    std::vector<FaceId> held;
+    std::size_t faceIds = 0;         // ids handed out
+};
+
+Sight readSight(const Board& board, const Layout& layout);
+
+// A completion of the unknown faces of `start` (Player::start of `sight`), drawn the way deals
+// are made but backwards. First how many tiles of each face are still in play: the deal
+// (dealTiles, four of each face) loses whole pairs, so a face counts 0, 2 or 4, at least as
+// many as are in sight, and the unknown tiles take up what the faces in sight leave; which
+// pairs are gone is drawn evenly among those the sight allows. Then the board is taken apart
+// pair by pair, each pair two tiles free at that moment that can share a face within those
+// counts (two unknown tiles draw a face that has two left), parking a tile in a free slot when
+// no pair fits. Faces not in sight get ids from sight.faceIds on. Tiles that never free (an
+// unseen tile lies on them) keep kUnknown: no play reads them. Nothing when it runs into a
+// dead end.
+std::optional<std::vector<FaceId>> sampleFaces(const PlayState& start, const Sight& sight, const Player& player,
+                                               std::int32_t slots, int dealTiles, SampleRandom& random);
+
 }  // namespace planahead

@@ -12,6 +12,7 @@
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
 #include "solver/PlanAhead.h"
+#include "solver/PlanAheadPlay.h"
 #include "tests/solver/SolverFixtures.h"
 #include "tools/StandInReading.h"
 
@@ -320,6 +321,69 @@ TEST(PlanAhead, SameBoardSameMove) {
             EXPECT_EQ(again.first, first[i].first) << "board " << i << ", " << slots << " slots";
             EXPECT_EQ(again.second, first[i].second) << "board " << i << ", " << slots << " slots";
         }
+    }
+}
+
+// The completions of the hidden faces keep the deal's make-up: four tiles of each face, less
+// whole pairs taken, and no more faces than the deal has. A full board leaves no choice but
+// four of each; further on, a face may have lost a pair.
+TEST(PlanAhead, CompletionsKeepTheDealsTilesPerFace) {
+    constexpr Point kOrigin{25, 605};
+    struct Case {
+        orchal::LayoutKind layout;
+        std::uint32_t seed;
+        int pairsTaken;
+    };
+    const Case cases[] = {{orchal::LayoutKind::Pyramid, 1000, 0}, {orchal::LayoutKind::Pyramid, 1001, 0},
+                          {orchal::LayoutKind::Pyramid, 1000, 12}, {orchal::LayoutKind::Pyramid, 1001, 30},
+                          {orchal::LayoutKind::Small, 40, 0}, {orchal::LayoutKind::Small, 41, 3}};
+    for (const Case& c : cases) {
+        orchal::GameConfig config;
+        config.layout = c.layout;
+        config.seed = c.seed;
+        config.slots = 1;
+        orchal::Game game(config);
+        const int dealTiles = static_cast<int>(game.tiles().size());
+        for (int k = 0; k < c.pairsTaken; ++k) {
+            game.clickTile(game.solution()[static_cast<std::size_t>(k)].first);
+            game.clickTile(game.solution()[static_cast<std::size_t>(k)].second);
+        }
+        const std::string what = std::string(orchal::LayoutName(c.layout)) + " seed " + std::to_string(c.seed) +
+                                 ", " + std::to_string(c.pairsTaken) + " pairs taken";
+        const Board board = StandInReading(game, kOrigin, true);
+        const planahead::Layout layout(board);
+        const planahead::Sight sight = planahead::readSight(board, layout);
+        planahead::Player player(layout, 1, sight.faceIds + static_cast<std::size_t>(dealTiles) + layout.size());
+        const planahead::PlayState start = player.start(sight.free, sight.face, sight.held);
+        planahead::SampleRandom random(7);
+        int sampled = 0;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const auto faces = planahead::sampleFaces(start, sight, player, 1, dealTiles, random);
+            if (!faces) continue;
+            ++sampled;
+            std::vector<int> count(sight.faceIds + static_cast<std::size_t>(dealTiles) + layout.size(), 0);
+            for (std::size_t t = 0; t < faces->size(); ++t) {
+                ASSERT_NE((*faces)[t], planahead::kUnknown) << what << ": tile " << t << " has no face";
+                // Every face in sight stays where it was seen.
+                if (start.face[t] != planahead::kUnknown) {
+                    ASSERT_EQ((*faces)[t], start.face[t]) << what;
+                }
+                ++count[(*faces)[t]];
+            }
+            for (planahead::FaceId f : sight.held) ++count[f];
+            int faceCount = 0;
+            for (std::size_t f = 0; f < count.size(); ++f) {
+                if (count[f] == 0) continue;
+                ++faceCount;
+                if (c.pairsTaken == 0) {
+                    EXPECT_EQ(count[f], 4) << what << ": face " << f;
+                } else {
+                    EXPECT_TRUE(count[f] == 2 || count[f] == 4) << what << ": face " << f << " has " << count[f];
+                }
+            }
+            EXPECT_LE(faceCount, dealTiles / 4) << what;
+        }
+        EXPECT_GE(sampled, 20) << what;
     }
 }
 
