@@ -50,16 +50,20 @@ PairClicks planAheadMove(const Board& board, std::int32_t slotCount, const PlanA
     auto timeUp = [&] { return std::chrono::steady_clock::now() >= limits.deadline; };
 
     const int unit = std::clamp(kFirstStagePlayouts / static_cast<int>(moves.size()), kMinCompletions, kMaxCompletions);
+    // Completions are drawn as the search first needs them, always in the same order.
     SampleRandom random(kSeed);
     std::vector<std::vector<FaceId>> completions;
-    for (int attempts = 0; static_cast<int>(completions.size()) < kStages[2].times * unit &&
-                           attempts < kStages[2].times * unit * kSampleAttempts;
-         ++attempts) {
-        if (timeUp()) return favourite;
-        if (auto faces = sampleFaces(start, sight, player, slotCount, dealTiles, random)) {
-            completions.push_back(std::move(*faces));
+    int attempts = 0;
+    const int completionsWanted = kStages[2].times * unit;
+    auto have = [&](std::size_t k) {
+        while (completions.size() <= k && attempts < completionsWanted * kSampleAttempts) {
+            ++attempts;
+            if (auto faces = sampleFaces(start, sight, player, slotCount, dealTiles, random)) {
+                completions.push_back(std::move(*faces));
+            }
         }
-    }
+        return completions.size() > k;
+    };
 
     // Tiles left after playing on from each completion, per move, in completion order.
     std::vector<std::vector<int>> left(moves.size());
@@ -81,12 +85,13 @@ PairClicks planAheadMove(const Board& board, std::int32_t slotCount, const PlanA
     };
 
     // The player's favourite, when it clears every completion, would win every stage (the first
-    // of equals wins): it is played without weighing the others.
-    while (left[0].size() < completions.size()) {
+    // of equals wins): it is played without weighing the others. One it fails stops this.
+    for (std::size_t k = 0; k < static_cast<std::size_t>(completionsWanted) && have(k); ++k) {
         if (timeUp()) return favourite;
         playOn(0);
+        if (left[0].back() > 0) break;
     }
-    if (score(0, completions.size()).first == 0) return favourite;
+    if (score(0, left[0].size()).first == 0) return favourite;
 
     std::vector<std::size_t> alive(moves.size());
     for (std::size_t m = 0; m < moves.size(); ++m) alive[m] = m;
@@ -101,8 +106,8 @@ PairClicks planAheadMove(const Board& board, std::int32_t slotCount, const PlanA
     // played on from the same completions, and the best of them on those is the answer.
     std::size_t count = 0;
     for (const Stage& stage : kStages) {
-        const std::size_t end = std::min(completions.size(), static_cast<std::size_t>(stage.times * unit));
-        for (; count < end; ++count) {
+        const std::size_t end = static_cast<std::size_t>(stage.times * unit);
+        for (; count < end && have(count); ++count) {
             for (std::size_t m : alive) {
                 if (left[m].size() > count) continue;
                 if (timeUp()) {
