@@ -1,5 +1,7 @@
 #include "app/ControlCycle.h"
 
+#include "settings/Settings.h"
+
 namespace {
 
 constexpr std::uint32_t kMainTickMs = 500;
@@ -9,7 +11,6 @@ constexpr std::uint32_t kPollMs = 20;
 constexpr std::uint32_t kPlayClockMs = 1000;
 constexpr std::uint32_t kForegroundCheckMs = 500;
 constexpr std::uint32_t kForegroundGraceMs = 3000;
-constexpr std::uint32_t kStepMsPerSpeed = 301;
 constexpr std::uint32_t kHoldToStopMs = 3000;
 // The user's mouse is watched this often while AutoPlay runs, so that a hold is counted from
 // about the moment the button goes down.
@@ -18,7 +19,6 @@ constexpr std::uint32_t kMouseSampleMs = 50;
 constexpr std::uint32_t kMouseRestMs = 3000;
 constexpr float kHoldMoveTolerance = 15.0f;
 constexpr std::int32_t kCursorLiftOnStart = 25;
-constexpr std::int32_t kNeverStop = 6;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ bool ControlCycle::onTimer(int id) {
 }
 
 std::uint32_t ControlCycle::stepPeriod() const {
-    return static_cast<std::uint32_t>(settings_.playSpeed()) * kStepMsPerSpeed;
+    return static_cast<std::uint32_t>(settings_.playSpeed()) * kPlaySpeedStepMs;
 }
 
 void ControlCycle::setStatus(const char* text) {
@@ -308,7 +308,7 @@ void ControlCycle::toggleAutoPlay() {
         timers_.killTimer(kPlayClockTimer);
     }
     // With a limit chosen, every start (and stop) plays on from game to game again.
-    if (settings_.playTime() < kNeverStop) settings_.setAlwaysPlayAgain(true);
+    if (settings_.playTime() < kPlayTimeNeverStop) settings_.setAlwaysPlayAgain(true);
     if (autoPlayOn_ && !game_.isGameForeground()) game_.bringGameToFront();
     if (autoPlayOn_) {
         timers_.setTimer(kForegroundTimer, kForegroundCheckMs);
@@ -327,7 +327,7 @@ void ControlCycle::armPlayTimeLimit() {
         case 3: timers_.setTimer(kPlayLimitTimer, 8 * kHourMs); break;
         case 4: timers_.setTimer(kPlayLimitTimer, 16 * kHourMs); break;
         case 5: timers_.setTimer(kPlayLimitTimer, 24 * kHourMs); break;
-        case kNeverStop: timers_.killTimer(kPlayLimitTimer); break;
+        case kPlayTimeNeverStop: timers_.killTimer(kPlayLimitTimer); break;
         default: break;  // unknown values leave the timer as it is
     }
 }

@@ -10,8 +10,7 @@
 #include "platform/InputDevice.h"
 #include "platform/PlatformHelpers.h"
 
-// The bug-report window: while one is open the control cycle pauses.
-inline constexpr std::string_view kBugReportWindowClass = "libBRDlg";
+// The bug-report window's title; while the window is open the control cycle pauses.
 inline constexpr std::string_view kBugReportWindowTitle = "Send Bug Report";
 
 class DesktopCyclePort final : public DesktopPort {

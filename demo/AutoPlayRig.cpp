@@ -8,6 +8,7 @@
 #include "demo/OrchalWindowContent.h"
 #include "platform/PlatformHelpers.h"
 #include "recognition/GameScreen.h"
+#include "recognition/GameWindowFinder.h"
 #include "recognition/GameScreenPorts.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
@@ -118,8 +119,8 @@ orchal::GameConfig ConfigFor(const RigOptions& o) {
 
 constexpr ScreenRect kBrowserRect{20, 40, 880, 740};  // 860 x 700
 constexpr std::int32_t kBrowserChromeHeight = 80;      // tab strip and address bar above the page
-constexpr std::int32_t kPageWidth = 848;
-constexpr std::int32_t kPageHeight = 600;
+constexpr std::int32_t kPageWidth = GameWindowFinder::kPageWidth;
+constexpr std::int32_t kPageHeight = GameWindowFinder::kPageHeight;
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "settings/Settings.h"
 #include "util/ScreenState.h"
 
 namespace {
-constexpr Point kNoPoint{-1, -1};
 constexpr std::int32_t kMoveRepeatFlag = 1;
 constexpr std::int32_t kMoveRepeatNewGame = 7;
 constexpr std::int32_t kHintRepeatFlag = 4;
@@ -161,7 +161,7 @@ ActionOutcome ActionPlayer::performActions(const std::vector<std::int32_t>& acti
         }
 
         if (i + 1 < actions.size()) {
-            context.waitPumping(static_cast<std::uint32_t>(std::max<std::int32_t>(context.playSpeed(), 0)) * action::kPlaySpeedUnit);
+            context.waitPumping(static_cast<std::uint32_t>(std::max<std::int32_t>(context.playSpeed(), 0)) * kPlaySpeedStepMs);
         }
     }
     return ActionOutcome::kDone;

@@ -49,7 +49,6 @@ inline constexpr std::int32_t kFirstClickPreDelay = 50;
 inline constexpr std::int32_t kButtonPreDelay = 0;
 inline constexpr std::uint32_t kSecondClickDelay = 100;
 inline constexpr std::uint32_t kAfterYellowDelay = 2000;
-inline constexpr std::uint32_t kPlaySpeedUnit = 301;
 }  // namespace action
 
 class ActionPlayer {
@@ -72,7 +71,7 @@ public:
 private:
     ClickResult click(const Region& rect, std::int32_t preDelay, ActionContext& context);
 
-    Point lastFirstClick_{-1, -1};
+    Point lastFirstClick_ = kNoPoint;
     std::int32_t moveRepeatCount_ = 0;
     std::int32_t hintPressCount_ = 0;
 };

@@ -27,9 +27,6 @@ constexpr std::int32_t kMinimumEdgeRun = 20;
 // (sideways they reach less: 18 columns left, 9 right).
 constexpr std::int32_t kProbeReach = 40;
 
-// The largest x distance at which one tile can touch a side of another or lie on it.
-constexpr std::int32_t kRelationReach = 42;
-
 constexpr std::int32_t kLayerTableSize = 420;
 
 constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {

@@ -2,28 +2,6 @@
 
 #include "platform/PlatformHelpers.h"
 
-// The screen searches on the snapshot held by the imaging object.
-class GameScreen::Search final : public ScreenSearch {
-public:
-    explicit Search(ScreenImaging& imaging) : imaging_(imaging) {}
-    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
-    bool refreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts) override {
-        return imaging_.RefreshSnapshot(window, outer, parts);
-    }
-    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
-    void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
-    bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region, std::int32_t allowance,
-                              Point& centre) override {
-        return imaging_.FindResourceInRegion(source, resourceId, region, allowance, centre);
-    }
-    bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) override {
-        return imaging_.CaptureRegion(source, region, out);
-    }
-
-private:
-    ScreenImaging& imaging_;
-};
-
 // Location's view of window discovery and the mouse.
 class GameScreen::LocatorLink final : public LocatorEnvironment {
 public:
@@ -113,14 +91,12 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
       imaging_(platform.windows),
       finder_(platform.windows, platform.input, platform.clock),
       mouse_(platform.windows, platform.input, platform.clock, platform.random),
-      search_(std::make_unique<Search>(imaging_)),
+      search_(imaging_),
       locatorLink_(std::make_unique<LocatorLink>(*this)),
       boardLink_(std::make_unique<BoardLink>(*this)),
       actionLink_(std::make_unique<ActionLink>(*this)),
-      locator_(*locatorLink_, *search_, [this](Point origin) { detector_.rebuildHotSpots(origin); },
-               [](Point origin) {
-                   return BoundingRegion(BoardReader::readArea(origin), ScreenStateDetector::gameHotSpotArea(origin));
-               }),
+      locator_(*locatorLink_, search_, [this](Point origin) { detector_.rebuildHotSpots(origin); },
+               [](Point origin) { return BoundingRegion(BoardReader::readArea(origin), PlayArea(origin)); }),
       boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {
     // The visibility of the step is checked again right before each press: the waits between the
     // clicks let other windows come over the game (no pixels, a few window queries).
@@ -130,8 +106,7 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
 GameScreen::~GameScreen() = default;
 
 bool GameScreen::hasGameArea() const {
-    const Point origin = locator_.origin();
-    return finder_.hasGameWindow() && origin.x != 0 && origin.y != 0;
+    return finder_.hasGameWindow() && IsGameAreaOriginKnown(locator_.origin());
 }
 
 bool GameScreen::isGameForeground() const {
@@ -172,7 +147,7 @@ std::string GameScreen::scanScreen() {
     if (lastScan_ == inputs) return detector_.keptState();
     lastScan_.reset();
     std::string state =
-        detector_.scan(locator_.variant(), settings_.endOnSeason, finder_.gameWindow(), *search_, *boardLink_);
+        detector_.scan(locator_.variant(), settings_.endOnSeason, finder_.gameWindow(), search_, *boardLink_);
     lastScan_ = inputs;
     return state;
 }

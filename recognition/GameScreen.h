@@ -100,7 +100,6 @@ public:
     WindowHandle gameWindow() const { return finder_.gameWindow(); }
 
 private:
-    class Search;
     class LocatorLink;
     class BoardLink;
     class ActionLink;
@@ -131,7 +130,7 @@ private:
     ScreenImaging imaging_;
     GameWindowFinder finder_;
     MouseInput mouse_;
-    std::unique_ptr<Search> search_;
+    ImagingScreenSearch search_;
     std::unique_ptr<LocatorLink> locatorLink_;
     std::unique_ptr<BoardLink> boardLink_;
     std::unique_ptr<ActionLink> actionLink_;

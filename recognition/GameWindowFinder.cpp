@@ -43,7 +43,7 @@ const std::vector<std::string_view>& SkippedWindowClasses() {
         "SideBar",              "tooltips_class",
         "WorkerW",              "Internet Explorer_Hidden",
         "ComboLBox",            "ThumbnailStackClass",
-        "#32770",               "libBRDlg",
+        "#32770",               kBugReportWindowClass,
         "TCallMonitorForm",     "HwndWrapper",
         "WindowsForms",         "ACMON",
         "YahooWendrelMain",     "ROCKETDOCK",
@@ -107,7 +107,7 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
         return true;
     }
 
-    const bool originKnown = gameAreaOrigin.x != 0 || gameAreaOrigin.y != 0;
+    const bool originKnown = IsGameAreaOriginKnown(gameAreaOrigin);
     for (WindowHandle candidate : listCandidateWindows()) {
         if (gameWindow_ != kNoWindow) break;
         if (candidate == ownMainWindow_ || candidate == desktop) continue;

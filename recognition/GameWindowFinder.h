@@ -21,6 +21,8 @@ inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
 // The game's name as a browser shows it in the title of the window whose active tab shows the
 // game. A browser window without it shows another page and is never taken for the game.
 inline constexpr std::string_view kGameTitle = "Mahjong Orchal";
+// The class of the program's own bug-report window, one of the skipped classes.
+inline constexpr std::string_view kBugReportWindowClass = "libBRDlg";
 
 // Browser main windows: the class contains "IEFrame", "Chrome_WidgetWin_1" or
 // "MozillaWindowClass", or a browser class name of the window system (`platform`).
@@ -31,6 +33,9 @@ bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& 
 // The page area of a Chromium-based browser (matched case-insensitively) where the window system
 // shows it as a child window; elsewhere it is found in the window's pixels (BrowserPageArea.h).
 inline constexpr std::string_view kChromiumPageAreaClass = "Chrome_RenderWidgetHostHWND";
+
+// A game area origin is known when it is not (0, 0), the origin before a location finds one.
+inline bool IsGameAreaOriginKnown(Point origin) { return origin != Point{}; }
 
 class GameWindowFinder {
 public:
@@ -51,7 +56,7 @@ public:
     // Eligible top-level windows, front to back.
     std::vector<WindowHandle> listCandidateWindows() const;
     // Chooses the game window for this tick. `gameAreaOrigin` is the origin of the latest
-    // location in snapshot coordinates, (0, 0) when none is known.
+    // location in snapshot coordinates, (0, 0) when none is known (IsGameAreaOriginKnown).
     bool findGameWindow(Point gameAreaOrigin);
     // Run after each successful findGameWindow. `sideIconSeen` and `areaLocked` are the game area
     // location's flags, cleared here when the game window changes; `autoPlay` is the control

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/PixelBitmap.h"
+#include "imaging/ScreenImaging.h"
 #include "imaging/ScreenSource.h"
 #include "platform/WindowHandle.h"
 #include "util/Geometry.h"
@@ -27,4 +28,27 @@ public:
     virtual bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                       std::int32_t allowancePercent, Point& centre) = 0;
     virtual bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) = 0;
+};
+
+// The searches on the snapshot held by an imaging object.
+class ImagingScreenSearch : public ScreenSearch {
+public:
+    explicit ImagingScreenSearch(ScreenImaging& imaging) : imaging_(imaging) {}
+
+    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    bool refreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts) override {
+        return imaging_.RefreshSnapshot(window, outer, parts);
+    }
+    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
+    void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
+    bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region, std::int32_t allowance,
+                              Point& centre) override {
+        return imaging_.FindResourceInRegion(source, resourceId, region, allowance, centre);
+    }
+    bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) override {
+        return imaging_.CaptureRegion(source, region, out);
+    }
+
+private:
+    ScreenImaging& imaging_;
 };

@@ -19,7 +19,7 @@ Settings valuesOf(Settings s) {
 }  // namespace
 
 ProgramOptionsForm::ProgramOptionsForm(Settings& settings) {
-    if (settings.playSpeed < kMinSpeed || settings.playSpeed > kMaxSpeed) settings.playSpeed = kDefaultSpeed;
+    if (settings.playSpeed < kMinPlaySpeed || settings.playSpeed > kMaxPlaySpeed) settings.playSpeed = kDefaultPlaySpeed;
     values_ = valuesOf(settings);
 }
 
@@ -28,7 +28,7 @@ std::string ProgramOptionsForm::speedCaption() const {
 }
 
 void ProgramOptionsForm::playAgainClicked(bool wasChecked) {
-    if (wasChecked && !values_.alwaysPlayAgain) values_.playTime = kNeverStop;
+    if (wasChecked && !values_.alwaysPlayAgain) values_.playTime = kPlayTimeNeverStop;
 }
 
 void ProgramOptionsForm::playTimeSelected() { values_.alwaysPlayAgain = true; }

@@ -18,10 +18,6 @@ public:
     static constexpr std::array<std::string_view, 7> kPlayTimeItems{
         "1 hour", "2 hour", "4 hour", "8 hour", "16 hour", "24 hour", "Never Stop"};
     static constexpr std::array<std::string_view, 5> kSeasonItems{"None", "Spring", "Winter", "Autumn", "Summer"};
-    static constexpr std::int32_t kNeverStop = 6;
-    static constexpr std::int32_t kMinSpeed = 1;
-    static constexpr std::int32_t kMaxSpeed = 10;
-    static constexpr std::int32_t kDefaultSpeed = 2;
 
     // Opening the dialog: a playSpeed outside 1..10 is corrected to 2 in `settings` itself, then
     // every value is copied; a play time or season outside its list selects nothing.

@@ -42,8 +42,8 @@ void loadSettings(Settings& s, const CConfig& config) {
             k.field);
     }
 
-    if (s.playSpeed < 1 || s.playSpeed > 10) s.playSpeed = 2;
-    if (s.playTime < 6) s.alwaysPlayAgain = true;  // a time limit needs playing on
+    if (s.playSpeed < kMinPlaySpeed || s.playSpeed > kMaxPlaySpeed) s.playSpeed = kDefaultPlaySpeed;
+    if (s.playTime < kPlayTimeNeverStop) s.alwaysPlayAgain = true;  // a time limit needs playing on
 }
 
 void loadSettings(Settings& settings) {

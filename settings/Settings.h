@@ -12,15 +12,24 @@
 
 inline constexpr std::string_view kDefaultSoundFile = "Kestavo.wav";
 
+// The play speed runs from 1 (fast) to 10 (slow); each step adds kPlaySpeedStepMs to AutoPlay's
+// step period and to the wait after each of its actions.
+inline constexpr std::int32_t kMinPlaySpeed = 1;
+inline constexpr std::int32_t kMaxPlaySpeed = 10;
+inline constexpr std::int32_t kDefaultPlaySpeed = 2;
+inline constexpr std::uint32_t kPlaySpeedStepMs = 301;
+// The play time that sets no limit; the ones below it are limits.
+inline constexpr std::int32_t kPlayTimeNeverStop = 6;
+
 // The options with their initial values, which are also the values of keys missing from the ini
 // file: the thirteen of the options dialog, then the plan-ahead mode.
 struct Settings {
-    std::int32_t playSpeed = 2;         // 1 (fast) to 10 (slow)
+    std::int32_t playSpeed = kDefaultPlaySpeed;
     bool alwaysHint = true;
     bool minimizeToTray = false;
     bool alwaysOnTop = true;
     bool alwaysPlayAgain = true;
-    std::int32_t playTime = 6;          // 0..5 = 1, 2, 4, 8, 16, 24 hours; 6 = never stop
+    std::int32_t playTime = kPlayTimeNeverStop;  // 0..5 = 1, 2, 4, 8, 16, 24 hours
     bool playSoundOnStart = false;
     std::string soundFile{kDefaultSoundFile};
     std::int32_t endOnSeason = 0;       // 0 none, 1 Spring, 2 Winter, 3 Autumn, 4 Summer
@@ -61,7 +70,7 @@ inline constexpr std::array<SettingsKey, 14> kSettingsKeys{{
 }};
 
 // Fills every field from the ini file (missing keys take their defaults), then corrects
-// playSpeed outside 1..10 to 2 and turns alwaysPlayAgain on when playTime is below 6.
+// playSpeed outside 1..10 to 2 and turns alwaysPlayAgain on when playTime is a limit (below 6).
 // No other value is corrected.
 void loadSettings(Settings& settings, const CConfig& config);
 void loadSettings(Settings& settings);  // the ini file of CConfig()

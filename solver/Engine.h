@@ -23,7 +23,6 @@ inline constexpr std::int32_t kActionHint = 23;         // press the game's hint
 inline constexpr std::int32_t kActionNewGame = 24;      // press the game's new-game button
 
 // Published move values.
-inline constexpr Point kNoPoint{-1, -1};  // no move published yet, or a single-click move's second
 inline constexpr Point kNoMove{-7, -7};   // the board offers no move
 
 // A plan-ahead search answers within kDecisionTime of its start with the best move found by

@@ -28,7 +28,7 @@ constexpr int kSampleAttempts = 3;
 
 PairClicks clicksFor(const Move& m, const Board& board, const Layout& layout) {
     const Point a = board[layout.boardIndex[m.a]].position();
-    if (m.kind != Move::Kind::Pair) return {a, {-1, -1}};
+    if (m.kind != Move::Kind::Pair) return {a, kNoPoint};
     return {a, board[layout.boardIndex[m.b]].position()};
 }
 

@@ -44,11 +44,11 @@ bool isNeighbour(const Tile& a, const Tile& b) {
 }
 
 bool touchesLeftSide(const Tile& u, const Tile& t) {
-    return u.layer == t.layer && PointInRegion(t.x - 42, t.y - 32, t.x - 37, t.y + 36, u.x, u.y);
+    return u.layer == t.layer && PointInRegion(t.x - kRelationReach, t.y - 32, t.x - 37, t.y + 36, u.x, u.y);
 }
 
 bool touchesRightSide(const Tile& u, const Tile& t) {
-    return u.layer == t.layer && PointInRegion(t.x + 37, t.y - 32, t.x + 42, t.y + 36, u.x, u.y);
+    return u.layer == t.layer && PointInRegion(t.x + 37, t.y - 32, t.x + kRelationReach, t.y + 36, u.x, u.y);
 }
 
 bool liesOn(const Tile& upper, const Tile& lower) {

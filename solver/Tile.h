@@ -72,6 +72,8 @@ bool isNeighbour(const Tile& a, const Tile& b);
 // which tiles a removal frees.
 // u touches t's left (right) side: the same layer, u's point 37 to 42 pixels to the left
 // (right) of t's and from 32 pixels above to 36 below it.
+// kRelationReach is the largest x distance of any of these relations.
+inline constexpr std::int32_t kRelationReach = 42;
 bool touchesLeftSide(const Tile& u, const Tile& t);
 bool touchesRightSide(const Tile& u, const Tile& t);
 // upper lies on lower: upper's point 10 to 14 pixels right of and 11 to 17 below lower's.
@@ -82,8 +84,8 @@ bool canTake(const Tile& first, const Tile& second, std::int32_t freeSlots);
 
 // The clicks that take a pair. second is (-1, -1) when one click suffices.
 struct PairClicks {
-    Point first{-1, -1};
-    Point second{-1, -1};
+    Point first = kNoPoint;
+    Point second = kNoPoint;
     friend bool operator==(const PairClicks&, const PairClicks&) = default;
 };
 

@@ -13,7 +13,6 @@ constexpr int kPointerPicture = 158;
 constexpr int kRedFramePicture = 165;
 constexpr int kBlueFramePicture = 183;
 
-constexpr Point kNone{-1, -1};
 constexpr std::int32_t kPointerLift = 12;     // the pointer sits this far above its point
 constexpr Point kFrameOffset{-10, -3};        // a frame's corner relative to a tile's point
 
@@ -44,7 +43,7 @@ Point WendrelDisplay::positionTableEntry(int position) {
         case kLastDialogPosition: return {60, 61};
         case kHintPosition: return {60, 62};
         case kNewGamePosition: return {60, 63};
-        default: return position > kFirstDialogPosition && position < kLastDialogPosition ? Point{60, 80} : kNone;
+        default: return position > kFirstDialogPosition && position < kLastDialogPosition ? Point{60, 80} : kNoPoint;
     }
 }
 
@@ -55,9 +54,9 @@ WendrelDisplay::WendrelDisplay(DisplaySources& sources, PixelBitmap background, 
       pointerIcon_(LoadPicture(kPointerPicture)),
       redFrame_(LoadPicture(kRedFramePicture)),
       blueFrame_(LoadPicture(kBlueFramePicture)) {
-    markers_.fill(kNone);
-    previousMarkers_.fill(kNone);
-    matchMarkers_.fill(kNone);
+    markers_.fill(kNoPoint);
+    previousMarkers_.fill(kNoPoint);
+    matchMarkers_.fill(kNoPoint);
 }
 
 void WendrelDisplay::setBackground(PixelBitmap background, Point skinOffset) {
@@ -71,7 +70,7 @@ void WendrelDisplay::setScreenState(const std::string& state) { screenState_ = s
 
 void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {
     paintCounter_ = 0;
-    markers_.fill(kNone);
+    markers_.fill(kNoPoint);
     if (!actions.empty()) {
         const std::int32_t code = actions.front();
         if (code == kActionPlayMove) {
@@ -81,8 +80,8 @@ void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {
                 const PairClicks move = sources_.move();
                 const Point first = move.first;
                 const Point second = move.second;
-                if (first != kNone) markers_[0] = MapToDisplay(region, first);
-                if (second != kNone) markers_[1] = MapToDisplay(region, second);
+                if (first != kNoPoint) markers_[0] = MapToDisplay(region, first);
+                if (second != kNoPoint) markers_[1] = MapToDisplay(region, second);
             }
         } else {
             markerMode_ = kButtonMarkerMode;
@@ -141,7 +140,7 @@ void WendrelDisplay::drawBoardPicture(PixelBitmap& canvas) {
 
 void WendrelDisplay::drawMatchMarkers(PixelBitmap& canvas, bool drawn) {
     if (!sources_.showHighlightedMatches() && !sources_.showAllMatches()) return;
-    matchMarkers_.fill(kNone);
+    matchMarkers_.fill(kNoPoint);
     if (sources_.showAllMatches()) {
         const Board& board = sources_.searchBoard();
         const Region region = sources_.boardRegion();
@@ -171,7 +170,7 @@ void WendrelDisplay::drawMarkers(PixelBitmap& canvas) {
             }
         }
         if (paintCounter_ > 5 || !alwaysHint) {
-            marker = kNone;
+            marker = kNoPoint;
             sources_.setShowMoveRequested(false);
         }
     }

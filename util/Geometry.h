@@ -10,6 +10,9 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// No point: no move published yet, a single-click move's second click, a tile without a position.
+inline constexpr Point kNoPoint{-1, -1};
+
 // A rectangle with four inclusive edges: width is right - left + 1.
 struct Region {
     std::int32_t left = 0;

@@ -17,6 +17,7 @@
 #include "app/DesktopCyclePort.h"
 #include "app/SiteAddresses.h"
 #include "app/gui/NativeWindow.h"
+#include "recognition/GameWindowFinder.h"
 
 namespace {
 

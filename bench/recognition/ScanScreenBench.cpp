@@ -19,26 +19,6 @@
 
 namespace {
 
-class ScreenSearchOnImaging final : public ScreenSearch {
-public:
-    explicit ScreenSearchOnImaging(ScreenImaging& imaging) : imaging_(imaging) {}
-    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
-    bool refreshSnapshot(WindowHandle window, const ScreenRect& outer, const std::vector<Region>& parts) override {
-        return imaging_.RefreshSnapshot(window, outer, parts);
-    }
-    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
-    void setColourTolerance(std::int32_t t) override { imaging_.setColourTolerance(t); }
-    bool findResourceInRegion(WindowHandle w, int id, const Region& r, std::int32_t a, Point& c) override {
-        return imaging_.FindResourceInRegion(w, id, r, a, c);
-    }
-    bool captureRegion(WindowHandle w, const Region& r, PixelBitmap& out) override {
-        return imaging_.CaptureRegion(w, r, out);
-    }
-
-private:
-    ScreenImaging& imaging_;
-};
-
 class NoBoard final : public BoardAccess {
 public:
     void clearReadBoard() override {}
@@ -143,7 +123,7 @@ void BM_Identification(benchmark::State& state) {
 void BM_HotSpotChecks(benchmark::State& state) {
     Scene& scene = SceneFor(static_cast<int>(state.range(0)));
     scene.screen.locateGameArea();
-    ScreenSearchOnImaging search(scene.screen.imaging());
+    ImagingScreenSearch search(scene.screen.imaging());
     NoBoard board;
     ScreenStateDetector detector;
     detector.rebuildHotSpots(scene.screen.gameAreaOrigin());

@@ -100,8 +100,8 @@ void CProgramOptions::build(const wxBitmap& playIcon, const wxBitmap& browseIcon
 
     speedGroup_ = new wxStaticBox(this, kSpeedGroup, "Play Speed");
     auto* speed = new wxStaticBoxSizer(speedGroup_, wxHORIZONTAL);
-    speed_ = new wxSlider(speedGroup_, kSpeed, ProgramOptionsForm::kDefaultSpeed, ProgramOptionsForm::kMinSpeed,
-                          ProgramOptionsForm::kMaxSpeed, wxDefaultPosition, wxSize(kSliderWidth, -1),
+    speed_ = new wxSlider(speedGroup_, kSpeed, kDefaultPlaySpeed, kMinPlaySpeed,
+                          kMaxPlaySpeed, wxDefaultPosition, wxSize(kSliderWidth, -1),
                           wxSL_HORIZONTAL | wxSL_AUTOTICKS | wxSL_BOTH);
     speed_->SetTickFreq(1);
     speed->Add(new wxStaticText(speedGroup_, wxID_ANY, "fast"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);

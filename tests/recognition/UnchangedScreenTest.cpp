@@ -56,25 +56,12 @@ int Outermost(const orchal::Game& game, int dh, int dv) {
 }
 
 // Searches on an imaging object of their own, which has kept nothing from earlier snapshots.
-class FreshSearch final : public ScreenSearch {
+class FreshSearch final : public ImagingScreenSearch {
 public:
-    explicit FreshSearch(ScreenImaging& imaging) : imaging_(imaging) {}
-    bool takeSnapshot(WindowHandle window) override { return imaging_.TakeSnapshot(window); }
+    using ImagingScreenSearch::ImagingScreenSearch;
     bool refreshSnapshot(WindowHandle window, const ScreenRect&, const std::vector<Region>&) override {
         return takeSnapshot(window);
     }
-    std::uint64_t snapshotSerial() const override { return imaging_.snapshotSerial(); }
-    void setColourTolerance(std::int32_t tolerance) override { imaging_.setColourTolerance(tolerance); }
-    bool findResourceInRegion(WindowHandle window, int id, const Region& region, std::int32_t allowance,
-                              Point& centre) override {
-        return imaging_.FindResourceInRegion(window, id, region, allowance, centre);
-    }
-    bool captureRegion(WindowHandle window, const Region& region, PixelBitmap& out) override {
-        return imaging_.CaptureRegion(window, region, out);
-    }
-
-private:
-    ScreenImaging& imaging_;
 };
 
 class FreshBoard final : public BoardAccess {
