@@ -9,6 +9,7 @@
 #include <wx/statbox.h>
 
 #include "app/SiteAddresses.h"
+#include "recognition/ActionPlayer.h"
 #include "settings/wx/CProgramOptions.h"
 #include "ui/wx/WxPictures.h"
 #include "tests/gui/BrowserRecorder.h"
@@ -162,7 +163,7 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
     ChooseMenuItem(0, 0);  // Options > Program options
     WindowHandle dialog = kNoWindow;
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntilStill(dialog));
     const Region area = WindowArea(dialog);
     wxSize client;
     const Region slider = OptionsControl(CProgramOptions::kSpeed, &client);
@@ -208,7 +209,7 @@ TEST_F(CommandsE2e, RefusedSaveKeepsTheOptionsDialogOpen) {
     ChooseMenuItem(0, 0);
     WindowHandle dialog = kNoWindow;
     ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitUntilStill(dialog));
     const Region before = WindowArea(dialog);
     const Region ok = OptionsControl(wxID_OK);
     Click(before.left + Centre(ok).x, before.top + Centre(ok).y);
@@ -247,7 +248,8 @@ TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
     ChooseMenuItem(2, 0);
     WindowHandle about = kNoWindow;
     ASSERT_TRUE(WaitFor([&] { return (about = FindWindow("About Orvane Wendrel")) != kNoWindow && Viewable(about); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor([&] { return BlueTexts(Grab(WindowArea(about))).size() == 2; }, 10000)) << "no two links drawn";
+    ASSERT_TRUE(WaitUntilStill(about));
     const Region area = WindowArea(about);
     const std::vector<Region> links = BlueTexts(Grab(area));
     ASSERT_EQ(links.size(), 2u);
@@ -274,13 +276,17 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
     EXPECT_EQ(WindowArea(window_).top, expanded.top);
     // The skin from its row 232: the buttons, disabled Show Hint, Expand, and the status below.
     ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    PixelBitmap shown = ClientPixels();
-    EXPECT_EQ(shown.height(), skin::kSkinHeight - 232);
     const auto buttonAt = [&](const PixelBitmap& client, Point topLeft) {
         return CropBitmap(client, {topLeft.x, topLeft.y, topLeft.x + skin::kButtonWidth - 1,
                                    topLeft.y + skin::kButtonHeight - 1});
     };
+    // Drawn once the Expand button shows.
+    EXPECT_TRUE(WaitFor([&] {
+        return Differences(buttonAt(ClientPixels(), {128, 42}), *LoadResourceBitmap(skin::kExpandPictures.normal)) == 0;
+    }, 5000));
+    ASSERT_TRUE(WaitUntilStill(window_));
+    PixelBitmap shown = ClientPixels();
+    EXPECT_EQ(shown.height(), skin::kSkinHeight - 232);
     EXPECT_EQ(Differences(buttonAt(shown, {30, 9}), *LoadResourceBitmap(skin::kShowHintPictures.disabled)), 0);
     EXPECT_EQ(Differences(buttonAt(shown, {128, 42}), *LoadResourceBitmap(skin::kExpandPictures.normal)), 0);
     EXPECT_EQ(ReadSlotText(shown, kStatusSlot, {"", ControlCycle::kGameNotFound}),
@@ -291,7 +297,11 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
     ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).height() == expanded.height(); }, 5000))
         << "height " << WindowArea(window_).height();
     ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Drawn once the Collapse button shows.
+    EXPECT_TRUE(WaitFor([&] {
+        return Differences(buttonAt(ClientPixels(), {128, 274}), *LoadResourceBitmap(skin::kCollapsePictures.normal)) == 0;
+    }, 5000));
+    ASSERT_TRUE(WaitUntilStill(window_));
     shown = ClientPixels();
     EXPECT_NE(Differences(buttonAt(shown, {30, 241}), *LoadResourceBitmap(skin::kShowHintPictures.disabled)), 0);
     EXPECT_EQ(Differences(buttonAt(shown, {128, 274}), *LoadResourceBitmap(skin::kCollapsePictures.normal)), 0);
@@ -385,9 +395,19 @@ TEST_F(CommandsE2e, BugReportDuringAutoPlayPausesPlayUntilItIsClosed) {
     EXPECT_TRUE(WaitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes).rfind("Screen: ", 0) == 0; }, 3000))
         << ReadSlotText(ClientPixels(), kBugReportSlot, notes);
 
-    // Nothing is clicked while it is open, however long.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const int paused = ClicksLogged(log);
+    // Nothing is clicked while it is open, however long. An action list under way when it opened
+    // may still click after its longest wait: the pause counts from the first stretch longer than
+    // that wait without a click.
+    int paused = ClicksLogged(log);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const int before = ClicksLogged(log);
+            std::this_thread::sleep_for(std::chrono::milliseconds(action::kAfterYellowDelay + 500));
+            paused = ClicksLogged(log);
+            return paused == before;
+        },
+        30000))
+        << "AutoPlay kept clicking while the bug report was open";
     std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     EXPECT_EQ(ClicksLogged(log), paused) << "AutoPlay clicked while the bug report was open";
     EXPECT_EQ(FindWindow("Send Bug Report"), report);

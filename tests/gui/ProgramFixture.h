@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,12 +179,38 @@ protected:
     // keys to the menu and the item (separators are skipped), Return.
     void ChooseMenuItem(int menu, int item) {
         const Region area = WindowArea(window_);
+        const std::size_t before = WindowsInFront(window_);
         Click(area.left + 20, area.top + menuBarHeight_ / 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The menu is open once one window more is shown in front of the main window.
+        WaitFor([&] { return WindowsInFront(window_) > before; }, 10000);
         for (int i = 0; i < menu; ++i) PressKey(XK_Right);
         for (int i = 0; i <= item; ++i) PressKey(XK_Down);
         PressKey(XK_Return);
         MovePointer(2, 1000);
+    }
+
+    // How many windows are shown in front of `window`, popups and menus included.
+    std::size_t WindowsInFront(WindowHandle window) const {
+        const std::optional<std::vector<ScreenRect>> inFront = desktop_->windowsInFront(window);
+        return inFront ? inFront->size() : 0;
+    }
+
+    // Waits until a window's area and its pixels read the same twice in a row: the window manager
+    // has placed it and the program has drawn it. The deadline only ends a wait that never gets
+    // there.
+    bool WaitUntilStill(WindowHandle window, int milliseconds = 10000) const {
+        Region area = WindowArea(window);
+        PixelBitmap pixels = Grab(area);
+        return WaitFor(
+            [&] {
+                const Region nowArea = WindowArea(window);
+                PixelBitmap now = Grab(nowArea);
+                const bool still = nowArea.width() > 1 && nowArea == area && now == pixels;
+                area = nowArea;
+                pixels = std::move(now);
+                return still;
+            },
+            milliseconds);
     }
 
     bool StatusBecomes(const std::string& expected, int milliseconds) {

@@ -506,16 +506,33 @@ TEST(SolverThread, AHintMoveAndASearchEndingTogetherNeverMix) {
     std::printf("the search published last in %d of 2000 rounds\n", searchLast);
 }
 
-TEST(SolverThread, DestroyingEngineWithRunningSearchIsClean) {
+TEST(SolverThread, DestroyingEngineWithRunningSearchWaitsForItsEnd) {
+    // The search is held until the engine's destruction has begun; the destruction must not end
+    // before the search has read the whole board and returned.
     SearchGate gate;
     gate.close();
-    auto engine = std::make_unique<Engine>(gate.search());
+    std::atomic<bool> destroying{false};
+    std::atomic<bool> searchEnded{false};
+    std::atomic<std::size_t> tilesSearched{0};
+    const Engine::MoveSearch held = gate.search();
+    auto engine = std::make_unique<Engine>([&](const Board& board, std::int32_t slots) {
+        const PairClicks move = held(board, slots);
+        tilesSearched = board.size();
+        searchEnded = true;
+        return move;
+    });
     engine->readBoard() = largeBoard(static_cast<int>(kMaxBoardTiles));
     engine->decide(stateWith({}));
     ASSERT_TRUE(engine->solverBusy());
-    gate.open();
-    engine.reset();  // joins the search, which reads the engine's search board
-    SUCCEED();
+    std::thread opener([&] {
+        while (!destroying.load()) std::this_thread::yield();
+        gate.open();
+    });
+    destroying = true;
+    engine.reset();
+    EXPECT_TRUE(searchEnded.load());
+    EXPECT_EQ(tilesSearched.load(), kMaxBoardTiles);
+    opener.join();
 }
 
 }  // namespace

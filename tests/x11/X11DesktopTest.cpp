@@ -512,9 +512,11 @@ TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
         }
         XCloseDisplay(d);
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    // Lists until both sides have done more than ten rounds; the deadline only ends a run that
+    // would never get there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int listings = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while ((listings <= 10 || churned.load() <= 10) && std::chrono::steady_clock::now() < deadline) {
         for (WindowHandle x : desktop->topLevelWindows()) {
             ScreenRect outer;
             desktop->windowRect(x, outer);
