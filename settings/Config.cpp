@@ -18,7 +18,7 @@ std::string executableDirectory() {
 }
 
 CConfig::CConfig() {
-    const std::filesystem::path directory = SettingsDirectory();
+    const std::filesystem::path directory = settingsDirectory();
     if (!directory.empty()) iniPath_ = directory / kIniFileName;
 }
 

@@ -51,7 +51,7 @@ std::optional<std::string> ProgramOptionsForm::save(CConfig& config) const {
     if (saveSettings(values_, config)) return std::nullopt;
 
     const std::string path = config.iniPath().string();
-    if (const auto reason = UnusableSettingsFileReason(readIniFile(config.iniPath()).state)) {
+    if (const auto reason = unusableSettingsFileReason(readIniFile(config.iniPath()).state)) {
         return "The settings file " + path + " " + *reason + ", so it was left as it is. "
                "Check the file, then press OK again.";
     }

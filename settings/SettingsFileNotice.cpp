@@ -1,6 +1,6 @@
 #include "settings/SettingsFileNotice.h"
 
-std::optional<std::string> UnusableSettingsFileReason(IniFileState state) {
+std::optional<std::string> unusableSettingsFileReason(IniFileState state) {
     switch (state) {
         case IniFileState::Folder:
             return "is a folder, not a file";
@@ -14,8 +14,8 @@ std::optional<std::string> UnusableSettingsFileReason(IniFileState state) {
     return std::nullopt;
 }
 
-std::optional<std::string> SettingsFileStartupNotice(const std::filesystem::path& path, IniFileState state) {
-    const std::optional<std::string> reason = UnusableSettingsFileReason(state);
+std::optional<std::string> settingsFileStartupNotice(const std::filesystem::path& path, IniFileState state) {
+    const std::optional<std::string> reason = unusableSettingsFileReason(state);
     if (!reason) return std::nullopt;
     const char* const consequence = state == IniFileState::TooLarge
                                         ? "the program uses what it could read"

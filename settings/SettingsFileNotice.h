@@ -13,8 +13,8 @@ inline constexpr const char* kSettingsFileStatus = "Settings file unusable";
 
 // Why a file in this state cannot be used, as the words after its path ("is a folder, not a
 // file"); nothing for a file that was read or is missing.
-std::optional<std::string> UnusableSettingsFileReason(IniFileState state);
+std::optional<std::string> unusableSettingsFileReason(IniFileState state);
 
 // The start-up notice for the settings file at path: one line for standard error, or nothing
 // when the file was read or is missing.
-std::optional<std::string> SettingsFileStartupNotice(const std::filesystem::path& path, IniFileState state);
+std::optional<std::string> settingsFileStartupNotice(const std::filesystem::path& path, IniFileState state);

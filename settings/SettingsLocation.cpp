@@ -8,20 +8,20 @@
 
 namespace {
 
-std::string Variable(const char* name) {
+std::string environmentVariable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
 }  // namespace
 
-SettingsEnvironment CurrentSettingsEnvironment() { return {Variable("XDG_CONFIG_HOME"), Variable("HOME")}; }
+SettingsEnvironment currentSettingsEnvironment() { return {environmentVariable("XDG_CONFIG_HOME"), environmentVariable("HOME")}; }
 
-bool FolderWritable(const std::filesystem::path& folder) {
+bool folderWritable(const std::filesystem::path& folder) {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::filesystem::path SettingsDirectory(const std::filesystem::path& programDirectory,
+std::filesystem::path settingsDirectory(const std::filesystem::path& programDirectory,
                                         const SettingsEnvironment& environment,
                                         const std::function<bool(const std::filesystem::path&)>& writable) {
     if (!programDirectory.empty() && writable(programDirectory)) return programDirectory;
@@ -33,6 +33,6 @@ std::filesystem::path SettingsDirectory(const std::filesystem::path& programDire
     return {};
 }
 
-std::filesystem::path SettingsDirectory() {
-    return SettingsDirectory(executableDirectory(), CurrentSettingsEnvironment(), FolderWritable);
+std::filesystem::path settingsDirectory() {
+    return settingsDirectory(executableDirectory(), currentSettingsEnvironment(), folderWritable);
 }

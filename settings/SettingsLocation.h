@@ -18,18 +18,18 @@ struct SettingsEnvironment {
 };
 
 // The environment of this process.
-SettingsEnvironment CurrentSettingsEnvironment();
+SettingsEnvironment currentSettingsEnvironment();
 
 // True when this process may create files in `folder` (access() with write and search rights).
 // For root this holds in any folder of a writable file system, as it does for writes.
-bool FolderWritable(const std::filesystem::path& folder);
+bool folderWritable(const std::filesystem::path& folder);
 
 // The settings folder for a program in `programDirectory`: that folder when `writable` says so,
 // otherwise the user's configuration folder; empty when neither is known.
-std::filesystem::path SettingsDirectory(const std::filesystem::path& programDirectory,
+std::filesystem::path settingsDirectory(const std::filesystem::path& programDirectory,
                                         const SettingsEnvironment& environment,
                                         const std::function<bool(const std::filesystem::path&)>& writable);
 
 // The settings folder of the running program (executableDirectory(), this process's
-// environment, FolderWritable).
-std::filesystem::path SettingsDirectory();
+// environment, folderWritable).
+std::filesystem::path settingsDirectory();

@@ -86,7 +86,7 @@ public:
         for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
         if (facts.waylandSession) window->showStatusNotice(kWaylandStatus, kNoticeSeconds);
         const std::filesystem::path iniPath = CConfig().iniPath();
-        if (const auto line = SettingsFileStartupNotice(iniPath, readIniFile(iniPath).state)) {
+        if (const auto line = settingsFileStartupNotice(iniPath, readIniFile(iniPath).state)) {
             std::fprintf(stderr, "%s\n", line->c_str());
             window->showStatusNotice(kSettingsFileStatus, kNoticeSeconds);
         }

@@ -22,17 +22,17 @@ constexpr int kSliderWidth = 220;
 constexpr int kSeasonWidth = 170;
 
 template <std::size_t N>
-wxArrayString Items(const std::array<std::string_view, N>& items) {
+wxArrayString listItems(const std::array<std::string_view, N>& items) {
     wxArrayString out;
     for (std::string_view item : items) out.Add(wxString::FromUTF8(item.data(), item.size()));
     return out;
 }
 
-void Select(wxItemContainerImmutable& list, std::int32_t index) {
+void selectItem(wxItemContainerImmutable& list, std::int32_t index) {
     list.SetSelection(index >= 0 ? index : wxNOT_FOUND);
 }
 
-std::int32_t Selected(const wxItemContainerImmutable& list) {
+std::int32_t selectedItem(const wxItemContainerImmutable& list) {
     const int index = list.GetSelection();
     return index == wxNOT_FOUND ? -1 : index;
 }
@@ -73,7 +73,7 @@ void CProgramOptions::build(const wxBitmap& playIcon, const wxBitmap& browseIcon
     autoPlay->Add(alwaysPlayAgain_, 0, wxALL, 2);
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
     timeRow->Add(new wxStaticText(box, wxID_ANY, "Play Time"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
-    playTime_ = new wxChoice(box, kPlayTime, wxDefaultPosition, wxDefaultSize, Items(ProgramOptionsForm::kPlayTimeItems));
+    playTime_ = new wxChoice(box, kPlayTime, wxDefaultPosition, wxDefaultSize, listItems(ProgramOptionsForm::kPlayTimeItems));
     timeRow->Add(playTime_, 1);
     autoPlay->Add(timeRow, 0, wxEXPAND | wxALL, 2);
 
@@ -114,7 +114,7 @@ void CProgramOptions::build(const wxBitmap& playIcon, const wxBitmap& browseIcon
     badge->Add(new wxStaticText(box, wxID_ANY, "End game in a season"), 0, wxLEFT | wxRIGHT | wxTOP, 2);
     auto* seasonRow = new wxBoxSizer(wxHORIZONTAL);
     season_ = new wxComboBox(box, kSeason, "", wxDefaultPosition, wxSize(kSeasonWidth, -1),
-                             Items(ProgramOptionsForm::kSeasonItems), wxCB_DROPDOWN);
+                             listItems(ProgramOptionsForm::kSeasonItems), wxCB_DROPDOWN);
     matchSeasons_ = new wxCheckBox(box, kMatchSeasons, "Match Season tiles");
     matchFlowers_ = new wxCheckBox(box, kMatchFlowers, "Match Flower tiles");
     seasonRow->Add(season_, 0, wxALIGN_CENTER_VERTICAL);
@@ -159,11 +159,11 @@ void CProgramOptions::toControls() {
     alwaysHint_->SetValue(v.alwaysHint);
     minimizeToTray_->SetValue(v.minimizeToTray);
     alwaysPlayAgain_->SetValue(v.alwaysPlayAgain);
-    Select(*playTime_, v.playTime);
+    selectItem(*playTime_, v.playTime);
     playSound_->SetValue(v.playSoundOnStart);
     soundFile_->ChangeValue(wxString::FromUTF8(v.soundFile));
     speed_->SetValue(v.playSpeed);
-    Select(*season_, v.endOnSeason);
+    selectItem(*season_, v.endOnSeason);
     if (v.endOnSeason < 0) season_->ChangeValue("");
     matchSeasons_->SetValue(v.matchSeasons);
     matchFlowers_->SetValue(v.matchFlowers);
@@ -185,11 +185,11 @@ void CProgramOptions::fromControls() {
     v.alwaysHint = alwaysHint_->GetValue();
     v.minimizeToTray = minimizeToTray_->GetValue();
     v.alwaysPlayAgain = alwaysPlayAgain_->GetValue();
-    v.playTime = Selected(*playTime_);
+    v.playTime = selectedItem(*playTime_);
     v.playSoundOnStart = playSound_->GetValue();
     v.soundFile = soundFile_->GetValue().utf8_string();
     v.playSpeed = speed_->GetValue();
-    v.endOnSeason = Selected(*season_);
+    v.endOnSeason = selectedItem(*season_);
     v.matchSeasons = matchSeasons_->GetValue();
     v.matchFlowers = matchFlowers_->GetValue();
     v.showHighlightedMatches = showHighlighted_->GetValue();

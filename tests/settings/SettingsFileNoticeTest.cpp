@@ -16,7 +16,7 @@ TEST(SettingsFileNotice, SaysOnceWhyAFileThatExistsCannotBeUsed) {
         {IniFileState::TooLarge, "/cfg/Kestavo.ini cannot be read in full; the program uses what it could read"},
     };
     for (const auto& c : cases) {
-        const std::optional<std::string> line = SettingsFileStartupNotice("/cfg/Kestavo.ini", c.state);
+        const std::optional<std::string> line = settingsFileStartupNotice("/cfg/Kestavo.ini", c.state);
         if (c.says == nullptr) {
             EXPECT_FALSE(line.has_value()) << *line;
             continue;

@@ -26,7 +26,7 @@ TEST(SettingsLocation, ProgramFolderWhenWritableElseTheUsersConfigurationFolder)
     };
     for (const Case& c : cases) {
         int asked = 0;
-        const fs::path result = SettingsDirectory(c.programDirectory, c.environment, [&](const fs::path& folder) {
+        const fs::path result = settingsDirectory(c.programDirectory, c.environment, [&](const fs::path& folder) {
             ++asked;
             EXPECT_EQ(folder, fs::path(c.programDirectory));
             return c.writable;
@@ -54,12 +54,12 @@ TEST(SettingsLocation, WritableAndReadOnlyFoldersOnDisk) {
     const SettingsEnvironment environment{configHome.string(), "/nonexistent"};
 
     EXPECT_TRUE(RunUnprivileged([&] {
-        if (!FolderWritable(writable) || FolderWritable(readOnly) || FolderWritable(dir / "missing")) return false;
-        if (SettingsDirectory(writable, environment, FolderWritable) != writable) return false;
-        const fs::path settings = SettingsDirectory(readOnly, environment, FolderWritable);
+        if (!folderWritable(writable) || folderWritable(readOnly) || folderWritable(dir / "missing")) return false;
+        if (settingsDirectory(writable, environment, folderWritable) != writable) return false;
+        const fs::path settings = settingsDirectory(readOnly, environment, folderWritable);
         if (settings != configHome / "orvane-wendrel") return false;
         CConfig installed(settings / kIniFileName);
-        CConfig portable(SettingsDirectory(writable, environment, FolderWritable) / kIniFileName);
+        CConfig portable(settingsDirectory(writable, environment, folderWritable) / kIniFileName);
         return installed.writeInt("SPEED", "PlaySpeed:", 7) && portable.writeInt("SPEED", "PlaySpeed:", 3) &&
                CConfig(settings / kIniFileName).getInt("SPEED", "PlaySpeed:", 2) == 7;
     }));
