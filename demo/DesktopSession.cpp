@@ -397,6 +397,22 @@ void DesktopSession::moveWindow(WindowHandle window, Point topLeft) {
     XSync(x_->dpy, False);
 }
 
+void DesktopSession::maximiseWindow(WindowHandle window) {
+    // As a user's double-click on the title bar: the window manager is asked to add both
+    // maximised states.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(window);
+    event.xclient.message_type = XInternAtom(x_->dpy, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(x_->dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(x_->dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2;  // from a pager or user action
+    XSendEvent(x_->dpy, DefaultRootWindow(x_->dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x_->dpy, False);
+}
+
 PixelBitmap DesktopSession::grab(const Region& region) const {
     PixelBitmap out;
     desktop_->copyScreen(region, out);

@@ -128,6 +128,8 @@ public:
     // Keys held down in order and released in reverse order (a shortcut such as Control+0).
     void pressKeys(const std::vector<unsigned long>& keysyms);
     void moveWindow(WindowHandle window, Point topLeft);
+    // Asks the window manager to maximise the window.
+    void maximiseWindow(WindowHandle window);
     PixelBitmap grab(const Region& region) const;
     PixelBitmap grabScreen() const;
     WindowHandle findWindow(const std::string& title) const;

@@ -37,6 +37,9 @@ public:
     virtual bool isMinimised(WindowHandle window) const = 0;
     // Visible and not minimised, so that the window can be seen on the screen.
     virtual bool isShown(WindowHandle window) const { return isVisible(window) && !isMinimised(window); }
+    // Maximised by the user: the window fills the screen's work area and is never resized. A window
+    // system that cannot tell answers false.
+    virtual bool isMaximised(WindowHandle) const { return false; }
 
     virtual std::string className(WindowHandle window) const = 0;
     virtual std::string windowTitle(WindowHandle window) const = 0;

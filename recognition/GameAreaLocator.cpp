@@ -15,6 +15,10 @@ constexpr std::int32_t kButtonTolerance = 35;
 constexpr std::int32_t kButtonAllowance = 10;
 
 Region HomeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
+// The same strip where the game's page puts it beside the game, whatever the window's size: its
+// place in a fitted window relative to the help button's centre (the page 848 pixels wide, the
+// button at page (775, 462), the icon at page (830, 150)).
+Region GameSideStrip(Point anchor) { return {anchor.x + 17, anchor.y - 479, anchor.x + 77, anchor.y - 174}; }
 Region TrackingBox(Point anchor) {
     return {anchor.x - area::kTrackingHalfBox, anchor.y - area::kTrackingHalfBox, anchor.x + area::kTrackingHalfBox,
             anchor.y + area::kTrackingHalfBox};
@@ -55,6 +59,7 @@ bool GameAreaLocator::locateGameArea() {
     if (!environment_.findGameWindow()) {
         environment_.clearFittedBrowserWindow();
         sideIconSeen_ = false;
+        iconSeenInWindow_ = false;
         areaLocked_ = false;
         origin_ = {};
         return false;
@@ -86,8 +91,9 @@ bool GameAreaLocator::locateGameArea() {
         anchorRegion = TrackingBox(anchorCentre_);
         regionCounter_ = area::kCounterTracking;
         searchForAnchor = true;
-    } else if (regionCounter_ == area::kQuarterTick) {
-        anchorRegion = {w / 2, h / 2, w, h};
+    } else if (regionCounter_ == area::kWindowSearchTick) {
+        // The game may lie anywhere in a window of any size.
+        anchorRegion = {0, 0, w, h};
         searchForAnchor = true;
     }
 
@@ -121,7 +127,9 @@ bool GameAreaLocator::locateGameArea() {
         found = searchSnapshot(window, w, searchForAnchor, anchorRegion);
     }
     if (!found) {
-        if (!environment_.fittedBrowserWindowValid()) return notFound();
+        // The site's pages stand in for the game in a fitted browser window, and in any window
+        // where the site's home icon has shown since it was chosen.
+        if (!environment_.fittedBrowserWindowValid() && !iconSeenInWindow_) return notFound();
         origin_ = sideIconCentre_;
         variant_ = sideIconSeen_ ? area::kVariantPageIcon : area::kVariantPageCovered;
     }
@@ -138,7 +146,15 @@ bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool s
     search_.setColourTolerance(kHomeTolerance);
     Point icon = sideIconCentre_;
     sideIconSeen_ = search_.findResourceInRegion(window, area::kHomeIcon, HomeStrip(w), kHomeAllowance, icon);
-    if (sideIconSeen_) sideIconCentre_ = icon;
+    // Where the page is wider than the game, the icon stays beside the game.
+    if (!sideIconSeen_ && anchorKnown()) {
+        sideIconSeen_ =
+            search_.findResourceInRegion(window, area::kHomeIcon, GameSideStrip(anchorCentre_), kHomeAllowance, icon);
+    }
+    if (sideIconSeen_) {
+        sideIconCentre_ = icon;
+        iconSeenInWindow_ = true;
+    }
     if (!searchForAnchor) return false;
     // Dimmed before normal before highlighted, each over the whole region.
     return searchAnchor(window, area::kHelpDimmed, kDimmedTolerance, kDimmedAllowance, anchorRegion,
@@ -152,6 +168,6 @@ bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool s
 std::vector<Region> GameAreaLocator::trackedParts(std::int32_t windowWidth) const {
     if (!readArea_) return {};
     const Point origin{anchorCentre_.x + area::kOriginFromAnchorX, anchorCentre_.y + area::kOriginFromAnchorY};
-    return {HomeStrip(windowWidth),
+    return {HomeStrip(windowWidth), GameSideStrip(anchorCentre_),
             BoundingRegion(TrackingBox(anchorCentre_), GrowRegion(readArea_(origin), area::kTrackingHalfBox))};
 }

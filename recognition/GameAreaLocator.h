@@ -45,9 +45,10 @@ inline constexpr std::int32_t kOriginFromAnchorX = -745;
 inline constexpr std::int32_t kOriginFromAnchorY = 110;
 // Half the side of the tracking box around the last anchor centre (51 x 51).
 inline constexpr std::int32_t kTrackingHalfBox = 25;
-// Ticks of the region counter; the quarter search runs when it reaches kQuarterTick.
+// Ticks of the region counter; the search over the whole window runs when it reaches
+// kWindowSearchTick.
 inline constexpr std::int32_t kCounterWrap = 7;
-inline constexpr std::int32_t kQuarterTick = 4;
+inline constexpr std::int32_t kWindowSearchTick = 4;
 inline constexpr std::int32_t kCounterTracking = 7;
 }  // namespace area
 
@@ -78,19 +79,22 @@ public:
     std::int32_t regionCounter() const { return regionCounter_; }
 
     // What a tracking location in a window `windowWidth` pixels wide copies (with a read area):
-    // the home-icon strip, and the tracking box together with the read area around the origin,
-    // widened by the distance the anchor may move within the box.
+    // the home-icon strips at the window's right edge and beside the game, and the tracking box
+    // together with the read area around the origin, widened by the distance the anchor may move
+    // within the box.
     std::vector<Region> trackedParts(std::int32_t windowWidth) const;
 
     // Window discovery chose another window: its icon and lock no longer apply.
     void onGameWindowChanged() {
         sideIconSeen_ = false;
+        iconSeenInWindow_ = false;
         areaLocked_ = false;
         trackedSerial_.reset();
     }
 
 private:
     bool notFound();
+    bool anchorKnown() const { return anchorCentre_.x != 0 || anchorCentre_.y != 0; }
     // The home-icon search and, when `searchForAnchor`, the three anchor searches, on the snapshot.
     bool searchSnapshot(WindowHandle window, std::int32_t w, bool searchForAnchor, const Region& anchorRegion);
     bool searchAnchor(WindowHandle window, int resourceId, std::int32_t tolerance, std::int32_t allowance,
@@ -105,6 +109,7 @@ private:
     Point anchorCentre_{};
     Point sideIconCentre_{};
     bool sideIconSeen_ = false;
+    bool iconSeenInWindow_ = false;  // the home icon was found since the game window was chosen
     std::int32_t variant_ = 0;
     bool areaLocked_ = false;
     std::int32_t regionCounter_ = 0;

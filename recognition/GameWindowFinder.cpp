@@ -185,6 +185,8 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
 void GameWindowFinder::fitPageArea() {
     const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
     if (!IsChromiumWindowClass(className, windows_.browserClassNames())) return;
+    // The user keeps this window maximised: its size is not the program's to change.
+    if (windows_.isMaximised(gameWindow_)) return;
     // The page area is a child window where the window system shows one (Windows); otherwise it
     // is found in the browser window's pixels (X11), and a resize waits until two ticks in a row
     // read the same.

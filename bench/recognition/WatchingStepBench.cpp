@@ -197,7 +197,7 @@ void BM_StepSearching(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         scene.screen.locator().onGameWindowChanged();
-        while (scene.screen.locator().regionCounter() != area::kQuarterTick - 1) scene.screen.scanScreen();
+        while (scene.screen.locator().regionCounter() != area::kWindowSearchTick - 1) scene.screen.scanScreen();
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene.screen.scanScreen());
     }
@@ -214,7 +214,7 @@ void BM_StepSearchingNewDeal(benchmark::State& state) {
         odd = !odd;
         scene.frames.setFrame(odd ? &scene.otherDeal : &scene.frame);
         scene.screen.locator().onGameWindowChanged();
-        while (scene.screen.locator().regionCounter() != area::kQuarterTick - 1) scene.screen.scanScreen();
+        while (scene.screen.locator().regionCounter() != area::kWindowSearchTick - 1) scene.screen.scanScreen();
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene.screen.scanScreen());
     }

@@ -87,6 +87,10 @@ void MemoryDesktop::setMinimised(WindowHandle window, bool minimised) {
     if (Window* w = find(window)) w->minimised = minimised;
 }
 
+void MemoryDesktop::setMaximised(WindowHandle window, bool maximised) {
+    if (Window* w = find(window)) w->maximised = maximised;
+}
+
 void MemoryDesktop::shiftTree(Window& window, std::int32_t dx, std::int32_t dy) {
     window.outer.left += dx;
     window.outer.right += dx;
@@ -242,6 +246,11 @@ bool MemoryDesktop::isVisible(WindowHandle window) const {
         w = find(w->parent);
     }
     return false;
+}
+
+bool MemoryDesktop::isMaximised(WindowHandle window) const {
+    const Window* w = find(window);
+    return w && w->maximised;
 }
 
 bool MemoryDesktop::isMinimised(WindowHandle window) const {

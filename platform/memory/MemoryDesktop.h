@@ -62,6 +62,7 @@ public:
     void setClassName(WindowHandle window, const std::string& className);
     void setVisible(WindowHandle window, bool visible);
     void setMinimised(WindowHandle window, bool minimised);
+    void setMaximised(WindowHandle window, bool maximised);
     // Moves the window and its descendants to `outer`'s top-left corner and gives it `outer`'s size.
     void setWindowRect(WindowHandle window, ScreenRect outer);
     // A child marked so keeps its margins to its parent's edges when the parent is resized
@@ -123,6 +124,7 @@ public:
     bool isWindow(WindowHandle window) const override;
     bool isVisible(WindowHandle window) const override;
     bool isMinimised(WindowHandle window) const override;
+    bool isMaximised(WindowHandle window) const override;
     std::string className(WindowHandle window) const override;
     std::string windowTitle(WindowHandle window) const override;
     WindowHandle parentWindow(WindowHandle window) const override;
@@ -159,6 +161,7 @@ private:
         ScreenRect outer;
         bool visible = true;
         bool minimised = false;
+        bool maximised = false;
         bool stretch = false;
         bool topmost = false;
         Bgr fill{0xF0, 0xF0, 0xF0};

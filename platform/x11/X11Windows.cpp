@@ -89,6 +89,8 @@ X11Windows::X11Windows(const X11Connection& connection) : x_(connection) {
     netWmName_ = XInternAtom(display, "_NET_WM_NAME", False);
     netWmState_ = XInternAtom(display, "_NET_WM_STATE", False);
     netWmStateHidden_ = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    netWmStateMaximisedHorizontally_ = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    netWmStateMaximisedVertically_ = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     netSupportingWmCheck_ = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     utf8String_ = XInternAtom(display, "UTF8_STRING", False);
     wmState_ = XInternAtom(display, "WM_STATE", False);
@@ -323,6 +325,21 @@ bool X11Windows::minimised(const MinimisedQuery& query) const {
 bool X11Windows::isMinimised(WindowHandle window) const {
     if (!x_.connected() || window == None) return false;
     return minimised(askMinimised(window));
+}
+
+// Maximised: both maximised flags in _NET_WM_STATE.
+bool X11Windows::isMaximised(WindowHandle window) const {
+    if (!x_.connected() || window == None) return false;
+    xcb_connection_t* c = x_.xcb();
+    const XcbReply<xcb_get_property_reply_t> net(
+        xcb_get_property_reply, c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(window), static_cast<xcb_atom_t>(netWmState_),
+                         XCB_ATOM_ATOM, 0, 1 << 16));
+    if (!net || net->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(net.get()));
+    const auto* end = atoms + xcb_get_property_value_length(net.get()) / 4;
+    const auto has = [&](Atom atom) { return std::find(atoms, end, static_cast<xcb_atom_t>(atom)) != end; };
+    return has(netWmStateMaximisedHorizontally_) && has(netWmStateMaximisedVertically_);
 }
 
 bool X11Windows::isShown(WindowHandle window) const {

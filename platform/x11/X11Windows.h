@@ -27,6 +27,7 @@ public:
     bool isWindow(WindowHandle window) const;
     bool isVisible(WindowHandle window) const;
     bool isMinimised(WindowHandle window) const;
+    bool isMaximised(WindowHandle window) const;
     bool isShown(WindowHandle window) const;
     std::string className(WindowHandle window) const;
     std::string windowTitle(WindowHandle window) const;
@@ -62,6 +63,8 @@ private:
     Atom netWmName_ = None;
     Atom netWmState_ = None;
     Atom netWmStateHidden_ = None;
+    Atom netWmStateMaximisedHorizontally_ = None;
+    Atom netWmStateMaximisedVertically_ = None;
     Atom netSupportingWmCheck_ = None;
     Atom utf8String_ = None;
     Atom wmState_ = None;

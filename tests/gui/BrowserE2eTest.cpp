@@ -81,12 +81,10 @@ std::vector<std::string> ChromiumBaseCommand(const std::filesystem::path& profil
 std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, const BrowserCase& row,
                                          const std::string& url) {
     std::vector<std::string> command = ChromiumBaseCommand(profile);
+    // A window to be maximised starts at the smallest size.
+    const ScreenSize size = Maximised(row) ? ScreenSize{870, 700} : row.window;
     command.push_back("--window-position=0,0");
-    if (Maximised(row)) {
-        command.push_back("--start-maximized");
-    } else {
-        command.push_back("--window-size=" + std::to_string(row.window.width) + "," + std::to_string(row.window.height));
-    }
+    command.push_back("--window-size=" + std::to_string(size.width) + "," + std::to_string(size.height));
     command.insert(command.end(), row.browserFlags.begin(), row.browserFlags.end());
     command.push_back(url);
     return command;
@@ -223,7 +221,14 @@ protected:
         ASSERT_TRUE(session_->startBrowser(command, kBrowserStartSeconds))
             << "the browser did not show the game; its output:\n" << session_->browserOutput();
         const WindowHandle browser = session_->gameWindow();
-        if (!Maximised(row)) session_->moveWindow(browser, {0, 0});
+        session_->moveWindow(browser, {0, 0});
+        if (Maximised(row)) {
+            session_->maximiseWindow(browser);
+            ASSERT_TRUE(WaitFor([&] {
+                const ScreenRect r = OuterRect(browser);
+                return session_->desktop().isMaximised(browser) && r.right - r.left == row.screen.width;
+            }, 10000)) << "the browser window was not maximised";
+        }
         session_->raiseWindow(browser);
         ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
         WindowHandle front = browser;
@@ -361,6 +366,11 @@ TEST_P(BrowserCases, GamesArePlayedWithoutAStrayClick) {
 const BrowserCase kCases[] = {
     {"Chromium870x700", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 3, true, {}, {}},
     {"Firefox870x700", BrowserKind::kFirefox, {1280, 1024}, {870, 700}, WindowAfter::kUnchanged, 1, false, {}, {}},
+    // A larger window is fitted once the game and the site's home icon beside it are found; a
+    // maximised one keeps its size, and the game is read at the page's top left.
+    {"Chromium1280x900", BrowserKind::kChromium, {1920, 1080}, {1280, 900}, WindowAfter::kFitted, 2, true, {}, {}},
+    {"ChromiumMaximisedOn3840x2160", BrowserKind::kChromium, {3840, 2160}, {0, 0}, WindowAfter::kUnchanged, 2, true, {},
+     {}},
     {"ChromiumBesideASecondWindowActiveAtStart", BrowserKind::kChromium, {1920, 1080}, {870, 700}, WindowAfter::kFitted,
      1, true, {}, {}, Scene::kSecondWindowActive},
 };

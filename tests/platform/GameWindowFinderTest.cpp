@@ -352,6 +352,17 @@ TEST_F(Fitting, NeedsTheSideIconNoAutoPlayAChromiumClassAndAPageArea) {
     EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
 }
 
+TEST_F(Fitting, AMaximisedWindowIsNeverResized) {
+    build(1000, 800, 990, 700);
+    desk.setMaximised(browser, true);
+    for (int i = 0; i < 4; ++i) finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 0);
+    EXPECT_EQ(finder.fittedBrowserWindow(), kNoWindow);
+    desk.setMaximised(browser, false);
+    finder.prepareGameWindow(false, sideIconSeen, areaLocked);
+    EXPECT_EQ(desk.resizeCount(), 1);
+}
+
 TEST_F(Fitting, ChangeOfWindowClearsTheFittedBrowserWindow) {
     build(1000, 800, 848, 600);
     finder.prepareGameWindow(false, sideIconSeen, areaLocked);

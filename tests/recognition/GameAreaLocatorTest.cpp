@@ -58,7 +58,7 @@ protected:
     GameAreaLocator locator;
 };
 
-TEST_F(GameAreaLocatorTest, QuarterSearchOnTheFourthTickFindsTheHelpButton) {
+TEST_F(GameAreaLocatorTest, WindowSearchOnTheFourthTickFindsTheHelpButton) {
     search.show(area::kHelpNormal, {900, 640});
     for (int tick = 1; tick <= 3; ++tick) {
         EXPECT_FALSE(locator.locateGameArea()) << "tick " << tick;
@@ -77,13 +77,13 @@ TEST_F(GameAreaLocatorTest, QuarterSearchOnTheFourthTickFindsTheHelpButton) {
 TEST_F(GameAreaLocatorTest, SearchesUseTheirImagesTolerancesAllowancesAndRegionsInOrder) {
     tickTo(4);
     ASSERT_EQ(search.calls.size(), 7u);  // three ticks with the icon only, then the full search
-    const Region quarter{640, 500, 1280, 1000};
+    const Region window{0, 0, 1280, 1000};
     const Region strip{1220, 70, 1280, 375};
     const std::vector<SearchCall> expected = {
         {area::kHomeIcon, strip, 45, 15},
-        {area::kHelpDimmed, quarter, 25, 5},
-        {area::kHelpNormal, quarter, 35, 10},
-        {area::kHelpHighlighted, quarter, 35, 10},
+        {area::kHelpDimmed, window, 25, 5},
+        {area::kHelpNormal, window, 35, 10},
+        {area::kHelpHighlighted, window, 35, 10},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const SearchCall& call = search.calls[3 + i];
@@ -130,10 +130,12 @@ TEST_F(GameAreaLocatorTest, HighlightedButtonIsTriedLast) {
     EXPECT_EQ(locator.origin(), (Point{155, 750}));
 }
 
-TEST_F(GameAreaLocatorTest, ButtonInTheTopLeftQuarterIsNeverFound) {
-    search.show(area::kHelpNormal, {300, 200});
-    for (int i = 0; i < 12; ++i) EXPECT_FALSE(locator.locateGameArea());
-    EXPECT_FALSE(locator.areaLocked());
+// A game drawn at the page's top left in a large or maximised window.
+TEST_F(GameAreaLocatorTest, ButtonAnywhereInTheWindowIsFound) {
+    search.show(area::kHelpNormal, {760, 300});
+    tickTo(4);
+    EXPECT_TRUE(locator.areaLocked());
+    EXPECT_EQ(locator.origin(), (Point{15, 410}));
 }
 
 TEST_F(GameAreaLocatorTest, LockTracksInTheBoxAcrossVariantsOnEveryTick) {
@@ -143,7 +145,7 @@ TEST_F(GameAreaLocatorTest, LockTracksInTheBoxAcrossVariantsOnEveryTick) {
         search.calls.clear();
         ASSERT_TRUE(locator.locateGameArea());
         EXPECT_EQ(locator.regionCounter(), 7);
-        EXPECT_EQ(search.calls[1].region, (Region{875, 615, 925, 665}));
+        EXPECT_EQ(search.calls.back().region, (Region{875, 615, 925, 665}));
     }
     // A dialog dims the game: the same place, the dimmed look, still tracked.
     search.hideAll();
@@ -175,7 +177,8 @@ TEST_F(GameAreaLocatorTest, ResizeByOnePixelEndsTracking) {
     env.rect.right += 1;
     search.calls.clear();
     EXPECT_FALSE(locator.locateGameArea());
-    EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+    // The home icon at the window's edge and beside the game; no button.
+    EXPECT_EQ(search.searchedIds(), (std::vector<int>{area::kHomeIcon, area::kHomeIcon}));
     EXPECT_EQ(locator.regionCounter(), 5);
 }
 
@@ -185,7 +188,7 @@ TEST_F(GameAreaLocatorTest, WindowChangeDuringPreparationEndsTracking) {
     env.onPrepare = [this] { locator.onGameWindowChanged(); };
     search.calls.clear();
     EXPECT_FALSE(locator.locateGameArea());
-    EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
+    EXPECT_EQ(search.searchedIds(), (std::vector<int>{area::kHomeIcon, area::kHomeIcon}));
 }
 
 TEST_F(GameAreaLocatorTest, HeldButtonFreezesEverything) {
@@ -229,11 +232,35 @@ TEST_F(GameAreaLocatorTest, FallbackNeedsAFittedBrowserWindowAndUsesTheHomeIcon)
     EXPECT_EQ(locator.regionCounter(), 2);
     EXPECT_EQ(search.searchedIds(), std::vector<int>{area::kHomeIcon});
     EXPECT_EQ(rebuilt.size(), 2u);
-    // Without the fitted window nothing is found.
+    // Without the fitted window the window where the icon showed still has the site's pages;
+    // another window has not, until the icon shows in it.
     env.fitted = false;
+    EXPECT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.variant(), 8);
+    locator.onGameWindowChanged();
     EXPECT_FALSE(locator.locateGameArea());
     EXPECT_EQ(locator.origin(), (Point{0, 0}));
     EXPECT_FALSE(locator.areaLocked());
+}
+
+// A window wider than the game's page (not fitted, or maximised): the home icon is not at the
+// window's edge but beside the game, where it is searched once the help button has been found,
+// and it stands in for the game on the site's pages.
+TEST_F(GameAreaLocatorTest, HomeIconBesideTheGameInAWiderWindowStandsInForTheGame) {
+    search.show(area::kHelpNormal, {900, 640});
+    search.show(area::kHomeIcon, {955, 328});  // the button's centre + (55, -312)
+    for (int i = 0; i < 3; ++i) locator.locateGameArea();
+    EXPECT_FALSE(locator.sideIconSeen()) << "searched beside a game not found yet";
+    locator.locateGameArea();
+    ASSERT_TRUE(locator.areaLocked());
+    ASSERT_TRUE(locator.locateGameArea());  // the icon is searched before the button
+    EXPECT_TRUE(locator.sideIconSeen());
+    EXPECT_EQ(locator.sideIconCentre(), (Point{955, 328}));
+    // The site's page covers the game: its icon is the origin, without a fitted window.
+    search.hide(area::kHelpNormal);
+    ASSERT_TRUE(locator.locateGameArea());
+    EXPECT_EQ(locator.variant(), area::kVariantPageIcon);
+    EXPECT_EQ(locator.origin(), (Point{955, 328}));
 }
 
 TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
@@ -255,7 +282,7 @@ TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
 
 namespace {
 
-// With a read area, tracking copies only the home-icon strip and the tracking box with the read
+// With a read area, tracking copies only the home-icon strips and the tracking box with the read
 // area around it, and keeps its result while those pixels stay the same.
 class PartialLocatorTest : public GameAreaLocatorTest {
 protected:
@@ -268,8 +295,8 @@ protected:
 
 TEST_F(PartialLocatorTest, TrackingCopiesItsPartsAndKeepsItsResultWhileTheyStayTheSame) {
     search.show(area::kHelpNormal, {900, 640});
-    while (partial.regionCounter() != area::kQuarterTick - 1) partial.locateGameArea();
-    ASSERT_TRUE(partial.locateGameArea());  // the quarter search, on a whole snapshot
+    while (partial.regionCounter() != area::kWindowSearchTick - 1) partial.locateGameArea();
+    ASSERT_TRUE(partial.locateGameArea());  // the window search, on a whole snapshot
     EXPECT_EQ(search.refreshes, 0);
     const Point origin = partial.origin();
 
@@ -279,6 +306,7 @@ TEST_F(PartialLocatorTest, TrackingCopiesItsPartsAndKeepsItsResultWhileTheyStayT
     const Region area = ReadArea(origin);
     EXPECT_EQ(search.refreshedParts,
               (std::vector<Region>{{1220, 70, 1280, 375},
+                                   {917, 161, 977, 466},
                                    {area.left - 25, std::min(area.top - 25, box.top), area.right + 25,
                                     std::max(area.bottom + 25, box.bottom)}}));
     EXPECT_EQ(partial.trackedParts(1280), search.refreshedParts);
