@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "imaging/PixelBitmap.h"
-#include "platform/WindowHandle.h"
+#include "imaging/WindowHandle.h"
 #include "settings/Settings.h"
 #include "ui/SkinLayout.h"
 #include "util/Geometry.h"

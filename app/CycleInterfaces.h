@@ -2,17 +2,17 @@
 // The narrow views through which the control cycle reaches everything it does not own:
 // timers, the game window and recognition, the solver, the main window, the desktop
 // (cursor, mouse buttons, the bug-report window), the clock and the user's settings.
-// The GUI shell and the recognition implement them; tests use fakes and a virtual clock.
+// The GUI shell and the adapters of wiring/ implement them; tests use fakes and a virtual clock.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "util/ActionOutcome.h"
-#include "util/GameVisibility.h"
+#include "recognition/ActionOutcome.h"
+#include "recognition/GameVisibility.h"
+#include "solver/ScreenState.h"
 #include "util/Geometry.h"
-#include "util/ScreenState.h"
 
 // Window timers of the main dialog.
 inline constexpr int kTrayHideTimer = 103;        // handled by the main dialog's tray code

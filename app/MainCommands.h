@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/CycleInterfaces.h"
-#include "platform/WindowHandle.h"
+#include "imaging/WindowHandle.h"
 #include "settings/Config.h"
 #include "settings/Settings.h"
 #include "util/Geometry.h"

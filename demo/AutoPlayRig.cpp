@@ -9,10 +9,10 @@
 #include "platform/PlatformHelpers.h"
 #include "recognition/GameScreen.h"
 #include "recognition/GameWindowFinder.h"
-#include "recognition/GameScreenPorts.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
 #include "util/Random.h"
+#include "wiring/GameScreenPorts.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "imaging/PixelBitmap.h"
+#include "imaging/WindowHandle.h"
 #include "platform/PlatformTypes.h"
-#include "platform/WindowHandle.h"
 #include "util/Geometry.h"
 
 class X11Desktop;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "imaging/PixelBitmap.h"
-#include "platform/WindowHandle.h"
+#include "imaging/WindowHandle.h"
 #include "util/Geometry.h"
 
 // A window's outer rectangle on the screen with right and bottom one pixel beyond the window.

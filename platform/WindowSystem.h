@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/ScreenSource.h"
+#include "imaging/WindowHandle.h"
 #include "platform/PlatformTypes.h"
-#include "platform/WindowHandle.h"
 #include "util/Geometry.h"
 
 // Parts of class names (compared case-sensitively) by which a window system shows browser main

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "settings/Settings.h"
-#include "util/ScreenState.h"
+#include "solver/ScreenState.h"
 
 namespace {
 constexpr std::int32_t kMoveRepeatFlag = 1;

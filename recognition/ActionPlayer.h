@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "input/MouseInput.h"
+#include "recognition/ActionOutcome.h"
 #include "recognition/ScreenStateDetector.h"
 #include "solver/Tile.h"
-#include "util/ActionOutcome.h"
 #include "util/Geometry.h"
 
 // What the action player consults and drives: the located game, the solver's move and flags,

@@ -9,7 +9,7 @@
 #include "imaging/PixelBitmap.h"
 #include "imaging/ScreenImaging.h"
 #include "imaging/ScreenSource.h"
-#include "platform/WindowHandle.h"
+#include "imaging/WindowHandle.h"
 #include "util/Geometry.h"
 
 class ScreenSearch {

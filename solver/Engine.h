@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "solver/ScreenState.h"
 #include "solver/Tile.h"
 #include "util/Geometry.h"
-#include "util/ScreenState.h"
 
-// Action codes of the list that decide returns (with kActionPlayMove, util/ScreenState.h).
+// Action codes of the list that decide returns (with kActionPlayMove, solver/ScreenState.h).
 inline constexpr std::int32_t kActionDialogFirst = 12;  // 12..22: press that dialog button
 inline constexpr std::int32_t kActionDialogLast = 22;
 inline constexpr std::int32_t kActionHint = 23;         // press the game's hint button

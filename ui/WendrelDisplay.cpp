@@ -5,7 +5,7 @@
 
 #include "imaging/BitmapOps.h"
 #include "solver/Engine.h"
-#include "util/ScreenState.h"
+#include "solver/ScreenState.h"
 
 namespace {
 

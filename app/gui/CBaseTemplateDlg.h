@@ -14,7 +14,6 @@
 #include "app/ControlCycle.h"
 #include "app/DesktopCyclePort.h"
 #include "app/EngineSolverPort.h"
-#include "app/GameDisplaySources.h"
 #include "app/MainCommands.h"
 #include "app/MainWindowStartup.h"
 #include "app/SettingsCycleSettings.h"
@@ -24,7 +23,6 @@
 #include "platform/SystemClock.h"
 #include "platform/x11/X11Desktop.h"
 #include "recognition/GameScreen.h"
-#include "recognition/GameScreenPorts.h"
 #include "settings/Config.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
@@ -32,6 +30,8 @@
 #include "ui/wx/CSkinDialog.h"
 #include "ui/wx/DisplayControl.h"
 #include "util/Random.h"
+#include "wiring/GameDisplaySources.h"
+#include "wiring/GameScreenPorts.h"
 
 class TrayIcon;
 
