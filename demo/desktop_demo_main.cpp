@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
     // count the presses they receive: a click that strays from the game lands on one of them.
     const bool recording = options.display.empty();
     if (recording) {
-        ScreenRect game{};
-        session.desktop().windowRect(session.gameWindow(), game);
+        const ScreenRect game = session.desktop().windowRect(session.gameWindow()).value_or(ScreenRect{});
         const ScreenSize screen = session.screenSize();
         const Region program = session.programClientArea();
         constexpr auto kRecorder = DesktopSession::WindowKind::kRecorder;

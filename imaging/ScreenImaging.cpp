@@ -49,23 +49,23 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     refreshedParts_.clear();
     snapshotWindow_ = kNoWindow;
     held_.parts.clear();
-    ScreenRect outer;
-    if (!screen_.windowRect(window, outer)) {
+    const std::optional<ScreenRect> outer = screen_.windowRect(window);
+    if (!outer) {
         snapshot_ = PixelBitmap();
         return false;
     }
     const std::uint64_t mark = screen_.drawingMark();
-    const Region region = snapshotRegion(outer);
+    const Region region = snapshotRegion(*outer);
     if (!CaptureRegion(screen_.desktopWindow(), region, snapshot_)) return false;
     snapshotWindow_ = window;
-    held_ = {{Region{0, 0, region.right - outer.left, region.bottom - outer.top}}, outer, mark};
+    held_ = {{Region{0, 0, region.right - outer->left, region.bottom - outer->top}}, *outer, mark};
     return true;
 }
 
 PixelBitmap ScreenImaging::CaptureWindow(WindowHandle window) {
-    ScreenRect outer;
+    const std::optional<ScreenRect> outer = screen_.windowRect(window);
     PixelBitmap picture;
-    if (!screen_.windowRect(window, outer) || !CaptureRegion(screen_.desktopWindow(), snapshotRegion(outer), picture)) {
+    if (!outer || !CaptureRegion(screen_.desktopWindow(), snapshotRegion(*outer), picture)) {
         return PixelBitmap();
     }
     return picture;
@@ -76,10 +76,9 @@ Region ScreenImaging::snapshotRegion(const ScreenRect& outer) const {
     Region region{outer.left, outer.top, outer.right, outer.bottom};
     // Nothing beyond the screen's right and bottom edges is kept (it would read black), so a huge
     // window costs no more than the screen; at least its first pixel is.
-    ScreenRect screen;
-    if (screen_.windowRect(screen_.desktopWindow(), screen)) {
-        region.right = std::max(std::min(region.right, screen.right - 1), region.left);
-        region.bottom = std::max(std::min(region.bottom, screen.bottom - 1), region.top);
+    if (const std::optional<ScreenRect> screen = screen_.windowRect(screen_.desktopWindow())) {
+        region.right = std::max(std::min(region.right, screen->right - 1), region.left);
+        region.bottom = std::max(std::min(region.bottom, screen->bottom - 1), region.top);
     }
     return region;
 }
@@ -96,15 +95,17 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
     // Each part is brought up to date from the screen in place; any difference moves the serial on.
     bool same = parts == refreshedParts_;
     std::vector<Region> refreshed;
-    const auto refresh = [&](const Region& onScreen, bool& changed) {
-        if (screen_.refreshScreen(onScreen, snapshot_, {onScreen.left - outer.left, onScreen.top - outer.top}, changed)) {
-            return true;
+    // Whether any pixel changed; nothing when the copy failed, and the snapshot is then dropped.
+    const auto refresh = [&](const Region& onScreen) {
+        const std::optional<bool> changed =
+            screen_.refreshScreen(onScreen, snapshot_, {onScreen.left - outer.left, onScreen.top - outer.top});
+        if (!changed) {
+            ++snapshotSerial_;
+            refreshedParts_.clear();
+            snapshotWindow_ = kNoWindow;
+            held_.parts.clear();
         }
-        ++snapshotSerial_;
-        refreshedParts_.clear();
-        snapshotWindow_ = kNoWindow;
-        held_.parts.clear();
-        return false;
+        return changed;
     };
     for (const Region& part : parts) {
         Region c;
@@ -120,9 +121,11 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         if (drawingReportsTrusted_ && HoldsScreen(c, outer)) {
             const std::optional<Region> drawn = screen_.drawnWithin(held_.mark, onScreen);
             if (checkingReports) {
-                bool drawnChanged = false;
-                if (drawn && !refresh(*drawn, drawnChanged)) return false;
-                if (drawnChanged) same = false;
+                if (drawn) {
+                    const std::optional<bool> drawnChanged = refresh(*drawn);
+                    if (!drawnChanged) return false;
+                    if (*drawnChanged) same = false;
+                }
                 verifying = true;
             } else if (drawn) {
                 copy = *drawn;
@@ -130,10 +133,10 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
                 continue;
             }
         }
-        bool changed = false;
-        if (!refresh(copy, changed)) return false;
-        if (changed) same = false;
-        if (verifying && changed) drawingReportsTrusted_ = false;
+        const std::optional<bool> changed = refresh(copy);
+        if (!changed) return false;
+        if (*changed) same = false;
+        if (verifying && *changed) drawingReportsTrusted_ = false;
     }
     if (!same) {
         ++snapshotSerial_;

@@ -2,16 +2,18 @@
 
 #include <cstring>
 
-bool ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed) {
+std::optional<bool> ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Point at) {
     PixelBitmap copy;
     // A back end that answers with another size has failed too.
-    if (!copyScreen(region, copy) || copy.width() != region.width() || copy.height() != region.height()) return false;
-    changed = false;
+    if (!copyScreen(region, copy) || copy.width() != region.width() || copy.height() != region.height()) {
+        return std::nullopt;
+    }
+    bool changed = false;
     for (std::int32_t y = 0; y < copy.height(); ++y) {
         std::uint8_t* to = target.row(at.y + y) + static_cast<std::size_t>(at.x) * 3;
         changed = CopyIfChanged(copy.row(y), to, copy.stride()) || changed;
     }
-    return true;
+    return changed;
 }
 
 std::optional<Region> ScreenSource::drawnWithin(std::uint64_t, const Region& region) { return region; }

@@ -25,19 +25,19 @@ public:
     virtual ~ScreenSource() = default;
 
     virtual WindowHandle desktopWindow() const = 0;
-    // False when the window does not exist (any more).
-    virtual bool windowRect(WindowHandle window, ScreenRect& outer) const = 0;
+    // The window's outer rectangle; nothing when the window does not exist (any more).
+    virtual std::optional<ScreenRect> windowRect(WindowHandle window) const = 0;
     // Copies the screen pixels of `region` (inclusive edges, screen coordinates) into a bitmap of
     // the region's size (reusing `out`'s storage when it already has that size). Parts of the
     // region off the screen are filled by the back end; the result is false when the copy failed,
     // and `out` still has the requested size.
     virtual bool copyScreen(const Region& region, PixelBitmap& out) = 0;
     // Brings the pixels of `target` from `at` on up to date with the screen pixels of `region`,
-    // which must lie inside `target` there, and sets `changed` when any byte of them differed.
-    // False when the copy failed; `target` may then hold part of the new pixels. This one copies
-    // the region and compares it row by row; a back end that can convert and compare in one pass
-    // does so.
-    virtual bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed);
+    // which must lie inside `target` there. The result tells whether any byte of them differed;
+    // nothing when the copy failed, and `target` may then hold part of the new pixels. This one
+    // copies the region and compares it row by row; a back end that can convert and compare in one
+    // pass does so.
+    virtual std::optional<bool> refreshScreen(const Region& region, PixelBitmap& target, Point at);
 
     // Drawing on the screen, as far as the window system reports it. drawingMark() marks the
     // present; drawnWithin(mark, region) is the part of `region` (screen coordinates) that may

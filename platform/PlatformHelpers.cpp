@@ -51,10 +51,8 @@ WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {
     return current;
 }
 
-Point WindowToScreen(const WindowSystem& windows, WindowHandle window, std::int32_t x, std::int32_t y, bool* ok) {
-    ScreenRect outer;
-    const bool found = windows.windowRect(window, outer);
-    if (ok) *ok = found;
-    if (!found) return {x, y};
-    return {x + outer.left, y + outer.top};
+std::optional<Point> WindowToScreen(const WindowSystem& windows, WindowHandle window, Point point) {
+    const std::optional<ScreenRect> outer = windows.windowRect(window);
+    if (!outer) return std::nullopt;
+    return Point{point.x + outer->left, point.y + outer->top};
 }

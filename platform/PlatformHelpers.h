@@ -33,7 +33,6 @@ WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window);
 // stacking order (WindowSystem::windowsInFront).
 std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area);
 
-// Snapshot coordinates to screen coordinates: (x + left, y + top) of the window's outer rectangle.
-// A window that does not exist gives (x, y) and false in `ok` when given.
-Point WindowToScreen(const WindowSystem& windows, WindowHandle window, std::int32_t x, std::int32_t y,
-                     bool* ok = nullptr);
+// Snapshot coordinates to screen coordinates: the point moved by the top-left corner of the
+// window's outer rectangle; nothing for a window that does not exist.
+std::optional<Point> WindowToScreen(const WindowSystem& windows, WindowHandle window, Point point);

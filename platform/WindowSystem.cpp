@@ -7,8 +7,8 @@ std::optional<std::vector<ScreenRect>> WindowSystem::windowsInFront(WindowHandle
     std::vector<ScreenRect> inFront;
     for (WindowHandle w : topLevelWindows()) {
         if (w == top) return inFront;
-        ScreenRect outer;
-        if (isShown(w) && windowRect(w, outer)) inFront.push_back(outer);
+        if (!isShown(w)) continue;
+        if (const std::optional<ScreenRect> outer = windowRect(w)) inFront.push_back(*outer);
     }
     return std::nullopt;
 }

@@ -65,12 +65,13 @@ bool GameAreaLocator::locateGameArea() {
         return false;
     }
     const WindowHandle window = environment_.gameWindow();
-    ScreenRect outer;
-    if (!environment_.windowRect(window, outer)) {
+    const std::optional<ScreenRect> frame = environment_.windowRect(window);
+    if (!frame) {
         // The window vanished right after discovery: nothing can be read in it.
         sideIconSeen_ = false;
         return notFound();
     }
+    const ScreenRect& outer = *frame;
     const std::int32_t w = outer.right - outer.left;
     const std::int32_t h = outer.bottom - outer.top;
     if (w != previousWindowRect_.right - previousWindowRect_.left ||

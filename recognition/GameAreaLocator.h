@@ -20,7 +20,8 @@ public:
     // Window discovery; on success gameWindow() is the chosen window.
     virtual bool findGameWindow() = 0;
     virtual WindowHandle gameWindow() const = 0;
-    virtual bool windowRect(WindowHandle window, ScreenRect& outer) = 0;
+    // Nothing when the window does not exist (any more).
+    virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
     // Zoom reset and page-area fitting of the chosen window. A change of window must call
     // GameAreaLocator::onGameWindowChanged; fitting reads GameAreaLocator::sideIconSeen.
     virtual void prepareGameWindow() = 0;

@@ -9,7 +9,7 @@ public:
     bool primaryButtonDown() override { return IsMouseButtonDown(s_.input_, false); }
     bool findGameWindow() override { return s_.finder_.findGameWindow(s_.locator_.origin()); }
     WindowHandle gameWindow() const override { return s_.finder_.gameWindow(); }
-    bool windowRect(WindowHandle window, ScreenRect& outer) override { return s_.windows_.windowRect(window, outer); }
+    std::optional<ScreenRect> windowRect(WindowHandle window) override { return s_.windows_.windowRect(window); }
     void prepareGameWindow() override {
         bool sideIconSeen = s_.locator_.sideIconSeen();
         bool areaLocked = s_.locator_.areaLocked();
@@ -70,10 +70,10 @@ public:
     }
     void waitPumping(std::uint32_t ms) override { WaitPumping(s_.pump_, s_.clock_, ms); }
     bool gameWindowSize(std::int32_t& width, std::int32_t& height) override {
-        ScreenRect outer;
-        if (!s_.windows_.windowRect(s_.finder_.gameWindow(), outer)) return false;
-        width = outer.right - outer.left;
-        height = outer.bottom - outer.top;
+        const std::optional<ScreenRect> outer = s_.windows_.windowRect(s_.finder_.gameWindow());
+        if (!outer) return false;
+        width = outer->right - outer->left;
+        height = outer->bottom - outer->top;
         return true;
     }
 
@@ -127,9 +127,8 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
     const WindowHandle window = finder_.gameWindow();
     if (window == kNoWindow) return AreaSearchObstacle::kNone;
     if (windows_.isMinimised(window)) return AreaSearchObstacle::kMinimised;
-    ScreenRect frame;
-    if (windows_.windowRect(window, frame)) {
-        const Region whole{0, 0, frame.right - frame.left - 1, frame.bottom - frame.top - 1};
+    if (const std::optional<ScreenRect> frame = windows_.windowRect(window)) {
+        const Region whole{0, 0, frame->right - frame->left - 1, frame->bottom - frame->top - 1};
         if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }

@@ -10,10 +10,11 @@ Region PlayArea(Point origin) {
 }
 
 GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area) {
-    ScreenRect frame;
-    if (gameWindow == kNoWindow || !windows.windowRect(gameWindow, frame)) return GameVisibility::kVisible;
-    const Region onScreen{frame.left + area.left, frame.top + area.top, frame.left + area.right,
-                          frame.top + area.bottom};
+    if (gameWindow == kNoWindow) return GameVisibility::kVisible;
+    const std::optional<ScreenRect> frame = windows.windowRect(gameWindow);
+    if (!frame) return GameVisibility::kVisible;
+    const Region onScreen{frame->left + area.left, frame->top + area.top, frame->left + area.right,
+                          frame->top + area.bottom};
     const ScreenSize screen = windows.screenSize();
     if (onScreen.left < 0 || onScreen.top < 0 || onScreen.right >= screen.width || onScreen.bottom >= screen.height) {
         return GameVisibility::kPartlyOffScreen;

@@ -84,9 +84,9 @@ bool GameWindowFinder::isCandidate(WindowHandle window) const {
     }
     if (Contains(title, kSkippedTitle)) return false;
     if (IsBrowserWindowClass(className, windows_.browserClassNames()) && !Contains(title, kGameTitle)) return false;
-    ScreenRect outer;
-    if (!windows_.windowRect(window, outer)) return false;
-    return outer.right - outer.left > kMinWidthExclusive && outer.bottom - outer.top > kMinHeightExclusive;
+    const std::optional<ScreenRect> outer = windows_.windowRect(window);
+    if (!outer) return false;
+    return outer->right - outer->left > kMinWidthExclusive && outer->bottom - outer->top > kMinHeightExclusive;
 }
 
 std::vector<WindowHandle> GameWindowFinder::listCandidateWindows() const {
@@ -113,9 +113,8 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
         if (candidate == ownMainWindow_ || candidate == desktop) continue;
         gameWindow_ = candidate;
         if (originKnown && rememberedGameWindow_ == kNoWindow) {
-            bool ok = false;
-            const Point screen = WindowToScreen(windows_, candidate, gameAreaOrigin.x, gameAreaOrigin.y, &ok);
-            if (ok && TopLevelWindow(windows_, windows_.windowFromPoint(screen)) == candidate) {
+            const std::optional<Point> screen = WindowToScreen(windows_, candidate, gameAreaOrigin);
+            if (screen && TopLevelWindow(windows_, windows_.windowFromPoint(*screen)) == candidate) {
                 rememberedGameWindow_ = candidate;
             }
         }
@@ -195,12 +194,18 @@ void GameWindowFinder::fitPageArea() {
     const WindowHandle page = findChildWindowByClass(gameWindow_, kChromiumPageAreaClass, false);
     if (page != kNoWindow) {
         fittedBrowserWindow_ = gameWindow_;
-        if (!windows_.windowRect(page, p) || !windows_.windowRect(gameWindow_, w)) return;
+        const std::optional<ScreenRect> pageRect = windows_.windowRect(page);
+        const std::optional<ScreenRect> windowRect = windows_.windowRect(gameWindow_);
+        if (!pageRect || !windowRect) return;
+        p = *pageRect;
+        w = *windowRect;
     } else {
-        if (!windows_.windowRect(gameWindow_, w) || !pageAreaFromPixels(w, p)) {
+        const std::optional<ScreenRect> windowRect = windows_.windowRect(gameWindow_);
+        if (!windowRect || !pageAreaFromPixels(*windowRect, p)) {
             lastPageReading_.reset();
             return;
         }
+        w = *windowRect;
         fittedBrowserWindow_ = gameWindow_;
         const PageReading reading{w, p};
         const bool confirmed = lastPageReading_ == reading;

@@ -333,9 +333,11 @@ void CBaseTemplateDlg::keepOffGame() {
     }
     // Never while a button is held: the user may be dragging this window.
     if (desktop_.isPhysicalButtonDown(MouseButton::Left) || desktop_.isPhysicalButtonDown(MouseButton::Right)) return;
-    ScreenRect game;
-    ScreenRect own;
-    if (!desktop_.windowRect(screen_.gameWindow(), game) || !desktop_.windowRect(ownWindow(), own)) return;
+    const std::optional<ScreenRect> gameRect = desktop_.windowRect(screen_.gameWindow());
+    const std::optional<ScreenRect> ownRect = desktop_.windowRect(ownWindow());
+    if (!gameRect || !ownRect) return;
+    const ScreenRect& game = *gameRect;
+    const ScreenRect& own = *ownRect;
     const Region play = PlayArea(screen_.gameAreaOrigin());
     const Region playOnScreen{game.left + play.left, game.top + play.top, game.left + play.right, game.top + play.bottom};
     const Region window{own.left, own.top, own.right - 1, own.bottom - 1};

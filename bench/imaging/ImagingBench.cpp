@@ -25,9 +25,8 @@ class StillScreen : public ScreenSource {
 public:
     explicit StillScreen(PixelBitmap pixels) : pixels_(std::move(pixels)) {}
     WindowHandle desktopWindow() const override { return 1; }
-    bool windowRect(WindowHandle, ScreenRect& outer) const override {
-        outer = {0, 0, pixels_.width() - 1, pixels_.height() - 1};
-        return true;
+    std::optional<ScreenRect> windowRect(WindowHandle) const override {
+        return ScreenRect{0, 0, pixels_.width() - 1, pixels_.height() - 1};
     }
     bool copyScreen(const Region& region, PixelBitmap& out) override {
         out = CropBitmap(pixels_, region);

@@ -54,20 +54,20 @@ public:
         return true;
     }
     // As the X11 back end does: each row compared and copied in one pass, nothing allocated.
-    bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed) override {
+    std::optional<bool> refreshScreen(const Region& region, PixelBitmap& target, Point at) override {
         if (region.left < 0 || region.top < 0 || region.right >= frame_->width() || region.bottom >= frame_->height()) {
-            return WindowSystem::refreshScreen(region, target, at, changed);
+            return WindowSystem::refreshScreen(region, target, at);
         }
-        changed = false;
+        bool changed = false;
         const std::size_t bytes = static_cast<std::size_t>(region.width()) * 3;
         for (std::int32_t y = region.top; y <= region.bottom; ++y) {
             std::uint8_t* to = target.row(at.y + y - region.top) + static_cast<std::size_t>(at.x) * 3;
             changed = CopyIfChanged(frame_->row(y) + static_cast<std::size_t>(region.left) * 3, to, bytes) || changed;
         }
-        return true;
+        return changed;
     }
     WindowHandle desktopWindow() const override { return desk_.desktopWindow(); }
-    bool windowRect(WindowHandle w, ScreenRect& outer) const override { return desk_.windowRect(w, outer); }
+    std::optional<ScreenRect> windowRect(WindowHandle w) const override { return desk_.windowRect(w); }
     std::vector<WindowHandle> topLevelWindows() const override { return desk_.topLevelWindows(); }
     std::vector<WindowHandle> descendantWindows(WindowHandle p) const override { return desk_.descendantWindows(p); }
     bool isWindow(WindowHandle w) const override { return desk_.isWindow(w); }
@@ -237,8 +237,7 @@ void CopyRegions(benchmark::State& state, Scene& scene, const std::vector<Region
 
 void BM_CopyWindow(benchmark::State& state) {
     Scene& scene = SceneFor(state);
-    ScreenRect outer;
-    scene.desk.windowRect(scene.window, outer);
+    const ScreenRect outer = scene.desk.windowRect(scene.window).value_or(ScreenRect{});
     CopyRegions(state, scene, {{outer.left, outer.top, outer.right, outer.bottom}});
 }
 

@@ -202,15 +202,11 @@ LocalDateTime MemoryDesktop::localTime() const {
 
 // ---- window queries ----
 
-bool MemoryDesktop::windowRect(WindowHandle window, ScreenRect& outer) const {
-    if (window == kDesktop) {
-        outer = {0, 0, screen_.width, screen_.height};
-        return true;
-    }
+std::optional<ScreenRect> MemoryDesktop::windowRect(WindowHandle window) const {
+    if (window == kDesktop) return ScreenRect{0, 0, screen_.width, screen_.height};
     const Window* w = find(window);
-    if (!w) return false;
-    outer = w->outer;
-    return true;
+    if (!w) return std::nullopt;
+    return w->outer;
 }
 
 std::vector<WindowHandle> MemoryDesktop::topLevelWindows() const { return topLevel_; }
@@ -430,8 +426,9 @@ void MemoryDesktop::record(InputRecord::Kind kind, MouseButton button, VirtualKe
     r.screen = cursor_;
     r.window = window;
     r.topLevel = window == kDesktop ? kDesktop : topLevelOf(window);
-    ScreenRect outer;
-    if (windowRect(window, outer)) r.windowPoint = {cursor_.x - outer.left, cursor_.y - outer.top};
+    if (const std::optional<ScreenRect> outer = windowRect(window)) {
+        r.windowPoint = {cursor_.x - outer->left, cursor_.y - outer->top};
+    }
     r.tick = tick_;
     inputLog_.push_back(r);
 }

@@ -115,7 +115,7 @@ public:
 
     // ---- ScreenSource / WindowSystem ----
     WindowHandle desktopWindow() const override { return kDesktop; }
-    bool windowRect(WindowHandle window, ScreenRect& outer) const override;
+    std::optional<ScreenRect> windowRect(WindowHandle window) const override;
     bool copyScreen(const Region& region, PixelBitmap& out) override;
     std::uint64_t drawingMark() override;
     std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) override;

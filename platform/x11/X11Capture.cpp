@@ -160,9 +160,9 @@ bool X11Capture::copyScreen(const Region& region, PixelBitmap& out) {
     return false;
 }
 
-bool X11Capture::refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed) {
-    if (!x_.connected()) return false;
-    changed = false;
+std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap& target, Point at) {
+    if (!x_.connected()) return std::nullopt;
+    bool changed = false;
     // What lies off the screen is black, as in a plain copy.
     const Region shown = screenPart(region);
     const bool anyShown = shown.left <= shown.right && shown.top <= shown.bottom;
@@ -180,7 +180,7 @@ bool X11Capture::refreshScreen(const Region& region, PixelBitmap& target, Point 
             changed = CopyIfChanged(black.data(), row, leftBytes) || changed;
             changed = CopyIfChanged(black.data(), row + black.size() - rightBytes, rightBytes) || changed;
         }
-        if (!anyShown) return true;
+        if (!anyShown) return changed;
     }
     // Each row is converted into a scratch row and compared with the target's while both are in
     // the cache: an unchanged screen costs one pass over the pixels and writes nothing.
@@ -194,7 +194,8 @@ bool X11Capture::refreshScreen(const Region& region, PixelBitmap& target, Point 
             changed = CopyIfChanged(row.data(), dst, row.size()) || changed;
         }
     };
-    return captureArea(shown, compare);
+    if (!captureArea(shown, compare)) return std::nullopt;
+    return changed;
 }
 
 std::uint64_t X11Capture::drawingMark() {

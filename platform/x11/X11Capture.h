@@ -28,7 +28,7 @@ public:
 
     // As ScreenSource::copyScreen, refreshScreen, drawingMark and drawnWithin.
     bool copyScreen(const Region& region, PixelBitmap& out);
-    bool refreshScreen(const Region& region, PixelBitmap& target, Point at, bool& changed);
+    std::optional<bool> refreshScreen(const Region& region, PixelBitmap& target, Point at);
     std::uint64_t drawingMark();
     std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) const;
 

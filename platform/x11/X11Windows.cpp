@@ -217,8 +217,8 @@ WindowHandle X11Windows::windowFromPoint(Point screen) const {
 
 // ---- a window's rectangle and state ----
 
-bool X11Windows::windowRect(WindowHandle window, ScreenRect& outer) const {
-    if (!x_.connected() || window == None) return false;
+std::optional<ScreenRect> X11Windows::windowRect(WindowHandle window) const {
+    if (!x_.connected() || window == None) return std::nullopt;
     // The three requests go out together and cost one round trip.
     xcb_connection_t* c = x_.xcb();
     const auto geometryCookie = xcb_get_geometry(c, static_cast<xcb_drawable_t>(window));
@@ -229,12 +229,9 @@ bool X11Windows::windowRect(WindowHandle window, ScreenRect& outer) const {
     const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply, c, geometryCookie);
     const XcbReply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply, c, positionCookie);
     const XcbReply<xcb_get_property_reply_t> extents(xcb_get_property_reply, c, extentsCookie);
-    if (!geometry) return false;
-    if (window == x_.root()) {
-        outer = {0, 0, geometry->width, geometry->height};
-        return true;
-    }
-    if (!position || !position->same_screen) return false;
+    if (!geometry) return std::nullopt;
+    if (window == x_.root()) return ScreenRect{0, 0, geometry->width, geometry->height};
+    if (!position || !position->same_screen) return std::nullopt;
     // left, right, top, bottom; none without a window manager
     std::int32_t ext[4] = {0, 0, 0, 0};
     if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) >= 16) {
@@ -243,11 +240,8 @@ bool X11Windows::windowRect(WindowHandle window, ScreenRect& outer) const {
     }
     const std::int32_t x = position->dst_x, y = position->dst_y;
     const std::int32_t border = geometry->border_width;
-    outer.left = x - border - ext[0];
-    outer.top = y - border - ext[2];
-    outer.right = x + geometry->width + border + ext[1];
-    outer.bottom = y + geometry->height + border + ext[3];
-    return true;
+    return ScreenRect{x - border - ext[0], y - border - ext[2], x + geometry->width + border + ext[1],
+                      y + geometry->height + border + ext[3]};
 }
 
 std::optional<std::vector<ScreenRect>> X11Windows::windowsInFront(WindowHandle window) const {
@@ -443,11 +437,12 @@ bool X11Windows::setForegroundWindow(WindowHandle window) {
 
 bool X11Windows::resizeWindow(WindowHandle window, std::int32_t width, std::int32_t height) {
     XWindowAttributes attrs;
-    ScreenRect outer;
-    if (window == x_.root() || !attributes(window, attrs) || !windowRect(window, outer)) return false;
+    if (window == x_.root() || !attributes(window, attrs)) return false;
+    const std::optional<ScreenRect> outer = windowRect(window);
+    if (!outer) return false;
     // The frame and the border around the client area keep their size.
-    const long clientWidth = width - (outer.right - outer.left - attrs.width);
-    const long clientHeight = height - (outer.bottom - outer.top - attrs.height);
+    const long clientWidth = width - (outer->right - outer->left - attrs.width);
+    const long clientHeight = height - (outer->bottom - outer->top - attrs.height);
     return x_.checked([&] {
         XResizeWindow(x_.display(), window, static_cast<unsigned>(std::max(clientWidth, 1L)),
                       static_cast<unsigned>(std::max(clientHeight, 1L)));

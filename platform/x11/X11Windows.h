@@ -20,7 +20,7 @@ public:
     X11Windows& operator=(const X11Windows&) = delete;
 
     // As the WindowSystem calls of the same names.
-    bool windowRect(WindowHandle window, ScreenRect& outer) const;
+    std::optional<ScreenRect> windowRect(WindowHandle window) const;
     std::vector<WindowHandle> topLevelWindows() const;
     std::vector<WindowHandle> descendantWindows(WindowHandle parent) const;
     std::optional<std::vector<ScreenRect>> windowsInFront(WindowHandle window) const;

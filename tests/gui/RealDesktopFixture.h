@@ -116,11 +116,7 @@ protected:
 
     int Clicks() { return CountEvents(session_->events(), "click"); }
 
-    ScreenRect OuterRect(WindowHandle window) {
-        ScreenRect r{};
-        session_->desktop().windowRect(window, r);
-        return r;
-    }
+    ScreenRect OuterRect(WindowHandle window) { return session_->desktop().windowRect(window).value_or(ScreenRect{}); }
 
     // Waits until `count` deals have ended; false when one stalls.
     bool PlayDeals(std::size_t count, int msPerDeal) {

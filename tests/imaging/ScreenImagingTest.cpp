@@ -32,15 +32,11 @@ public:
     }
 
     WindowHandle desktopWindow() const override { return kDesktop; }
-    bool windowRect(WindowHandle window, ScreenRect& outer) const override {
-        if (window == kDesktop) {
-            outer = {0, 0, framebuffer.width(), framebuffer.height()};
-            return true;
-        }
+    std::optional<ScreenRect> windowRect(WindowHandle window) const override {
+        if (window == kDesktop) return ScreenRect{0, 0, framebuffer.width(), framebuffer.height()};
         const auto it = windows.find(window);
-        if (it == windows.end()) return false;
-        outer = it->second;
-        return true;
+        if (it == windows.end()) return std::nullopt;
+        return it->second;
     }
     bool copyScreen(const Region& region, PixelBitmap& out) override {
         ++copies;

@@ -286,11 +286,7 @@ struct Fitting : Prepare {
         desk.setForegroundDirect(kNoWindow);
         sideIconSeen = true;
     }
-    ScreenRect rect(WindowHandle w) {
-        ScreenRect r;
-        desk.windowRect(w, r);
-        return r;
-    }
+    ScreenRect rect(WindowHandle w) { return desk.windowRect(w).value_or(ScreenRect{}); }
 };
 
 TEST_F(Fitting, ResizesByThePageAreaArithmetic) {

@@ -58,8 +58,7 @@ TEST(MemoryDesktop, ListsTopLevelWindowsFrontToBackAndFollowsRaiseAndLower) {
     EXPECT_FALSE(desk.isWindow(a));
     EXPECT_FALSE(desk.isWindow(child));
     EXPECT_EQ(desk.topLevelWindows(), (std::vector<WindowHandle>{b}));
-    ScreenRect r;
-    EXPECT_FALSE(desk.windowRect(a, r));
+    EXPECT_EQ(desk.windowRect(a), std::nullopt);
     EXPECT_EQ(desk.className(a), "");
     EXPECT_EQ(desk.parentWindow(a), kNoWindow);
 }
@@ -202,14 +201,10 @@ TEST(MemoryDesktop, ResizeStretchesMarkedChildrenAndMoveCarriesThem) {
     desk.setStretchWithParent(page, true);
     ASSERT_TRUE(desk.resizeWindow(browser, 853, 700));
     EXPECT_EQ(desk.resizeCount(), 1);
-    ScreenRect r;
-    ASSERT_TRUE(desk.windowRect(page, r));
-    EXPECT_EQ(r, (ScreenRect{105, 150, 948, 750}));
-    ASSERT_TRUE(desk.windowRect(fixed, r));
-    EXPECT_EQ(r, (ScreenRect{105, 60, 200, 90}));
+    EXPECT_EQ(desk.windowRect(page), (ScreenRect{105, 150, 948, 750}));
+    EXPECT_EQ(desk.windowRect(fixed), (ScreenRect{105, 60, 200, 90}));
     desk.setWindowRect(browser, {0, 0, 853, 700});
-    ASSERT_TRUE(desk.windowRect(page, r));
-    EXPECT_EQ(r, (ScreenRect{5, 100, 848, 700}));
+    EXPECT_EQ(desk.windowRect(page), (ScreenRect{5, 100, 848, 700}));
     EXPECT_EQ(desk.resizeCount(), 1);
     EXPECT_FALSE(desk.resizeWindow(9999, 10, 10));
 }

@@ -24,7 +24,7 @@ public:
         return exists;
     }
     WindowHandle desktopWindow() const override { return desk_.desktopWindow(); }
-    bool windowRect(WindowHandle window, ScreenRect& outer) const override { return desk_.windowRect(window, outer); }
+    std::optional<ScreenRect> windowRect(WindowHandle window) const override { return desk_.windowRect(window); }
     bool copyScreen(const Region& region, PixelBitmap& out) override { return desk_.copyScreen(region, out); }
     std::vector<WindowHandle> topLevelWindows() const override { return desk_.topLevelWindows(); }
     std::vector<WindowHandle> descendantWindows(WindowHandle parent) const override {
@@ -352,12 +352,9 @@ TEST_F(ClickInRect, AnEmptyRectangleClicksItsCornerInsteadOfDividingByZero) {
 TEST_F(ClickInRect, WindowPointToScreenUsesTheOuterFrame) {
     PseudoRandom random(1);
     MouseInput mouse(desk, desk, desk, random);
-    Point screen{-1, -1};
-    EXPECT_TRUE(mouse.windowPointToScreen(game, {3, 4}, screen));
-    EXPECT_EQ(screen, (Point{203, 104}));
+    EXPECT_EQ(mouse.windowPointToScreen(game, {3, 4}), (Point{203, 104}));
     desk.destroyWindow(game);
-    EXPECT_FALSE(mouse.windowPointToScreen(game, {3, 4}, screen));
-    EXPECT_EQ(screen, (Point{203, 104}));
+    EXPECT_EQ(mouse.windowPointToScreen(game, {3, 4}), std::nullopt);
     mouse.moveCursorTo(640, 512);
     EXPECT_EQ(desk.cursorPosition(), (Point{640, 512}));
     EXPECT_EQ(desk.inputLog().size(), 1u);

@@ -78,11 +78,8 @@ TEST(TopLevelWindow, WalksUpToTheWindowBelowTheDesktop) {
 TEST(WindowToScreen, AddsTheOuterTopLeftCorner) {
     MemoryDesktop desk;
     const WindowHandle w = desk.createWindow("W", "w", {-30, 40, 800, 700});
-    bool ok = false;
-    EXPECT_EQ(WindowToScreen(desk, w, 5, 6, &ok), (Point{-25, 46}));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(WindowToScreen(desk, 4242, 5, 6, &ok), (Point{5, 6}));
-    EXPECT_FALSE(ok);
+    EXPECT_EQ(WindowToScreen(desk, w, {5, 6}), (Point{-25, 46}));
+    EXPECT_EQ(WindowToScreen(desk, 4242, {5, 6}), std::nullopt);
 }
 
 }  // namespace

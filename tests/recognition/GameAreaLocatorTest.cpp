@@ -16,9 +16,9 @@ public:
         return windowFound;
     }
     WindowHandle gameWindow() const override { return windowFound ? 0x200 : kNoWindow; }
-    bool windowRect(WindowHandle, ScreenRect& outer) override {
-        outer = rect;
-        return rectReadable;
+    std::optional<ScreenRect> windowRect(WindowHandle) override {
+        if (!rectReadable) return std::nullopt;
+        return rect;
     }
     void prepareGameWindow() override {
         ++preparations;

@@ -31,10 +31,9 @@ class FrameScreen : public ScreenSource {
 public:
     explicit FrameScreen(PixelBitmap frame) : frame_(std::move(frame)) {}
     WindowHandle desktopWindow() const override { return kDesktop; }
-    bool windowRect(WindowHandle window, ScreenRect& outer) const override {
-        if (window != kGameWindow && window != kDesktop) return false;
-        outer = {0, 0, frame_.width(), frame_.height()};
-        return true;
+    std::optional<ScreenRect> windowRect(WindowHandle window) const override {
+        if (window != kGameWindow && window != kDesktop) return std::nullopt;
+        return ScreenRect{0, 0, frame_.width(), frame_.height()};
     }
     bool copyScreen(const Region& region, PixelBitmap& out) override {
         out = PixelBitmap(region.width(), region.height());

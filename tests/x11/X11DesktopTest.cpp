@@ -137,9 +137,8 @@ protected:
         client->show(w);
         const bool ok = WaitFor([&] {
             const auto list = desktop->topLevelWindows();
-            ScreenRect r;
-            if (std::find(list.begin(), list.end(), w) == list.end() || !desktop->windowRect(w, r) ||
-                client->frameRect(w) != r || desktop->foregroundWindow() != w) {
+            if (std::find(list.begin(), list.end(), w) == list.end() || desktop->windowRect(w) != client->frameRect(w) ||
+                desktop->foregroundWindow() != w) {
                 return false;
             }
             XWindowAttributes attrs;
@@ -149,8 +148,7 @@ protected:
         });
         if (!ok) {
             const auto list = desktop->topLevelWindows();
-            ScreenRect r{};
-            desktop->windowRect(w, r);
+            const ScreenRect r = desktop->windowRect(w).value_or(ScreenRect{});
             const ScreenRect f = client->frameRect(w);
             ADD_FAILURE() << "listed " << (std::find(list.begin(), list.end(), w) != list.end()) << " rect " << r.left
                           << "," << r.top << "," << r.right << "," << r.bottom << " frame " << f.left << "," << f.top
@@ -191,18 +189,18 @@ TEST_F(X11Test, ListsWindowsFrontToBackWithClassesTitlesAndOuterRectangles) {
     EXPECT_TRUE(desktop->isShown(a));
 
     for (::Window w : {a, b, c}) {
-        ScreenRect outer;
-        ASSERT_TRUE(desktop->windowRect(w, outer));
-        EXPECT_EQ(outer, client->frameRect(w));
+        const std::optional<ScreenRect> outer = desktop->windowRect(w);
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(*outer, client->frameRect(w));
         const Point origin = client->origin(w);
         // The frame adds a title bar above and borders around the client area.
-        EXPECT_LT(outer.left, origin.x);
-        EXPECT_LT(outer.top + 10, origin.y);
+        EXPECT_LT(outer->left, origin.x);
+        EXPECT_LT(outer->top + 10, origin.y);
     }
-    ScreenRect outer;
-    ASSERT_TRUE(desktop->windowRect(a, outer));
-    EXPECT_GT(outer.right - outer.left, 500);
-    EXPECT_GT(outer.bottom - outer.top, 420);
+    const std::optional<ScreenRect> outer = desktop->windowRect(a);
+    ASSERT_TRUE(outer);
+    EXPECT_GT(outer->right - outer->left, 500);
+    EXPECT_GT(outer->bottom - outer->top, 420);
 
     // Activation raises: the list follows.
     ASSERT_TRUE(desktop->setForegroundWindow(a));
@@ -234,10 +232,10 @@ TEST_F(X11Test, WindowFromPointFindsTheClientAndItsChildren) {
     EXPECT_EQ(desktop->windowFromPoint({o.x + 60, o.y + 60}), inner);
     EXPECT_EQ(desktop->parentWindow(inner), w);
     EXPECT_EQ(TopLevelWindow(*desktop, inner), w);
-    ScreenRect outer;
-    ASSERT_TRUE(desktop->windowRect(w, outer));
+    const std::optional<ScreenRect> outer = desktop->windowRect(w);
+    ASSERT_TRUE(outer);
     // The title bar belongs to the window, as on Windows.
-    EXPECT_EQ(desktop->windowFromPoint({outer.left + 100, outer.top + 3}), w);
+    EXPECT_EQ(desktop->windowFromPoint({outer->left + 100, outer->top + 3}), w);
     EXPECT_EQ(desktop->descendantWindows(w), (std::vector<WindowHandle>{inner}));
 }
 
@@ -285,23 +283,19 @@ TEST_F(X11Test, RefreshUpdatesInPlaceAndTellsWhetherAnythingChanged) {
         XSync(client->d, False);
         PixelBitmap target(250, 170, Bgr{9, 9, 9});
         const Point at{7, 5};
-        bool changed = false;
-        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
-        EXPECT_TRUE(changed);
+        EXPECT_EQ(desktop->refreshScreen(area, target, at), true);
         PixelBitmap shot;
         ASSERT_TRUE(desktop->copyScreen(area, shot));
         EXPECT_EQ(CropBitmap(target, {at.x, at.y, at.x + 238, at.y + 159}), shot);
         EXPECT_EQ(target.at(at.x - 1, at.y), (Bgr{9, 9, 9}));
         EXPECT_EQ(target.at(at.x + 239, at.y + 159), (Bgr{9, 9, 9}));
 
-        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
-        EXPECT_FALSE(changed);
+        EXPECT_EQ(desktop->refreshScreen(area, target, at), false);
 
         XSetWindowBackground(client->d, corner, 0x00FF01);
         XClearWindow(client->d, corner);
         XSync(client->d, False);
-        ASSERT_TRUE(desktop->refreshScreen(area, target, at, changed));
-        EXPECT_TRUE(changed);
+        EXPECT_EQ(desktop->refreshScreen(area, target, at), true);
         EXPECT_EQ(target.at(at.x + 118, at.y + 79), (Bgr{0x01, 0xFF, 0x00}));
         EXPECT_EQ(target.at(at.x + 119, at.y + 79), (Bgr{0x56, 0x34, 0x12}));
 
@@ -312,11 +306,9 @@ TEST_F(X11Test, RefreshUpdatesInPlaceAndTellsWhetherAnythingChanged) {
             PixelBitmap copy;
             ASSERT_TRUE(desktop->copyScreen(edge, copy));
             PixelBitmap partial(20, 20, Bgr{9, 9, 9});
-            ASSERT_TRUE(desktop->refreshScreen(edge, partial, {1, 1}, changed));
-            EXPECT_TRUE(changed);
+            EXPECT_EQ(desktop->refreshScreen(edge, partial, {1, 1}), true);
             EXPECT_EQ(CropBitmap(partial, {1, 1, edge.width(), edge.height()}), copy);
-            ASSERT_TRUE(desktop->refreshScreen(edge, partial, {1, 1}, changed));
-            EXPECT_FALSE(changed);
+            EXPECT_EQ(desktop->refreshScreen(edge, partial, {1, 1}), false);
         }
     }
 }
@@ -392,10 +384,10 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     ASSERT_TRUE(showManaged(other));
     XSync(client->d, True);  // drop anything queued so far
 
-    ScreenRect outer;
-    ASSERT_TRUE(desktop->windowRect(target, outer));
+    const std::optional<ScreenRect> outer = desktop->windowRect(target);
+    ASSERT_TRUE(outer);
     const Point o = client->origin(target);
-    const Point inset{o.x - outer.left, o.y - outer.top};
+    const Point inset{o.x - outer->left, o.y - outer->top};
     desktop->injectMouseMove({5, 7});
     ASSERT_TRUE(WaitFor([&] { return desktop->cursorPosition() == Point{5, 7}; }));
 
@@ -479,8 +471,7 @@ TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
     XDestroyWindow(client->d, w);
     XSync(client->d, False);
     created.clear();
-    ScreenRect r;
-    EXPECT_FALSE(desktop->windowRect(w, r));
+    EXPECT_FALSE(desktop->windowRect(w));
     EXPECT_FALSE(desktop->isWindow(w));
     EXPECT_EQ(desktop->className(w), "");
     EXPECT_EQ(desktop->windowTitle(w), "");
@@ -518,8 +509,7 @@ TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
     int listings = 0;
     while ((listings <= 10 || churned.load() <= 10) && std::chrono::steady_clock::now() < deadline) {
         for (WindowHandle x : desktop->topLevelWindows()) {
-            ScreenRect outer;
-            desktop->windowRect(x, outer);
+            (void)desktop->windowRect(x);
             (void)desktop->className(x);
             (void)desktop->windowTitle(x);
             (void)desktop->isMinimised(x);
@@ -545,9 +535,11 @@ TEST_F(X11Test, ResizeSetsTheOuterSize) {
     const ::Window w = make("Chromium", "resize", 100, 80, 600, 500, 0x444444);
     ASSERT_TRUE(showManaged(w));
     ASSERT_TRUE(desktop->resizeWindow(w, 700, 550));
-    ScreenRect r;
-    ASSERT_TRUE(WaitFor([&] { return desktop->windowRect(w, r) && r.right - r.left == 700 && r.bottom - r.top == 550; }))
-        << r.right - r.left << "x" << r.bottom - r.top;
+    std::optional<ScreenRect> r;
+    ASSERT_TRUE(WaitFor([&] {
+        r = desktop->windowRect(w);
+        return r && r->right - r->left == 700 && r->bottom - r->top == 550;
+    })) << (r ? r->right - r->left : 0) << "x" << (r ? r->bottom - r->top : 0);
 }
 
 TEST_F(X11Test, ZoomResetKeysReachTheForegroundWindow) {
@@ -602,10 +594,10 @@ TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
     const ::Window game = make("Chromium", "Mahjong - Chromium", 100, 100, 700, 500, 0x555555);
     ASSERT_TRUE(showManaged(game));
     const Region area{100, 100, 400, 300};  // snapshot coordinates of the game window
-    ScreenRect frame;
-    ASSERT_TRUE(desktop->windowRect(game, frame));
+    const std::optional<ScreenRect> frame = desktop->windowRect(game);
+    ASSERT_TRUE(frame);
     ASSERT_EQ(CheckGameVisibility(*desktop, game, area), GameVisibility::kVisible);
-    const Point corner{frame.left + area.right, frame.top + area.top};
+    const Point corner{frame->left + area.right, frame->top + area.top};
 
     struct Case {
         const char* what;
