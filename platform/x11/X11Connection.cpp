@@ -2,41 +2,23 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "platform/x11/X11Desktop.h"
 
 namespace {
 
-// Xlib has one error handler per process. Ours counts errors on the connections of this back
-// end and lets the call that caused them fail; errors on other connections (a GUI toolkit's)
-// go to the handler that was installed before.
+// Xlib has one error handler per process. Ours notes each error on a connection of this back end
+// with that connection, where the trap of the call that sent the request finds it; errors on other
+// connections (a GUI toolkit's) go to the handler that was installed before.
 
-std::mutex gDisplaysMutex;
-std::set<Display*> gOurDisplays;
+std::mutex gConnectionsMutex;
+std::map<Display*, X11Connection*> gConnections;
 XErrorHandler gPreviousHandler = nullptr;
-std::atomic<std::uint64_t> gErrorCount{0};
 std::once_flag gHandlerOnce;
-
-int HandleXError(Display* display, XErrorEvent* event) {
-    bool ours = false;
-    {
-        std::lock_guard<std::mutex> lock(gDisplaysMutex);
-        ours = gOurDisplays.count(display) != 0;
-    }
-    if (ours || !gPreviousHandler) {
-        gErrorCount.fetch_add(1, std::memory_order_relaxed);
-        return 0;
-    }
-    return gPreviousHandler(display, event);
-}
-
-void InstallErrorHandler() {
-    std::call_once(gHandlerOnce, [] { gPreviousHandler = XSetErrorHandler(HandleXError); });
-}
 
 const char* gDisplayLostLine = nullptr;
 
@@ -56,13 +38,26 @@ void EndProcessWhenDisplayLost(const char* line) {
     XSetIOErrorHandler(HandleDisplayLost);
 }
 
+int X11Connection::noteError(Display* display, XErrorEvent* event) {
+    {
+        std::lock_guard<std::mutex> lock(gConnectionsMutex);
+        const auto it = gConnections.find(display);
+        if (it != gConnections.end()) {
+            std::atomic<unsigned long>& last = it->second->lastFailedRequest_;
+            last.store(std::max(last.load(), event->serial));
+            return 0;
+        }
+    }
+    return gPreviousHandler ? gPreviousHandler(display, event) : 0;
+}
+
 X11Connection::X11Connection(const std::string& displayName) {
-    InstallErrorHandler();
+    std::call_once(gHandlerOnce, [] { gPreviousHandler = XSetErrorHandler(&X11Connection::noteError); });
     display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!display_) return;
     {
-        std::lock_guard<std::mutex> lock(gDisplaysMutex);
-        gOurDisplays.insert(display_);
+        std::lock_guard<std::mutex> lock(gConnectionsMutex);
+        gConnections[display_] = this;
     }
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
@@ -73,10 +68,8 @@ X11Connection::~X11Connection() {
     if (!display_) return;
     events_.reset();
     {
-        std::lock_guard<std::mutex> lock(gDisplaysMutex);
-        gOurDisplays.erase(display_);
+        std::lock_guard<std::mutex> lock(gConnectionsMutex);
+        gConnections.erase(display_);
     }
     XCloseDisplay(display_);
 }
-
-std::uint64_t X11Connection::errorCount() { return gErrorCount.load(); }

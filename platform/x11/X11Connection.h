@@ -1,13 +1,13 @@
 #pragma once
 // The one connection to the X server that the capture, window and input units of the X11 back end
 // share: the display, its default screen and root window, the reports the server sends unasked,
-// and the process-wide error handler that turns errors on this connection into failures of the
-// call that sent the failing request.
+// and the errors the server reports about its requests, which reach the call that sent them
+// through an X11ErrorTrap.
 
 #include <X11/Xlib.h>
 #include <X11/Xlib-xcb.h>
 
-#include <cstdint>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -35,19 +35,45 @@ public:
     // Runs one-way requests, waits for the server to have handled them and reports whether it
     // accepted them.
     template <typename Requests>
-    bool checked(Requests&& requests) const {
-        const std::uint64_t before = errorCount();
-        requests();
-        XSync(display_, False);
-        return errorCount() == before;
-    }
-    // X errors seen since the process opened its first connection (vanished windows, refused
-    // requests).
-    static std::uint64_t errorCount();
+    bool checked(Requests&& requests) const;
 
 private:
+    friend class X11ErrorTrap;
+    // The process's X error handler.
+    static int noteError(Display* display, XErrorEvent* event);
+
     Display* display_ = nullptr;
+    // The serial number of the latest request the server refused; 0 before any.
+    std::atomic<unsigned long> lastFailedRequest_{0};
     Window root_ = None;
     int screen_ = 0;
     std::unique_ptr<X11EventWatch> events_;
 };
+
+// Tells whether the server refused any request sent on one connection while the trap exists;
+// errors about earlier requests, and errors on other connections, are not its. Requests whose
+// replies Xlib waits for report their errors to the call as well; a trap is for the one-way ones.
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(const X11Connection& connection)
+        : connection_(connection), firstRequest_(NextRequest(connection.display())) {}
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    // Waits for the server to have handled every request sent so far (one round trip).
+    bool failed() const {
+        XSync(connection_.display(), False);
+        return connection_.lastFailedRequest_ >= firstRequest_;
+    }
+
+private:
+    const X11Connection& connection_;
+    unsigned long firstRequest_;
+};
+
+template <typename Requests>
+bool X11Connection::checked(Requests&& requests) const {
+    const X11ErrorTrap trap(*this);
+    requests();
+    return !trap.failed();
+}

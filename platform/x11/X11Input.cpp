@@ -52,7 +52,7 @@ bool X11Input::injectMouseButton(MouseButton button, bool down) {
 template <typename Inject>
 InputDevice::Guarded X11Input::injectWhilePointerAt(Point expected, Inject&& inject) {
     Display* display = x_.display();
-    const std::uint64_t before = X11Connection::errorCount();
+    const X11ErrorTrap trap(x_);
     XGrabServer(display);
     Window rootReturn = None, child = None;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
@@ -61,10 +61,9 @@ InputDevice::Guarded X11Input::injectWhilePointerAt(Point expected, Inject&& inj
                        rootX == expected.x && rootY == expected.y;
     const bool sent = there && inject();
     XUngrabServer(display);
-    XSync(display, False);
+    const bool refused = trap.failed();
     if (!there) return InputDevice::Guarded::kPointerElsewhere;
-    return sent && X11Connection::errorCount() == before ? InputDevice::Guarded::kSent
-                                                         : InputDevice::Guarded::kRefused;
+    return sent && !refused ? InputDevice::Guarded::kSent : InputDevice::Guarded::kRefused;
 }
 
 InputDevice::Guarded X11Input::injectMouseMoveFrom(Point expected, Point screen) {
