@@ -12,9 +12,9 @@ std::optional<Region> DrawingLog::drawnWithin(std::uint64_t mark, const Region& 
     if (mark < forgottenThrough_) return region;
     std::optional<Region> within;
     for (auto it = drawings_.rbegin(); it != drawings_.rend() && it->number > mark; ++it) {
-        if (!RegionsOverlap(it->area, region)) continue;
-        const Region part = RegionIntersection(it->area, region);
-        within = within ? BoundingRegion(*within, part) : part;
+        const std::optional<Region> part = ClipRegion(it->area, region);
+        if (!part) continue;
+        within = within ? BoundingRegion(*within, *part) : *part;
     }
     return within;
 }

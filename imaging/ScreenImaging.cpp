@@ -7,17 +7,6 @@
 #include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
 
-namespace {
-
-// The part of `region` inside a width x height bitmap; false when nothing of it is.
-bool ClipRegion(const Region& region, std::int32_t width, std::int32_t height, Region& clipped) {
-    clipped = {std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, width - 1),
-               std::min(region.bottom, height - 1)};
-    return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
-}
-
-}  // namespace
-
 ScreenImaging::ScreenImaging(ScreenSource& screen) : ScreenImaging(screen, WendrelResourceTable()) {}
 
 ScreenImaging::ScreenImaging(ScreenSource& screen, ResourceTable resources) : screen_(screen), resources_(resources) {}
@@ -72,13 +61,16 @@ PixelBitmap ScreenImaging::CaptureWindow(WindowHandle window) {
 }
 
 Region ScreenImaging::snapshotRegion(const ScreenRect& outer) const {
-    // The exclusive right and bottom edges are taken as inclusive ones: one extra column and row.
-    Region region{outer.left, outer.top, outer.right, outer.bottom};
+    // The window's pixels and one column and row beyond them.
+    Region region = PixelsOf(outer);
+    ++region.right;
+    ++region.bottom;
     // Nothing beyond the screen's right and bottom edges is kept (it would read black), so a huge
     // window costs no more than the screen; at least its first pixel is.
     if (const std::optional<ScreenRect> screen = screen_.windowRect(screen_.desktopWindow())) {
-        region.right = std::max(std::min(region.right, screen->right - 1), region.left);
-        region.bottom = std::max(std::min(region.bottom, screen->bottom - 1), region.top);
+        const Region screenPixels = PixelsOf(*screen);
+        region.right = std::max(std::min(region.right, screenPixels.right), region.left);
+        region.bottom = std::max(std::min(region.bottom, screenPixels.bottom), region.top);
     }
     return region;
 }
@@ -107,10 +99,12 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         }
         return changed;
     };
+    const Region snapshotPixels = OriginRegion(snapshot_.width(), snapshot_.height());
     for (const Region& part : parts) {
-        Region c;
-        if (!ClipRegion(part, snapshot_.width(), snapshot_.height(), c)) continue;
-        const Region onScreen{c.left + outer.left, c.top + outer.top, c.right + outer.left, c.bottom + outer.top};
+        const std::optional<Region> clipped = ClipRegion(part, snapshotPixels);
+        if (!clipped) continue;
+        const Region& c = *clipped;
+        const Region onScreen = SnapshotToScreen(c, outer);
         refreshed.push_back(c);
         // Of a part whose screen pixels the snapshot holds, only what has been drawn on since is
         // copied again; the rest still is the screen's. Now and then every such part is compared
@@ -179,10 +173,11 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
     if (region.left < 0 || region.top < 0 || region.right >= snapshot_.width() || region.bottom >= snapshot_.height()) {
         const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
         if (!reference) return false;
-        searched = {std::max(region.left, -reference->width()), std::max(region.top, -reference->height()),
-                    std::min(region.right, snapshot_.width() - 1 + reference->width()),
-                    std::min(region.bottom, snapshot_.height() - 1 + reference->height())};
-        if (searched.left > searched.right || searched.top > searched.bottom) return false;
+        const Region reach{-reference->width(), -reference->height(), snapshot_.width() - 1 + reference->width(),
+                           snapshot_.height() - 1 + reference->height()};
+        const std::optional<Region> clipped = ClipRegion(region, reach);
+        if (!clipped) return false;
+        searched = *clipped;
     }
     const PixelBitmap& capture = searches_.cut(snapshot_, searched);
     const RegionSearchMemo::Search search{resourceId, colourTolerance_, allowancePercent};

@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+Region PixelsOf(const ScreenRect& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
+
+ScreenRect ScreenRectOf(const Region& region) {
+    return {region.left, region.top, region.right + 1, region.bottom + 1};
+}
+
+Region SnapshotToScreen(const Region& area, const ScreenRect& outer) {
+    return {outer.left + area.left, outer.top + area.top, outer.left + area.right, outer.top + area.bottom};
+}
+
 std::optional<bool> ScreenSource::refreshScreen(const Region& region, PixelBitmap& target, Point at) {
     PixelBitmap copy;
     // A back end that answers with another size has failed too.

@@ -20,6 +20,13 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// The pixels a window rectangle covers, as a region with inclusive edges.
+Region PixelsOf(const ScreenRect& rect);
+// The window rectangle that covers exactly the pixels of `region`.
+ScreenRect ScreenRectOf(const Region& region);
+// A region given relative to a window's outer top-left corner (snapshot coordinates), on the screen.
+Region SnapshotToScreen(const Region& area, const ScreenRect& outer);
+
 class ScreenSource {
 public:
     virtual ~ScreenSource() = default;

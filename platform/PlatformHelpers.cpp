@@ -31,10 +31,8 @@ bool IsAnyMouseButtonDown(const InputDevice& input) {
 std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area) {
     const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(window);
     if (!inFront) return std::nullopt;
-    // A window rectangle's right and bottom lie one pixel beyond it.
-    return std::any_of(inFront->begin(), inFront->end(), [&area](const ScreenRect& r) {
-        return area.left < r.right && r.left <= area.right && area.top < r.bottom && r.top <= area.bottom;
-    });
+    return std::any_of(inFront->begin(), inFront->end(),
+                       [&area](const ScreenRect& r) { return RegionsOverlap(area, PixelsOf(r)); });
 }
 
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {

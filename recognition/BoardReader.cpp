@@ -172,8 +172,7 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
     // Reading the same region again, wholly on the snapshot, only the rows whose pixels changed
     // are copied and read again: a row's hint test depends on that row alone, and its tile edges
     // on it and the row above.
-    Region inside;
-    const bool reuse = region == displayRegion_ && ClipToBitmap(snapshot, region, inside) && inside == region &&
+    const bool reuse = region == displayRegion_ && ClipToBitmap(snapshot, region) == region &&
                        displayCopy_.width() == region.width() && displayCopy_.height() == region.height();
     displayRegion_ = region;
     if (reuse) {

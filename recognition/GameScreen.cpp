@@ -128,7 +128,7 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
     if (window == kNoWindow) return AreaSearchObstacle::kNone;
     if (windows_.isMinimised(window)) return AreaSearchObstacle::kMinimised;
     if (const std::optional<ScreenRect> frame = windows_.windowRect(window)) {
-        const Region whole{0, 0, frame->right - frame->left - 1, frame->bottom - frame->top - 1};
+        const Region whole = RegionToOrigin(PixelsOf(*frame));
         if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }

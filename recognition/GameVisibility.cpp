@@ -13,12 +13,9 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     if (gameWindow == kNoWindow) return GameVisibility::kVisible;
     const std::optional<ScreenRect> frame = windows.windowRect(gameWindow);
     if (!frame) return GameVisibility::kVisible;
-    const Region onScreen{frame->left + area.left, frame->top + area.top, frame->left + area.right,
-                          frame->top + area.bottom};
+    const Region onScreen = SnapshotToScreen(area, *frame);
     const ScreenSize screen = windows.screenSize();
-    if (onScreen.left < 0 || onScreen.top < 0 || onScreen.right >= screen.width || onScreen.bottom >= screen.height) {
-        return GameVisibility::kPartlyOffScreen;
-    }
+    if (!RegionContains(OriginRegion(screen.width, screen.height), onScreen)) return GameVisibility::kPartlyOffScreen;
     // A game missing from the stacking order tells nothing.
     const std::optional<bool> covered = CoveredInFront(windows, gameWindow, onScreen);
     return covered.value_or(false) ? GameVisibility::kCovered : GameVisibility::kVisible;

@@ -166,18 +166,19 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
     // The frames on both sides and at the bottom must be on the screen; nor is a window larger
     // than the screen copied whole.
     const ScreenSize screen = windows_.screenSize();
-    if (window.left < 0 || window.top < 0 || window.right > screen.width || window.bottom > screen.height) return false;
+    const Region pixels = PixelsOf(window);
+    if (!RegionContains(OriginRegion(screen.width, screen.height), pixels)) return false;
     PixelBitmap picture;
-    if (!windows_.copyScreen({window.left, window.top, window.right - 1, window.bottom - 1}, picture)) return false;
+    if (!windows_.copyScreen(pixels, picture)) return false;
     const std::optional<Region> area = FindBrowserPageArea(picture);
     if (!area) return false;
-    page = {window.left + area->left, window.top + area->top, window.left + area->right + 1,
-            window.top + area->bottom + 1};
+    const Region pagePixels = SnapshotToScreen(*area, window);
+    page = ScreenRectOf(pagePixels);
     // Read only from the browser's own pixels: the rows down to the page's first one, where the
     // toolbar and its line are, and the rows from the page's last one down, where the bottom
     // frame is, must not lie under any other window (the program's own included).
-    const Region top{window.left, window.top, window.right - 1, page.top};
-    const Region bottom{window.left, page.bottom - 1, window.right - 1, window.bottom - 1};
+    const Region top{pixels.left, pixels.top, pixels.right, pagePixels.top};
+    const Region bottom{pixels.left, pagePixels.bottom, pixels.right, pixels.bottom};
     return CoveredInFront(windows_, gameWindow_, top) == false && CoveredInFront(windows_, gameWindow_, bottom) == false;
 }
 

@@ -5,6 +5,7 @@
 // every key colour, so those pixels simply never match.
 
 #include <cstdint>
+#include <optional>
 
 #include "imaging/ChannelTest.h"
 #include "imaging/PixelBitmap.h"
@@ -22,13 +23,9 @@ struct ColourKey {
     constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, run.bytes); }
 };
 
-// The region cut down to the bitmap; false when nothing of it lies inside.
-inline bool ClipToBitmap(const PixelBitmap& bitmap, const Region& region, Region& clipped) {
-    clipped.left = region.left < 0 ? 0 : region.left;
-    clipped.top = region.top < 0 ? 0 : region.top;
-    clipped.right = region.right >= bitmap.width() ? bitmap.width() - 1 : region.right;
-    clipped.bottom = region.bottom >= bitmap.height() ? bitmap.height() - 1 : region.bottom;
-    return clipped.left <= clipped.right && clipped.top <= clipped.bottom;
+// The region cut down to the bitmap; nothing when nothing of it lies inside.
+inline std::optional<Region> ClipToBitmap(const PixelBitmap& bitmap, const Region& region) {
+    return ClipRegion(region, OriginRegion(bitmap.width(), bitmap.height()));
 }
 
 // Bit 3i set when pixel (x + i, y) matches the key, for the n pixels (1 to kBlockPixels) from x,
@@ -48,8 +45,10 @@ inline std::uint64_t KeyMatchBits(const PixelBitmap& bitmap, const ColourKey& ke
 // Number of key-coloured pixels in the region, counting stops once `limit` is reached.
 inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey& key, const Region& region,
                                      std::int32_t limit) {
-    Region c;
-    if (limit <= 0 || !ClipToBitmap(bitmap, region, c)) return 0;
+    if (limit <= 0) return 0;
+    const std::optional<Region> clipped = ClipToBitmap(bitmap, region);
+    if (!clipped) return 0;
+    const Region& c = *clipped;
     // Up to 16 pixels are counted at once; the count is the same in any order.
     const BlockTest blocks(key.test.tolerance());
     std::int32_t count = 0;

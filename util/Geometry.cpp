@@ -45,6 +45,8 @@ Region RegionToOrigin(const Region& region) {
     return {0, 0, region.right - region.left, region.bottom - region.top};
 }
 
+Region OriginRegion(std::int32_t width, std::int32_t height) { return {0, 0, width - 1, height - 1}; }
+
 Region BoundingRegion(const Region& a, const Region& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
@@ -57,8 +59,11 @@ bool RegionsOverlap(const Region& a, const Region& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-Region RegionIntersection(const Region& a, const Region& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+std::optional<Region> ClipRegion(const Region& region, const Region& bounds) {
+    const Region clipped{std::max(region.left, bounds.left), std::max(region.top, bounds.top),
+                         std::min(region.right, bounds.right), std::min(region.bottom, bounds.bottom)};
+    if (clipped.left > clipped.right || clipped.top > clipped.bottom) return std::nullopt;
+    return clipped;
 }
 
 bool RegionContains(const Region& outer, const Region& inner) {

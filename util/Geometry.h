@@ -3,6 +3,7 @@
 // All coordinates are signed 32-bit pixels, x to the right and y downwards.
 
 #include <cstdint>
+#include <optional>
 
 struct Point {
     std::int32_t x = 0;
@@ -45,6 +46,8 @@ Region ShiftRegionY(const Region& region, std::int32_t d);
 
 // The region moved so that its top-left corner is (0, 0).
 Region RegionToOrigin(const Region& region);
+// The width x height pixels from (0, 0): a whole bitmap's or screen's.
+Region OriginRegion(std::int32_t width, std::int32_t height);
 
 // The smallest region that holds both.
 Region BoundingRegion(const Region& a, const Region& b);
@@ -55,5 +58,5 @@ Region GrowRegion(const Region& region, std::int32_t margin);
 bool RegionsOverlap(const Region& a, const Region& b);
 // True when every pixel of `inner` lies in `outer`.
 bool RegionContains(const Region& outer, const Region& inner);
-// The pixels both regions share; only meaningful when they overlap.
-Region RegionIntersection(const Region& a, const Region& b);
+// The part of `region` inside `bounds`: the pixels both share; nothing when they share none.
+std::optional<Region> ClipRegion(const Region& region, const Region& bounds);

@@ -336,11 +336,8 @@ void CBaseTemplateDlg::keepOffGame() {
     const std::optional<ScreenRect> gameRect = desktop_.windowRect(screen_.gameWindow());
     const std::optional<ScreenRect> ownRect = desktop_.windowRect(ownWindow());
     if (!gameRect || !ownRect) return;
-    const ScreenRect& game = *gameRect;
-    const ScreenRect& own = *ownRect;
-    const Region play = PlayArea(screen_.gameAreaOrigin());
-    const Region playOnScreen{game.left + play.left, game.top + play.top, game.left + play.right, game.top + play.bottom};
-    const Region window{own.left, own.top, own.right - 1, own.bottom - 1};
+    const Region playOnScreen = SnapshotToScreen(PlayArea(screen_.gameAreaOrigin()), *gameRect);
+    const Region window = PixelsOf(*ownRect);
     if (!RegionsOverlap(window, playOnScreen)) return;
     const wxRect work = wxGetClientDisplayRect();
     const std::optional<Point> place =

@@ -10,14 +10,6 @@ std::size_t ButtonIndex(MouseButton button) {
     return (i >= 0 && i < 3) ? static_cast<std::size_t>(i) : 0;
 }
 
-bool Contains(const ScreenRect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const ScreenRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 }  // namespace
 
 MemoryDesktop::MemoryDesktop(ScreenSize screen, Bgr background)
@@ -290,7 +282,7 @@ WindowHandle MemoryDesktop::topLevelOf(WindowHandle window) const {
 WindowHandle MemoryDesktop::deepestAt(const Window& window, Point screen) const {
     for (WindowHandle childHandle : window.children) {
         const Window& child = *find(childHandle);
-        if (child.visible && !child.minimised && Contains(child.outer, screen)) return deepestAt(child, screen);
+        if (child.visible && !child.minimised && PointInRegion(PixelsOf(child.outer), screen)) return deepestAt(child, screen);
     }
     return window.handle;
 }
@@ -298,7 +290,7 @@ WindowHandle MemoryDesktop::deepestAt(const Window& window, Point screen) const 
 WindowHandle MemoryDesktop::windowFromPoint(Point screen) const {
     for (WindowHandle handle : topLevel_) {
         const Window& w = *find(handle);
-        if (shown(w) && Contains(w.outer, screen)) return deepestAt(w, screen);
+        if (shown(w) && PointInRegion(PixelsOf(w.outer), screen)) return deepestAt(w, screen);
     }
     return kDesktop;
 }
@@ -337,26 +329,25 @@ bool MemoryDesktop::resizeWindow(WindowHandle window, std::int32_t width, std::i
 
 // ---- pixels ----
 
-void MemoryDesktop::paintTree(const Window& window, const ScreenRect& clip, const Region& region,
-                              PixelBitmap& out) const {
+void MemoryDesktop::paintTree(const Window& window, const Region& clip, const Region& region, PixelBitmap& out) const {
     if (!window.visible || window.minimised) return;
-    const ScreenRect visibleRect = Intersect(window.outer, clip);
-    const ScreenRect wanted = Intersect(visibleRect, {region.left, region.top, region.right + 1, region.bottom + 1});
-    if (IsEmpty(wanted)) return;
+    const std::optional<Region> visible = ClipRegion(PixelsOf(window.outer), clip);
+    const std::optional<Region> wanted = visible ? ClipRegion(*visible, region) : std::nullopt;
+    if (!wanted) return;
     const std::int32_t width = window.outer.right - window.outer.left;
     const std::int32_t height = window.outer.bottom - window.outer.top;
     PixelBitmap pixels(width, height, window.fill);
     if (window.content) window.content->paint(pixels);
     // A content that changed the bitmap's size is ignored rather than read out of bounds.
     if (pixels.width() == width && pixels.height() == height) {
-        for (std::int32_t y = wanted.top; y < wanted.bottom; ++y) {
-            const std::uint8_t* src = pixels.row(y - window.outer.top) + static_cast<std::size_t>(wanted.left - window.outer.left) * 3;
-            std::uint8_t* dst = out.row(y - region.top) + static_cast<std::size_t>(wanted.left - region.left) * 3;
-            std::copy(src, src + static_cast<std::size_t>(wanted.right - wanted.left) * 3, dst);
+        for (std::int32_t y = wanted->top; y <= wanted->bottom; ++y) {
+            const std::uint8_t* src = pixels.row(y - window.outer.top) + static_cast<std::size_t>(wanted->left - window.outer.left) * 3;
+            std::uint8_t* dst = out.row(y - region.top) + static_cast<std::size_t>(wanted->left - region.left) * 3;
+            std::copy(src, src + static_cast<std::size_t>(wanted->width()) * 3, dst);
         }
     }
     for (auto it = window.children.rbegin(); it != window.children.rend(); ++it) {
-        paintTree(*find(*it), visibleRect, region, out);
+        paintTree(*find(*it), *visible, region, out);
     }
 }
 
@@ -368,18 +359,17 @@ bool MemoryDesktop::copyScreen(const Region& region, PixelBitmap& out) {
         out = PixelBitmap(region.width(), region.height(), Bgr{});
     }
     if (out.empty()) return false;
-    const ScreenRect screenRect{0, 0, screen_.width, screen_.height};
-    const ScreenRect onScreen = Intersect(screenRect, {region.left, region.top, region.right + 1, region.bottom + 1});
-    if (!IsEmpty(onScreen)) {
+    const Region screenPixels = OriginRegion(screen_.width, screen_.height);
+    if (const std::optional<Region> onScreen = ClipRegion(region, screenPixels)) {
         std::vector<std::uint8_t> line;
-        for (std::int32_t x = onScreen.left; x < onScreen.right; ++x) {
+        for (std::int32_t x = onScreen->left; x <= onScreen->right; ++x) {
             line.insert(line.end(), {background_.blue, background_.green, background_.red});
         }
-        for (std::int32_t y = onScreen.top; y < onScreen.bottom; ++y) {
-            std::copy(line.begin(), line.end(), out.row(y - region.top) + static_cast<std::size_t>(onScreen.left - region.left) * 3);
+        for (std::int32_t y = onScreen->top; y <= onScreen->bottom; ++y) {
+            std::copy(line.begin(), line.end(), out.row(y - region.top) + static_cast<std::size_t>(onScreen->left - region.left) * 3);
         }
     }
-    for (auto it = topLevel_.rbegin(); it != topLevel_.rend(); ++it) paintTree(*find(*it), screenRect, region, out);
+    for (auto it = topLevel_.rbegin(); it != topLevel_.rend(); ++it) paintTree(*find(*it), screenPixels, region, out);
     return true;
 }
 

@@ -178,7 +178,7 @@ private:
     WindowHandle deepestAt(const Window& window, Point screen) const;
     void collectDescendants(const Window& window, std::vector<WindowHandle>& out) const;
     void shiftTree(Window& window, std::int32_t dx, std::int32_t dy);
-    void paintTree(const Window& window, const ScreenRect& clip, const Region& region, PixelBitmap& out) const;
+    void paintTree(const Window& window, const Region& clip, const Region& region, PixelBitmap& out) const;
     void record(InputRecord::Kind kind, MouseButton button, VirtualKey key, WindowHandle window);
 
     ScreenSize screen_;

@@ -99,11 +99,10 @@ void X11Capture::setUpSharedMemory() {
     shmAvailable_ = true;
 }
 
-Region X11Capture::screenPart(const Region& region) const {
+std::optional<Region> X11Capture::screenPart(const Region& region) const {
     // Both capture calls fail for rectangles that leave the root window.
-    return {std::max(region.left, 0), std::max(region.top, 0),
-            std::min(region.right, DisplayWidth(x_.display(), x_.screen()) - 1),
-            std::min(region.bottom, DisplayHeight(x_.display(), x_.screen()) - 1)};
+    return ClipRegion(region,
+                      OriginRegion(DisplayWidth(x_.display(), x_.screen()), DisplayHeight(x_.display(), x_.screen())));
 }
 
 template <typename Use>
@@ -149,13 +148,13 @@ bool X11Capture::copyScreen(const Region& region, PixelBitmap& out) {
         return false;
     }
     // The part on the screen is copied, the rest left black.
-    const Region shown = screenPart(region);
+    const std::optional<Region> shown = screenPart(region);
     if (shown != region) blacken();
-    if (shown.right < shown.left || shown.bottom < shown.top) return true;
-    const auto convert = [&out, dx = shown.left - region.left, dy = shown.top - region.top](XImage* image) {
+    if (!shown) return true;
+    const auto convert = [&out, dx = shown->left - region.left, dy = shown->top - region.top](XImage* image) {
         ConvertImage(image, out, dx, dy);
     };
-    if (captureArea(shown, convert)) return true;
+    if (captureArea(*shown, convert)) return true;
     blacken();
     return false;
 }
@@ -164,29 +163,28 @@ std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap&
     if (!x_.connected()) return std::nullopt;
     bool changed = false;
     // What lies off the screen is black, as in a plain copy.
-    const Region shown = screenPart(region);
-    const bool anyShown = shown.left <= shown.right && shown.top <= shown.bottom;
-    if (!anyShown || shown != region) {
+    const std::optional<Region> shown = screenPart(region);
+    if (shown != region) {
         std::vector<std::uint8_t>& black = refreshRow_;
         black.assign(static_cast<std::size_t>(region.width()) * 3, 0);
         for (std::int32_t y = region.top; y <= region.bottom; ++y) {
             std::uint8_t* row = target.row(at.y + y - region.top) + static_cast<std::size_t>(at.x) * 3;
-            if (!anyShown || y < shown.top || y > shown.bottom) {
+            if (!shown || y < shown->top || y > shown->bottom) {
                 changed = CopyIfChanged(black.data(), row, black.size()) || changed;
                 continue;
             }
-            const auto leftBytes = static_cast<std::size_t>(shown.left - region.left) * 3;
-            const auto rightBytes = static_cast<std::size_t>(region.right - shown.right) * 3;
+            const auto leftBytes = static_cast<std::size_t>(shown->left - region.left) * 3;
+            const auto rightBytes = static_cast<std::size_t>(region.right - shown->right) * 3;
             changed = CopyIfChanged(black.data(), row, leftBytes) || changed;
             changed = CopyIfChanged(black.data(), row + black.size() - rightBytes, rightBytes) || changed;
         }
-        if (!anyShown) return changed;
+        if (!shown) return changed;
     }
     // Each row is converted into a scratch row and compared with the target's while both are in
     // the cache: an unchanged screen costs one pass over the pixels and writes nothing.
     std::vector<std::uint8_t>& row = refreshRow_;
-    row.resize(static_cast<std::size_t>(shown.width()) * 3);
-    const Point to{at.x + shown.left - region.left, at.y + shown.top - region.top};
+    row.resize(static_cast<std::size_t>(shown->width()) * 3);
+    const Point to{at.x + shown->left - region.left, at.y + shown->top - region.top};
     const auto compare = [&](XImage* image) {
         for (int y = 0; y < image->height; ++y) {
             ConvertRow(image, y, row.data());
@@ -194,7 +192,7 @@ std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap&
             changed = CopyIfChanged(row.data(), dst, row.size()) || changed;
         }
     };
-    if (!captureArea(shown, compare)) return std::nullopt;
+    if (!captureArea(*shown, compare)) return std::nullopt;
     return changed;
 }
 

@@ -33,8 +33,8 @@ public:
     std::optional<Region> drawnWithin(std::uint64_t mark, const Region& region) const;
 
 private:
-    // The part of `region` on the screen (empty when none is).
-    Region screenPart(const Region& region) const;
+    // The part of `region` on the screen; nothing when none is.
+    std::optional<Region> screenPart(const Region& region) const;
     // Reads a rectangle of the root window (it must lie on the screen) and hands the image to
     // `use`: through the shared segment when it fits, else through XGetImage.
     template <typename Use>

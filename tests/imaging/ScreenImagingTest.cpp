@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/BitmapOps.h"
@@ -86,6 +87,29 @@ public:
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// A window rectangle's right and bottom lie one beyond its pixels; a region's edges are its pixels.
+TEST(WindowRectangles, ConvertToThePixelsTheyCoverAndBack) {
+    struct Case {
+        ScreenRect rect;
+        Region pixels;
+        Region snapshotArea;  // relative to the rectangle's top-left corner
+        Region onScreen;      // that area on the screen
+    };
+    const Case cases[] = {
+        {{10, 20, 110, 70}, {10, 20, 109, 69}, {0, 0, 9, 4}, {10, 20, 19, 24}},
+        {{5, 5, 6, 6}, {5, 5, 5, 5}, {0, 0, 0, 0}, {5, 5, 5, 5}},
+        {{-30, 40, 800, 700}, {-30, 40, 799, 699}, {35, -5, 100, 10}, {5, 35, 70, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top));
+        EXPECT_EQ(PixelsOf(c.rect), c.pixels);
+        EXPECT_EQ(ScreenRectOf(c.pixels), c.rect);
+        EXPECT_EQ(c.pixels.width(), c.rect.right - c.rect.left);
+        EXPECT_EQ(c.pixels.height(), c.rect.bottom - c.rect.top);
+        EXPECT_EQ(SnapshotToScreen(c.snapshotArea, c.rect), c.onScreen);
+    }
 }
 
 TEST(ScreenImaging, SnapshotCoversTheWindowPlusOneColumnAndOneRow) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "util/Geometry.h"
@@ -45,31 +46,31 @@ TEST(Geometry, ShiftsAndOrigin) {
     EXPECT_EQ(r.height(), 21);
 }
 
-TEST(Geometry, OverlapContainmentAndIntersectionCountSharedEdges) {
+TEST(Geometry, OverlapContainmentAndClippingCountSharedEdges) {
     const Region r{10, 20, 30, 40};
     struct Case {
         Region other;
         bool overlaps;
         bool contained;
-        Region shared;  // when they overlap
+        std::optional<Region> shared;  // what either clipped to the other keeps
     };
     const Case cases[] = {
-        {{10, 20, 30, 40}, true, true, {10, 20, 30, 40}},   // itself
-        {{30, 40, 35, 45}, true, false, {30, 40, 30, 40}},  // one shared corner pixel
-        {{31, 20, 35, 40}, false, false, {}},               // just right of it
-        {{10, 41, 30, 50}, false, false, {}},               // just below it
-        {{12, 22, 28, 38}, true, true, {12, 22, 28, 38}},   // inside
-        {{0, 0, 50, 50}, true, false, {10, 20, 30, 40}},    // around it
-        {{9, 25, 15, 30}, true, false, {10, 25, 15, 30}},   // across the left edge
+        {{10, 20, 30, 40}, true, true, Region{10, 20, 30, 40}},   // itself
+        {{30, 40, 35, 45}, true, false, Region{30, 40, 30, 40}},  // one shared corner pixel
+        {{31, 20, 35, 40}, false, false, std::nullopt},           // just right of it
+        {{10, 41, 30, 50}, false, false, std::nullopt},           // just below it
+        {{-5, -5, 9, 19}, false, false, std::nullopt},            // just above and left of it
+        {{12, 22, 28, 38}, true, true, Region{12, 22, 28, 38}},   // inside
+        {{0, 0, 50, 50}, true, false, Region{10, 20, 30, 40}},    // around it
+        {{9, 25, 15, 30}, true, false, Region{10, 25, 15, 30}},   // across the left edge
+        {{25, 35, 60, 60}, true, false, Region{25, 35, 30, 40}},  // across the right and bottom edges
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.other.left) + "," + std::to_string(c.other.top));
         EXPECT_EQ(RegionsOverlap(r, c.other), c.overlaps);
         EXPECT_EQ(RegionsOverlap(c.other, r), c.overlaps);
         EXPECT_EQ(RegionContains(r, c.other), c.contained);
-        if (c.overlaps) {
-            EXPECT_EQ(RegionIntersection(r, c.other), c.shared);
-            EXPECT_EQ(RegionIntersection(c.other, r), c.shared);
-        }
+        EXPECT_EQ(ClipRegion(r, c.other), c.shared);
+        EXPECT_EQ(ClipRegion(c.other, r), c.shared);
     }
 }
