@@ -10,9 +10,9 @@
 
 #include "imaging/BitmapOps.h"
 #include "platform/x11/X11Desktop.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
 #include "ui/SkinLayout.h"
+#include "xsession/ChildProcess.h"
+#include "xsession/XServerEnvironment.h"
 
 // Xlib last: its macros collide with the headers above. Xutil.h names its region type Region,
 // like our geometry type: rename it while the X headers load.

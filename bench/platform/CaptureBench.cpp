@@ -6,7 +6,7 @@
 
 #include "platform/memory/MemoryDesktop.h"
 #include "platform/x11/X11Desktop.h"
-#include "tests/support/XServerEnvironment.h"
+#include "xsession/XServerEnvironment.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "recognition/GameScreen.h"
 #include "settings/Settings.h"
 #include "solver/Engine.h"
-#include "tests/support/ChildProcess.h"
 #include "util/Random.h"
+#include "xsession/ChildProcess.h"
 
 struct LocalGameReading {
     // `programWindow` is the program's main window, which the discovery never takes for the game.

@@ -23,9 +23,9 @@
 #include "imaging/BitmapOps.h"
 #include "platform/x11/X11Desktop.h"
 #include "tests/gui/SlotReader.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
+#include "tests/support/TestXServer.h"
 #include "ui/SkinLayout.h"
+#include "xsession/ChildProcess.h"
 
 // Xlib last: its macros collide with the headers above.
 #include <X11/Xlib.h>

@@ -21,9 +21,9 @@
 #include "recognition/GameVisibility.h"
 #include "tests/gui/LocalGameReading.h"
 #include "tests/gui/SlotReader.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
+#include "tests/support/TestXServer.h"
 #include "ui/SkinLayout.h"
+#include "xsession/ChildProcess.h"
 
 #ifndef WENDREL_PROGRAM
 #error "WENDREL_PROGRAM must name the orvane-wendrel executable"

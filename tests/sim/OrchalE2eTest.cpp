@@ -17,8 +17,8 @@
 
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/XServerEnvironment.h"
+#include "xsession/ChildProcess.h"
+#include "xsession/XServerEnvironment.h"
 
 // Xlib last: its macros collide with the headers above.
 #include <X11/Xlib.h>

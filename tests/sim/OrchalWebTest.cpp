@@ -21,7 +21,7 @@
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
 #include "sim/OrchalWebServer.h"
-#include "tests/support/ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 #ifndef ORCHAL_BINARY
 #error "ORCHAL_BINARY must name the orchal executable"

@@ -23,9 +23,9 @@
 #include "platform/x11/X11Desktop.h"
 #include "recognition/GameVisibility.h"
 #include "recognition/GameWindowFinder.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedRandom.h"
-#include "tests/support/XServerEnvironment.h"
+#include "tests/support/TestXServer.h"
+#include "xsession/ChildProcess.h"
 
 namespace {
 

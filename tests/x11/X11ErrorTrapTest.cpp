@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/X11Connection.h"
-#include "tests/support/XServerEnvironment.h"
+#include "tests/support/TestXServer.h"
 
 namespace {
 

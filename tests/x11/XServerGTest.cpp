@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tests/support/XServerEnvironment.h"
+#include "tests/support/TestXServer.h"
 
 namespace {
 

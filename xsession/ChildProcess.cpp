@@ -1,4 +1,4 @@
-#include "tests/support/ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

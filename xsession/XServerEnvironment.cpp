@@ -1,6 +1,6 @@
-#include "tests/support/XServerEnvironment.h"
+#include "xsession/XServerEnvironment.h"
 
-#include "tests/support/ChildProcess.h"
+#include "xsession/ChildProcess.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

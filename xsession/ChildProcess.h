@@ -1,5 +1,5 @@
 #pragma once
-// Child processes and polling for the end-to-end tests.
+// Child processes and polling, for the demo and the end-to-end tests.
 
 #include <sys/types.h>
 

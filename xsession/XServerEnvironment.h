@@ -1,6 +1,6 @@
 #pragma once
-// A private X server (Xvfb) with a window manager (openbox) for the tests of this folder, started
-// on the first free display number from :90 upward and stopped again by stop().
+// A private X server (Xvfb) with a window manager (openbox) for the demo and the tests, started on
+// the first free display number from :90 upward and stopped again by stop().
 
 #include <functional>
 #include <string>
@@ -33,6 +33,3 @@ private:
     std::string failure_;
     std::vector<std::function<void()>> atStop_;
 };
-
-// The environment of a test program that links XServerGTest.cpp.
-XServerEnvironment* TestXServer();
