@@ -22,11 +22,11 @@ void RunMainWindowStartup(StartupHost& host, const StartupContext& context) {
     }
 
     host.publishMainWindow();
-    const double scale = skin::ScaleForDpiSum(host.screenDpiSum());
+    const double scale = skin::scaleForDpiSum(host.screenDpiSum());
     host.scaleWindow(scale);
     for (const skin::ButtonPlace& place : skin::kButtonPlaces) {
-        host.placeButton(place.id, skin::ScaledPoint(place.topLeft, scale),
-                         {skin::Scaled(skin::kButtonWidth, scale), skin::Scaled(skin::kButtonHeight, scale)});
+        host.placeButton(place.id, skin::scaledPoint(place.topLeft, scale),
+                         {skin::scaled(skin::kButtonWidth, scale), skin::scaled(skin::kButtonHeight, scale)});
     }
     context.cycle.start();
 }

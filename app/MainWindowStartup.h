@@ -35,7 +35,7 @@ public:
     virtual void placeButton(int id, Point topLeft, skin::Size size) = 0;
     // The screen's horizontal plus vertical pixels per inch.
     virtual std::int32_t screenDpiSum() = 0;
-    // Display scaling (skin::ScaleForDpiSum): the skin, the buttons' pictures, the board display,
+    // Display scaling (skin::scaleForDpiSum): the skin, the buttons' pictures, the board display,
     // the text slots and their font grow by `scale`, and the client area becomes the skin's size
     // at that scale. The buttons' places are given afterwards.
     virtual void scaleWindow(double scale) = 0;

@@ -6,22 +6,22 @@
 
 namespace skin {
 
-double ScaleForDpiSum(std::int32_t dpiSum) { return std::max(1.0, dpiSum / (2.0 * 96.0)); }
+double scaleForDpiSum(std::int32_t dpiSum) { return std::max(1.0, dpiSum / (2.0 * 96.0)); }
 
-std::int32_t Scaled(std::int32_t length, double scale) { return static_cast<std::int32_t>(std::lround(length * scale)); }
+std::int32_t scaled(std::int32_t length, double scale) { return static_cast<std::int32_t>(std::lround(length * scale)); }
 
-Point ScaledPoint(Point point, double scale) { return {Scaled(point.x, scale), Scaled(point.y, scale)}; }
+Point scaledPoint(Point point, double scale) { return {scaled(point.x, scale), scaled(point.y, scale)}; }
 
-Region ScaledRegion(const Region& region, double scale) {
-    const Point topLeft = ScaledPoint({region.left, region.top}, scale);
-    return {topLeft.x, topLeft.y, topLeft.x + Scaled(region.width(), scale) - 1,
-            topLeft.y + Scaled(region.height(), scale) - 1};
+Region scaledRegion(const Region& region, double scale) {
+    const Point topLeft = scaledPoint({region.left, region.top}, scale);
+    return {topLeft.x, topLeft.y, topLeft.x + scaled(region.width(), scale) - 1,
+            topLeft.y + scaled(region.height(), scale) - 1};
 }
 
-std::int32_t SlotFontPixels(double scale) { return static_cast<std::int32_t>(kSlotFontPixels * scale); }
+std::int32_t slotFontPixels(double scale) { return static_cast<std::int32_t>(kSlotFontPixels * scale); }
 
-std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t w, std::int32_t h, double scale) {
-    const auto s = [scale](std::int32_t length) { return Scaled(length, scale); };
+std::array<Region, kTextSlotCount> textSlotRects(std::int32_t w, std::int32_t h, double scale) {
+    const auto s = [scale](std::int32_t length) { return scaled(length, scale); };
     return {{
         {s(9), h - s(21), w - s(75), h - s(4)},               // status
         {w - s(59), h - s(21), w, h - s(6)},                  // play clock
@@ -31,7 +31,7 @@ std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t w, std::int32_t h,
     }};
 }
 
-CollapseState ToggleCollapse(const CollapseState& now, std::int32_t collapseOffset) {
+CollapseState toggleCollapse(const CollapseState& now, std::int32_t collapseOffset) {
     const std::int32_t shift = now.expanded ? -collapseOffset : collapseOffset;
     CollapseState next = now;
     next.expanded = !now.expanded;
@@ -40,7 +40,7 @@ CollapseState ToggleCollapse(const CollapseState& now, std::int32_t collapseOffs
     return next;
 }
 
-PixelBitmap SkinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow) {
+PixelBitmap skinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow) {
     if (skin.empty()) return PixelBitmap(width, height);
     PixelBitmap out(width, height, skin.at(skin.width() - 1, skin.height() - 1));
     const std::int32_t columns = std::min(width, skin.width());

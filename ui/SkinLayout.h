@@ -64,10 +64,10 @@ inline constexpr std::array<ButtonPlace, 4> kButtonPlaces{{
 }};
 
 // Show Hint is enabled only while AutoPlay is off and the window is expanded.
-constexpr bool ShowHintEnabled(bool autoPlayOn, bool expanded) { return !autoPlayOn && expanded; }
+constexpr bool showHintEnabled(bool autoPlayOn, bool expanded) { return !autoPlayOn && expanded; }
 
 // The caption of the Collapse button: what pressing it does.
-constexpr const char* CollapseCaption(bool expanded) { return expanded ? "Collapse" : "Expand"; }
+constexpr const char* collapseCaption(bool expanded) { return expanded ? "Collapse" : "Expand"; }
 
 // The board display's place in the client area.
 inline constexpr Region kDisplayRect{8, 11, 8 + 212 - 1, 11 + 177 - 1};
@@ -94,29 +94,29 @@ struct CollapseState {
 
 // Collapse (when expanded) or Expand: the four buttons move up (down) by the collapse offset and
 // the window loses (regains) that much height; its width stays.
-CollapseState ToggleCollapse(const CollapseState& now, std::int32_t collapseOffset = kCollapseOffset);
+CollapseState toggleCollapse(const CollapseState& now, std::int32_t collapseOffset = kCollapseOffset);
 
 // Display scaling. The desktop's text resolution (Xft.dpi) sets how large the slots' text is
 // drawn; the whole client area (skin, buttons, board display, text slots and their font) grows by
 // the same factor, resolution / 96 and never below 1, so that every text keeps its room and
 // nothing moves off the skin's frames.
-double ScaleForDpiSum(std::int32_t dpiSum);
+double scaleForDpiSum(std::int32_t dpiSum);
 // A length at that scale, rounded.
-std::int32_t Scaled(std::int32_t length, double scale);
+std::int32_t scaled(std::int32_t length, double scale);
 // A point or a rectangle at that scale: corners and sizes scaled, rounded.
-Point ScaledPoint(Point point, double scale);
-Region ScaledRegion(const Region& region, double scale);
+Point scaledPoint(Point point, double scale);
+Region scaledRegion(const Region& region, double scale);
 // The slot font's pixel height at that scale, rounded down so that a text never grows more than
 // its slot.
-std::int32_t SlotFontPixels(double scale);
+std::int32_t slotFontPixels(double scale);
 
 // The five text-slot rectangles (inclusive edges) of a client area of width x height at that
 // scale: their offsets from the client area's edges scale with it.
-std::array<Region, kTextSlotCount> TextSlotRects(std::int32_t width, std::int32_t height, double scale = 1.0);
+std::array<Region, kTextSlotCount> textSlotRects(std::int32_t width, std::int32_t height, double scale = 1.0);
 
 // The skin as a window of width x height shows it: the skin's pixels from row 0 (expanded) or
 // from the collapse offset (collapsed), copied to (0, 0); pixels beyond the skin keep the skin's
 // bottom-right colour.
-PixelBitmap SkinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow);
+PixelBitmap skinBackground(const PixelBitmap& skin, std::int32_t width, std::int32_t height, std::int32_t fromRow);
 
 }  // namespace skin

@@ -22,14 +22,14 @@ constexpr int kLastDialogPosition = kActionDialogLast;
 constexpr int kHintPosition = kActionHint;
 constexpr int kNewGamePosition = kActionNewGame;
 
-bool IsSet(Point p) { return p.x > -1 && p.y > -1; }
+bool isSet(Point p) { return p.x > -1 && p.y > -1; }
 
-CTransBmp LoadPicture(int id) { return CTransBmp(LoadResourceBitmap(id).value_or(PixelBitmap())); }
+CTransBmp loadPicture(int id) { return CTransBmp(LoadResourceBitmap(id).value_or(PixelBitmap())); }
 
 
 }  // namespace
 
-Point MapToDisplay(const Region& region, Point capture) {
+Point mapToDisplay(const Region& region, Point capture) {
     const double w = static_cast<double>(region.right) - region.left + 1;
     const double h = static_cast<double>(region.bottom) - region.top + 1;
     const double sx = std::min(w, double{WendrelDisplay::kMaxPictureWidth}) / w;
@@ -51,9 +51,9 @@ WendrelDisplay::WendrelDisplay(DisplaySources& sources, PixelBitmap background, 
     : sources_(sources),
       background_(std::move(background)),
       skinOffset_(skinOffset),
-      pointerIcon_(LoadPicture(kPointerPicture)),
-      redFrame_(LoadPicture(kRedFramePicture)),
-      blueFrame_(LoadPicture(kBlueFramePicture)) {
+      pointerIcon_(loadPicture(kPointerPicture)),
+      redFrame_(loadPicture(kRedFramePicture)),
+      blueFrame_(loadPicture(kBlueFramePicture)) {
     markers_.fill(kNoPoint);
     previousMarkers_.fill(kNoPoint);
     matchMarkers_.fill(kNoPoint);
@@ -80,8 +80,8 @@ void WendrelDisplay::setActions(const std::vector<std::int32_t>& actions) {
                 const PairClicks move = sources_.move();
                 const Point first = move.first;
                 const Point second = move.second;
-                if (first != kNoPoint) markers_[0] = MapToDisplay(region, first);
-                if (second != kNoPoint) markers_[1] = MapToDisplay(region, second);
+                if (first != kNoPoint) markers_[0] = mapToDisplay(region, first);
+                if (second != kNoPoint) markers_[1] = mapToDisplay(region, second);
             }
         } else {
             markerMode_ = kButtonMarkerMode;
@@ -147,12 +147,12 @@ void WendrelDisplay::drawMatchMarkers(PixelBitmap& canvas, bool drawn) {
         const std::size_t count = std::min<std::size_t>(board.size(), kMatchMarkerCount);
         for (std::size_t i = 0; i < count; ++i) {
             const Tile& tile = board[i];
-            if (!tile.held && tile.matchable) matchMarkers_[i] = MapToDisplay(region, tile.position());
+            if (!tile.held && tile.matchable) matchMarkers_[i] = mapToDisplay(region, tile.position());
         }
     }
     if (drawn) return;
     for (const Point& p : matchMarkers_) {
-        if (IsSet(p)) redFrame_.DrawTransparent(canvas, p.x + kFrameOffset.x, p.y + kFrameOffset.y);
+        if (isSet(p)) redFrame_.DrawTransparent(canvas, p.x + kFrameOffset.x, p.y + kFrameOffset.y);
     }
 }
 
@@ -160,7 +160,7 @@ void WendrelDisplay::drawMarkers(PixelBitmap& canvas) {
     const bool alwaysHint = sources_.alwaysHint();
     const bool blueFrames = sources_.showAllMatches() || sources_.showHighlightedMatches();
     for (Point& marker : markers_) {
-        if (!IsSet(marker)) continue;
+        if (!isSet(marker)) continue;
         if (!(blinkPhase_ && alwaysHint)) {
             if (markerMode_ == kButtonMarkerMode) {
                 pointerIcon_.DrawTransparent(canvas, marker.x, marker.y - kPointerLift);

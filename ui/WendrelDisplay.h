@@ -39,7 +39,7 @@ public:
 
 // A capture point's place in the display: the board region shown at most 210 x 160 pixels with
 // its top-left corner at (1, 1), the two axes scaled independently, truncated toward zero.
-Point MapToDisplay(const Region& boardRegion, Point capture);
+Point mapToDisplay(const Region& boardRegion, Point capture);
 
 class WendrelDisplay {
 public:

@@ -73,7 +73,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
-    heading->Add(new wxStaticBitmap(this, wxID_ANY, PictureIconBitmap(skin::kAppIcon)), 0, wxRIGHT, 2 * kGap);
+    heading->Add(new wxStaticBitmap(this, wxID_ANY, pictureIconBitmap(skin::kAppIcon)), 0, wxRIGHT, 2 * kGap);
     auto* lines = new wxBoxSizer(wxVERTICAL);
     auto* name = new wxStaticText(this, wxID_ANY, skin::kWindowTitle);
     name->SetFont(name->GetFont().Bold());

@@ -120,13 +120,13 @@ void CBaseTemplateDlg::setAutoPlayLook(bool running) { CSkinDialog::setAutoPlayL
 
 void CBaseTemplateDlg::initSkin() { CSkinDialog::initSkin(); }
 
-void CBaseTemplateDlg::setWindowIcon() { SetIcon(PictureIcon(skin::kAppIcon)); }
+void CBaseTemplateDlg::setWindowIcon() { SetIcon(pictureIcon(skin::kAppIcon)); }
 
 void CBaseTemplateDlg::attachDisplay() { displayControl_ = new DisplayControl(this, display_, skin::kDisplayRect); }
 
 void CBaseTemplateDlg::loadDialogIcons() {
-    playIcon_ = PictureIconBitmap(skin::kPlayIcon);
-    browseIcon_ = PictureIconBitmap(skin::kBrowseIcon);
+    playIcon_ = pictureIconBitmap(skin::kPlayIcon);
+    browseIcon_ = pictureIconBitmap(skin::kBrowseIcon);
 }
 
 void CBaseTemplateDlg::seedRandom(std::uint32_t seed) { random_.seed(seed); }
@@ -138,7 +138,7 @@ void CBaseTemplateDlg::setTopmost(bool topmost) {
     SetWindowStyleFlag(topmost ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
 }
 
-void CBaseTemplateDlg::playSoundAsync(const std::string& path) { PlaySoundFileAsync(path); }
+void CBaseTemplateDlg::playSoundAsync(const std::string& path) { playSoundFileAsync(path); }
 
 void CBaseTemplateDlg::publishMainWindow() {
     screen_.windowFinder().setOwnMainWindow(ownWindow());
@@ -160,11 +160,11 @@ std::int32_t CBaseTemplateDlg::screenDpiSum() { return desktop_.dpiSum(); }
 
 void CBaseTemplateDlg::scaleWindow(double scale) {
     setScale(scale);
-    const Region rect = skin::ScaledRegion(skin::kDisplayRect, scale);
+    const Region rect = skin::scaledRegion(skin::kDisplayRect, scale);
     display_.setBackground(skinPicture(), {rect.left, rect.top});
     displayControl_->SetSize(rect.left, rect.top, rect.width(), rect.height());
     displayControl_->Refresh(false);
-    setFixedSize(wxSize(skin::Scaled(skin::kSkinWidth, scale), skin::Scaled(skin::kSkinHeight, scale)));
+    setFixedSize(wxSize(skin::scaled(skin::kSkinWidth, scale), skin::scaled(skin::kSkinHeight, scale)));
 }
 
 void CBaseTemplateDlg::setFixedSize(wxSize clientSize) {
@@ -228,7 +228,7 @@ void CBaseTemplateDlg::restoreWindow() {
     Show();
 }
 
-void CBaseTemplateDlg::addTrayIcon() { tray_->SetIcon(PictureIcon(skin::kAppIcon), skin::kProgramName); }
+void CBaseTemplateDlg::addTrayIcon() { tray_->SetIcon(pictureIcon(skin::kAppIcon), skin::kProgramName); }
 
 void CBaseTemplateDlg::removeTrayIcon() { tray_->RemoveIcon(); }
 
@@ -307,8 +307,8 @@ void CBaseTemplateDlg::toggleCollapse() {
     }
     const wxSize client = GetClientSize();
     now.client = {client.GetWidth(), client.GetHeight()};
-    const std::int32_t offset = skin::Scaled(skin::kCollapseOffset, scale());
-    const skin::CollapseState next = skin::ToggleCollapse(now, offset);
+    const std::int32_t offset = skin::scaled(skin::kCollapseOffset, scale());
+    const skin::CollapseState next = skin::toggleCollapse(now, offset);
 
     setCollapseOffset(offset);
     displayControl_->Show(next.expanded);
@@ -318,8 +318,8 @@ void CBaseTemplateDlg::toggleCollapse() {
         b.Refresh(false);
     }
     setFixedSize(wxSize(next.client.width, next.client.height));
-    button(skin::kShowHintButton).Enable(skin::ShowHintEnabled(cycle_.autoPlayOn(), next.expanded));
-    button(skin::kCollapseButton).SetLabel(skin::CollapseCaption(next.expanded));
+    button(skin::kShowHintButton).Enable(skin::showHintEnabled(cycle_.autoPlayOn(), next.expanded));
+    button(skin::kCollapseButton).SetLabel(skin::collapseCaption(next.expanded));
     setExpanded(next.expanded);
     setCollapseLook(next.expanded);
 }

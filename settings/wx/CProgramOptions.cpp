@@ -241,7 +241,7 @@ void CProgramOptions::onSpeed(wxCommandEvent&) {
 
 void CProgramOptions::onPlayButton(wxCommandEvent&) {
     fromControls();
-    if (const std::optional<std::string> path = form_.soundToPlay(programDirectory_)) PlaySoundFileAsync(*path);
+    if (const std::optional<std::string> path = form_.soundToPlay(programDirectory_)) playSoundFileAsync(*path);
 }
 
 void CProgramOptions::onBrowse(wxCommandEvent&) {

@@ -69,8 +69,8 @@ protected:
     Region OptionsControl(int id, wxSize* dialogClient = nullptr) {
         Settings settings;
         CConfig config(dir_ / "layout.ini");
-        CProgramOptions layout(nullptr, settings, config, PictureIconBitmap(skin::kPlayIcon),
-                               PictureIconBitmap(skin::kBrowseIcon), "");
+        CProgramOptions layout(nullptr, settings, config, pictureIconBitmap(skin::kPlayIcon),
+                               pictureIconBitmap(skin::kBrowseIcon), "");
         if (dialogClient != nullptr) *dialogClient = layout.GetClientSize();
         wxWindow* control = layout.FindWindow(id);
         if (control == nullptr) return {};

@@ -57,11 +57,11 @@ protected:
 
 TEST_F(DisplayScalingE2e, EveryTextFitsItsSlotAtEachResolution) {
     for (const Resolution& r : kResolutions) {
-        const auto slots = skin::TextSlotRects(skin::Scaled(skin::kSkinWidth, r.scale),
-                                               skin::Scaled(skin::kSkinHeight, r.scale), r.scale);
+        const auto slots = skin::textSlotRects(skin::scaled(skin::kSkinWidth, r.scale),
+                                               skin::scaled(skin::kSkinHeight, r.scale), r.scale);
         wxBitmap canvas(8, 8);
         wxMemoryDC dc(canvas);
-        dc.SetFont(SlotFont(r.scale));
+        dc.SetFont(slotFont(r.scale));
         for (const auto& [slot, text] : SlotTexts()) {
             const wxSize extent = dc.GetTextExtent(wxString::FromUTF8(text));
             const Region& rect = slots[static_cast<std::size_t>(slot)];
@@ -77,7 +77,7 @@ TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
         SetTextResolution(r.dpi);
         pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
         ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000));
-        const skin::Size client{skin::Scaled(skin::kSkinWidth, r.scale), skin::Scaled(skin::kSkinHeight, r.scale)};
+        const skin::Size client{skin::scaled(skin::kSkinWidth, r.scale), skin::scaled(skin::kSkinHeight, r.scale)};
         ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).width() == client.width; }, 10000))
             << "window width " << WindowArea(window_).width() << ", expected " << client.width;
         menuBarHeight_ = WindowArea(window_).height() - client.height;
@@ -100,14 +100,14 @@ TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
 
         // Apart from the buttons and the board display, the client area is the skin at this
         // scale, except for text ink, and all ink lies inside the text slots.
-        const PixelBitmap background = skin::SkinBackground(
-            ScaledPicture(*LoadResourceBitmap(skin::kSkinPicture), r.scale), client.width, client.height, 0);
-        const auto slots = skin::TextSlotRects(client.width, client.height, r.scale);
-        std::vector<Region> controls{skin::ScaledRegion(skin::kDisplayRect, r.scale)};
+        const PixelBitmap background = skin::skinBackground(
+            scaledPicture(*LoadResourceBitmap(skin::kSkinPicture), r.scale), client.width, client.height, 0);
+        const auto slots = skin::textSlotRects(client.width, client.height, r.scale);
+        std::vector<Region> controls{skin::scaledRegion(skin::kDisplayRect, r.scale)};
         for (const skin::ButtonPlace& place : skin::kButtonPlaces) {
-            const Point at = skin::ScaledPoint(place.topLeft, r.scale);
-            controls.push_back({at.x, at.y, at.x + skin::Scaled(skin::kButtonWidth, r.scale) - 1,
-                                at.y + skin::Scaled(skin::kButtonHeight, r.scale) - 1});
+            const Point at = skin::scaledPoint(place.topLeft, r.scale);
+            controls.push_back({at.x, at.y, at.x + skin::scaled(skin::kButtonWidth, r.scale) - 1,
+                                at.y + skin::scaled(skin::kButtonHeight, r.scale) - 1});
         }
         int outside = 0;
         int inside = 0;

@@ -101,9 +101,9 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     ASSERT_EQ(engine.decide(state), std::vector<std::int32_t>{kActionPlayMove});
     const Region region = screen.boardReader().displayRegion();
     const PairClicks move = engine.move();
-    const Point first = MapToDisplay(region, move.first);
+    const Point first = mapToDisplay(region, move.first);
     ASSERT_NE(move.second, (Point{-1, -1}));
-    const Point second = MapToDisplay(region, move.second);
+    const Point second = mapToDisplay(region, move.second);
 
     Click(ButtonCentre(skin::kShowHintButton));
     MovePointer(2, 1000);

@@ -50,20 +50,20 @@ bool InitTextRendering() {
 std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
                          double scale) {
     if (client.empty() || !InitTextRendering()) return "(unreadable)";
-    const Region rect = skin::TextSlotRects(client.width(), client.height(), scale)[static_cast<std::size_t>(slot)];
+    const Region rect = skin::textSlotRects(client.width(), client.height(), scale)[static_cast<std::size_t>(slot)];
     const PixelBitmap shown = CropBitmap(client, rect);
-    const bool collapsed = client.height() < skin::Scaled(skin::kSkinHeight, scale);
+    const bool collapsed = client.height() < skin::scaled(skin::kSkinHeight, scale);
     const PixelBitmap background =
-        skin::SkinBackground(ScaledPicture(LoadResourceBitmap(skin::kSkinPicture).value_or(PixelBitmap()), scale),
-                             client.width(), client.height(), collapsed ? skin::Scaled(skin::kCollapseOffset, scale) : 0);
-    const wxFont font = SlotFont(scale);
+        skin::skinBackground(scaledPicture(LoadResourceBitmap(skin::kSkinPicture).value_or(PixelBitmap()), scale),
+                             client.width(), client.height(), collapsed ? skin::scaled(skin::kCollapseOffset, scale) : 0);
+    const wxFont font = slotFont(scale);
     std::string best = "(unreadable)";
     std::int64_t bestDifferences = kSameTextDifferences + 1;
     for (const std::string& text : candidates) {
-        wxBitmap canvas = ToWxBitmap(background);
+        wxBitmap canvas = toWxBitmap(background);
         {
             wxMemoryDC dc(canvas);
-            DrawSlotText(dc, font, rect, text);
+            drawSlotText(dc, font, rect, text);
         }
         const std::int64_t d = Differences(CropBitmap(FromWx(canvas), rect), shown);
         if (d >= 0 && d < bestDifferences) {

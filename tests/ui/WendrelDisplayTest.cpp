@@ -106,7 +106,7 @@ TEST(DisplayMapping, ScalesTheBoardRegionIntoAtMost210By160) {
         {small, {5 + 149, 7 + 99}, {150, 100}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MapToDisplay(c.region, c.capture), c.expected)
+        EXPECT_EQ(mapToDisplay(c.region, c.capture), c.expected)
             << c.capture.x << "," << c.capture.y << " in " << c.region.width() << "x" << c.region.height();
     }
 }
@@ -169,7 +169,7 @@ TEST_F(DisplayTest, HintButtonPictureNeedsItsMarker) {
 TEST_F(DisplayTest, MoveFramesFollowTheHintRules) {
     const Point a{sources.region.left + 388, sources.region.top + 236};  // maps to (106, 80)
     const Point b{sources.region.left + 100, sources.region.top + 50};
-    const Point bOnDisplay = MapToDisplay(sources.region, b);
+    const Point bOnDisplay = mapToDisplay(sources.region, b);
     struct Case {
         const char* name;
         bool alwaysHint;
@@ -216,7 +216,7 @@ TEST_F(DisplayTest, AllMatchesFramesEveryMatchableTileThatIsNotHeld) {
     display.setActions({});
     display.paint(canvas);
     const auto framed = [&](const Tile& t) {
-        const Point p = MapToDisplay(sources.region, t.position());
+        const Point p = mapToDisplay(sources.region, t.position());
         return Shows(canvas, redFrame, p.x - 10, p.y - 3);
     };
     EXPECT_FALSE(framed(sources.board[0]));

@@ -21,10 +21,10 @@ CBitmapBtn::CBitmapBtn(wxWindow* parent, int id, const wxString& label)
 
 void CBitmapBtn::setBitmaps(const skin::ButtonPictures& pictures) {
     pictures_ = pictures;
-    normal_ = PictureBitmap(pictures.normal, scale_);
-    hover_bitmap_ = PictureBitmap(pictures.hover, scale_);
-    pressed_bitmap_ = PictureBitmap(pictures.pressed, scale_);
-    disabled_ = PictureBitmap(pictures.disabled, scale_);
+    normal_ = pictureBitmap(pictures.normal, scale_);
+    hover_bitmap_ = pictureBitmap(pictures.hover, scale_);
+    pressed_bitmap_ = pictureBitmap(pictures.pressed, scale_);
+    disabled_ = pictureBitmap(pictures.disabled, scale_);
     hover_ = false;
     releaseMouse();
     Refresh(false);
@@ -50,7 +50,7 @@ bool CBitmapBtn::Enable(bool enable) {
 }
 
 wxSize CBitmapBtn::DoGetBestSize() const {
-    return wxSize(skin::Scaled(skin::kButtonWidth, scale_), skin::Scaled(skin::kButtonHeight, scale_));
+    return wxSize(skin::scaled(skin::kButtonWidth, scale_), skin::scaled(skin::kButtonHeight, scale_));
 }
 
 void CBitmapBtn::onPaint(wxPaintEvent&) {

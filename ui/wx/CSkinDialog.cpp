@@ -13,7 +13,7 @@ CSkinDialog::CSkinDialog(const wxString& title, int skinPicture)
       skinSource_(LoadResourceBitmap(skinPicture).value_or(PixelBitmap(skin::kSkinWidth, skin::kSkinHeight))),
       skin_(skinSource_) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    GiveOwnPaintAttributes(*this, font_);
+    giveOwnPaintAttributes(*this, font_);
     autoPlay_ = new CBitmapBtn(this, skin::kAutoPlayButton, "AutoPlay");
     playHint_ = new CBitmapBtn(this, skin::kPlayHintButton, "Play Hint");
     showHint_ = new CBitmapBtn(this, skin::kShowHintButton, "Show Hint");
@@ -56,7 +56,7 @@ bool CSkinDialog::setText(int slot, const std::string& text, bool redraw) {
 
 void CSkinDialog::setAutoPlayLook(bool running) {
     autoPlay_->setBitmaps(running ? skin::kAutoPlayRunningPictures : skin::kAutoPlayIdlePictures);
-    showHint_->Enable(skin::ShowHintEnabled(running, expanded_));
+    showHint_->Enable(skin::showHintEnabled(running, expanded_));
     playHint_->Enable(!running);
     Refresh(false);
 }
@@ -68,8 +68,8 @@ void CSkinDialog::setCollapseLook(bool expanded) {
 
 void CSkinDialog::setScale(double scale) {
     scale_ = scale;
-    skin_ = ScaledPicture(skinSource_, scale);
-    font_ = SlotFont(scale);
+    skin_ = scaledPicture(skinSource_, scale);
+    font_ = slotFont(scale);
     backgroundKey_ = {-1, -1, -1};
     for (CBitmapBtn* b : {autoPlay_, playHint_, showHint_, collapse_}) b->setScale(scale);
     refreshSlotRects();
@@ -83,14 +83,14 @@ void CSkinDialog::onSize(wxSizeEvent& event) {
 
 void CSkinDialog::refreshSlotRects() {
     const wxSize client = GetClientSize();
-    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight(), scale_);
+    slotRects_ = skin::textSlotRects(client.GetWidth(), client.GetHeight(), scale_);
 }
 
 const wxBitmap& CSkinDialog::background(std::int32_t width, std::int32_t height) {
     const std::int32_t fromRow = expanded_ ? 0 : collapseOffset_;
     const std::array<std::int32_t, 3> key{width, height, fromRow};
     if (key != backgroundKey_) {
-        background_ = ToWxBitmap(skin::SkinBackground(skin_, width, height, fromRow));
+        background_ = toWxBitmap(skin::skinBackground(skin_, width, height, fromRow));
         backgroundKey_ = key;
     }
     return background_;
@@ -107,7 +107,7 @@ void CSkinDialog::onPaint(wxPaintEvent&) {
     wxBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     if (client.GetWidth() < 1 || client.GetHeight() < 1) return;
-    slotRects_ = skin::TextSlotRects(client.GetWidth(), client.GetHeight(), scale_);
+    slotRects_ = skin::textSlotRects(client.GetWidth(), client.GetHeight(), scale_);
     dc.DrawBitmap(background(client.GetWidth(), client.GetHeight()), 0, 0, false);
 
     // Only the texts inside the area to be redrawn are drawn again.
@@ -115,6 +115,6 @@ void CSkinDialog::onPaint(wxPaintEvent&) {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         const Region& r = slotRects_[i];
         if (update.Contains(wxRect(wxPoint(r.left, r.top), wxPoint(r.right, r.bottom))) == wxOutRegion) continue;
-        DrawSlotText(dc, font_, r, texts_[i]);
+        drawSlotText(dc, font_, r, texts_[i]);
     }
 }

@@ -59,7 +59,7 @@ private:
     CBitmapBtn* collapse_;
     std::array<std::string, skin::kTextSlotCount> texts_;
     std::array<Region, skin::kTextSlotCount> slotRects_{};
-    wxFont font_ = SlotFont();
+    wxFont font_ = slotFont();
     bool expanded_ = true;
     std::int32_t collapseOffset_ = 0;
     double scale_ = 1.0;

@@ -9,7 +9,7 @@ DisplayControl::DisplayControl(wxWindow* parent, WendrelDisplay& display, const 
     : wxWindow(parent, wxID_ANY, wxPoint(rect.left, rect.top), wxSize(rect.width(), rect.height()), wxBORDER_NONE),
       frames_(display) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    GiveOwnPaintAttributes(*this, *wxNORMAL_FONT);
+    giveOwnPaintAttributes(*this, *wxNORMAL_FONT);
     Bind(wxEVT_PAINT, &DisplayControl::onPaint, this);
 }
 
@@ -45,5 +45,5 @@ void DisplayControl::onPaint(wxPaintEvent&) {
     if (surface_.draw(GTKPaintContext())) return;
 #endif
     wxPaintDC dc(this);
-    if (!frames_.shown().empty()) dc.DrawBitmap(ToWxBitmap(frames_.shown()), 0, 0, false);
+    if (!frames_.shown().empty()) dc.DrawBitmap(toWxBitmap(frames_.shown()), 0, 0, false);
 }

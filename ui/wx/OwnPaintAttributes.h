@@ -7,7 +7,7 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
-inline void GiveOwnPaintAttributes(wxWindow& window, const wxFont& font) {
+inline void giveOwnPaintAttributes(wxWindow& window, const wxFont& font) {
     window.SetOwnFont(font);
     window.SetOwnForegroundColour(*wxBLACK);
     window.SetOwnBackgroundColour(*wxWHITE);

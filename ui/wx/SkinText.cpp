@@ -4,13 +4,13 @@
 
 #include "ui/SkinLayout.h"
 
-wxFont SlotFont(double scale) {
+wxFont slotFont(double scale) {
     wxString face = "Arial";
     if (!wxFontEnumerator::IsValidFacename(face)) face = "Liberation Sans";
-    return wxFont(wxFontInfo(wxSize(0, skin::SlotFontPixels(scale))).FaceName(face).Family(wxFONTFAMILY_SWISS));
+    return wxFont(wxFontInfo(wxSize(0, skin::slotFontPixels(scale))).FaceName(face).Family(wxFONTFAMILY_SWISS));
 }
 
-void DrawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text) {
+void drawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text) {
     if (text.empty()) return;
     dc.SetFont(font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

@@ -10,5 +10,5 @@
 
 #include "util/Geometry.h"
 
-wxFont SlotFont(double scale = 1.0);
-void DrawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text);
+wxFont slotFont(double scale = 1.0);
+void drawSlotText(wxDC& dc, const wxFont& font, const Region& slot, const std::string& text);

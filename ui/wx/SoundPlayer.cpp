@@ -3,7 +3,7 @@
 #include <wx/log.h>
 #include <wx/sound.h>
 
-void PlaySoundFileAsync(const std::string& path) {
+void playSoundFileAsync(const std::string& path) {
     wxLogNull quiet;
     wxSound::Play(wxString::FromUTF8(path), wxSOUND_ASYNC);
 }

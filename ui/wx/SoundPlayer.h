@@ -3,4 +3,4 @@
 
 #include <string>
 
-void PlaySoundFileAsync(const std::string& path);
+void playSoundFileAsync(const std::string& path);

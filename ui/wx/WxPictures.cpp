@@ -9,7 +9,7 @@
 
 namespace {
 
-wxImage ToWxImage(const PixelBitmap& bitmap) {
+wxImage toWxImage(const PixelBitmap& bitmap) {
     if (bitmap.empty()) return wxImage(1, 1);
     wxImage image(bitmap.width(), bitmap.height(), false);
     unsigned char* rgb = image.GetData();
@@ -26,13 +26,13 @@ wxImage ToWxImage(const PixelBitmap& bitmap) {
 
 }  // namespace
 
-wxBitmap ToWxBitmap(const PixelBitmap& bitmap) { return wxBitmap(ToWxImage(bitmap)); }
+wxBitmap toWxBitmap(const PixelBitmap& bitmap) { return wxBitmap(toWxImage(bitmap)); }
 
-PixelBitmap ScaledPicture(const PixelBitmap& bitmap, double scale) {
-    const std::int32_t width = skin::Scaled(bitmap.width(), scale);
-    const std::int32_t height = skin::Scaled(bitmap.height(), scale);
+PixelBitmap scaledPicture(const PixelBitmap& bitmap, double scale) {
+    const std::int32_t width = skin::scaled(bitmap.width(), scale);
+    const std::int32_t height = skin::scaled(bitmap.height(), scale);
     if (bitmap.empty() || (width == bitmap.width() && height == bitmap.height())) return bitmap;
-    const wxImage image = ToWxImage(bitmap).Scale(width, height, wxIMAGE_QUALITY_BICUBIC);
+    const wxImage image = toWxImage(bitmap).Scale(width, height, wxIMAGE_QUALITY_BICUBIC);
     PixelBitmap out(width, height);
     const unsigned char* rgb = image.GetData();
     for (std::int32_t y = 0; y < height; ++y)
@@ -40,12 +40,12 @@ PixelBitmap ScaledPicture(const PixelBitmap& bitmap, double scale) {
     return out;
 }
 
-wxBitmap PictureBitmap(int resourceId, double scale) {
-    return ToWxBitmap(ScaledPicture(LoadResourceBitmap(resourceId).value_or(PixelBitmap()), scale));
+wxBitmap pictureBitmap(int resourceId, double scale) {
+    return toWxBitmap(scaledPicture(LoadResourceBitmap(resourceId).value_or(PixelBitmap()), scale));
 }
 
-wxIcon PictureIcon(int resourceId) {
-    wxImage image = ToWxImage(LoadResourceBitmap(resourceId).value_or(PixelBitmap()));
+wxIcon pictureIcon(int resourceId) {
+    wxImage image = toWxImage(LoadResourceBitmap(resourceId).value_or(PixelBitmap()));
     image.SetMaskColour(255, 255, 255);
     image.InitAlpha();  // the mask becomes alpha, which window managers honour for icons
     wxIcon icon;
@@ -53,8 +53,8 @@ wxIcon PictureIcon(int resourceId) {
     return icon;
 }
 
-wxBitmap PictureIconBitmap(int resourceId) {
+wxBitmap pictureIconBitmap(int resourceId) {
     wxBitmap bitmap;
-    bitmap.CopyFromIcon(PictureIcon(resourceId));
+    bitmap.CopyFromIcon(pictureIcon(resourceId));
     return bitmap;
 }

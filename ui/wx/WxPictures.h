@@ -7,13 +7,13 @@
 
 #include "imaging/PixelBitmap.h"
 
-wxBitmap ToWxBitmap(const PixelBitmap& bitmap);
+wxBitmap toWxBitmap(const PixelBitmap& bitmap);
 // The picture resampled smoothly to its size times `scale` (rounded); the same picture at 1.
-PixelBitmap ScaledPicture(const PixelBitmap& bitmap, double scale);
+PixelBitmap scaledPicture(const PixelBitmap& bitmap, double scale);
 // The embedded picture with that number, at that scale; an empty 1 x 1 bitmap when the program
 // has none.
-wxBitmap PictureBitmap(int resourceId, double scale = 1.0);
+wxBitmap pictureBitmap(int resourceId, double scale = 1.0);
 // The embedded picture as an icon, exact white transparent.
-wxIcon PictureIcon(int resourceId);
+wxIcon pictureIcon(int resourceId);
 // The same as a bitmap, for buttons and static pictures.
-wxBitmap PictureIconBitmap(int resourceId);
+wxBitmap pictureIconBitmap(int resourceId);
