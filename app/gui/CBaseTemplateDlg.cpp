@@ -348,7 +348,7 @@ void CBaseTemplateDlg::keepOffGame() {
         return;
     }
     const wxPoint at = GetPosition();
-    Move(at.x + place->x - own.left, at.y + place->y - own.top);
+    Move(at.x + place->x - ownRect->left, at.y + place->y - ownRect->top);
 }
 
 void CBaseTemplateDlg::onCharHook(wxKeyEvent& event) {
