@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
@@ -45,8 +46,24 @@ struct WebServer::Impl {
     std::condition_variable frameChanged;
     std::deque<WebEvent> events;
     std::uint64_t dropped = 0;
-    std::shared_ptr<const std::string> frame = std::make_shared<const std::string>();
+    std::chrono::milliseconds frameDelay{0};
+    // The frame the page may have now, and the frames published after it, not yet due.
+    struct Frame {
+        std::uint64_t number = 0;
+        std::chrono::steady_clock::time_point publishedAt;
+        std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>();
+    };
+    Frame shown;
+    std::deque<Frame> late;
     std::uint64_t frameNumber = 0;
+
+    // Makes the newest frame that is due by `now` the shown one.
+    void catchUp(std::chrono::steady_clock::time_point now) {
+        while (!late.empty() && late.front().publishedAt + frameDelay <= now) {
+            shown = std::move(late.front());
+            late.pop_front();
+        }
+    }
 
     // Queues an event; a move replaces a move still waiting at the end of the queue.
     bool push(const WebEvent& e) {
@@ -100,7 +117,7 @@ struct WebServer::Impl {
         response.status = push(e) ? 204 : 503;
     }
 
-    // Answers with the current frame when it is not the one the page has ("have"), else waits
+    // Answers with the frame due now when it is not the one the page has ("have"), else waits
     // for the next one up to kFrameWaitMs and answers 204 when none came.
     void handleFrame(const httplib::Request& request, httplib::Response& response) {
         std::uint64_t have = 0;
@@ -116,10 +133,17 @@ struct WebServer::Impl {
         std::uint64_t number = 0;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            frameChanged.wait_for(lock, std::chrono::milliseconds(kFrameWaitMs),
-                                  [&] { return frameNumber != 0 && frameNumber != have; });
-            bytes = frame;
-            number = frameNumber;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameWaitMs);
+            for (;;) {
+                const auto now = std::chrono::steady_clock::now();
+                catchUp(now);
+                if ((shown.number != 0 && shown.number != have) || now >= deadline) break;
+                // Woken by a new frame, or when the next late one falls due.
+                const auto until = late.empty() ? deadline : std::min(deadline, late.front().publishedAt + frameDelay);
+                frameChanged.wait_until(lock, until);
+            }
+            bytes = shown.bytes;
+            number = shown.number;
         }
         response.set_header("Cache-Control", "no-store");
         if (number == 0 || number == have) {
@@ -131,10 +155,11 @@ struct WebServer::Impl {
     }
 };
 
-WebServer::WebServer(std::string title, int width, int height) : impl_(std::make_unique<Impl>()) {
+WebServer::WebServer(std::string title, int width, int height, int frameDelayMs) : impl_(std::make_unique<Impl>()) {
     impl_->title = std::move(title);
     impl_->width = width;
     impl_->height = height;
+    impl_->frameDelay = std::chrono::milliseconds(std::clamp(frameDelayMs, 0, kMaxFrameDelayMs));
 }
 
 WebServer::~WebServer() { stop(); }
@@ -209,8 +234,9 @@ void WebServer::publishFrame(const PixelBitmap& frame) {
     }
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->frame = std::move(rgba);
-        ++impl_->frameNumber;
+        Impl& m = *impl_;
+        m.late.push_back({++m.frameNumber, std::chrono::steady_clock::now(), std::move(rgba)});
+        if (m.late.size() > kMaxLateFrames) m.late.pop_front();
     }
     impl_->frameChanged.notify_all();
 }

@@ -5,7 +5,8 @@
 // frame waits until there is one, so a change reaches the page at once) and sends the mouse back: presses
 // and moves on the canvas arrive here as the same events the X11 window delivers, presses
 // elsewhere on the page as `outsideCanvas` presses. Everything it accepts is bounded: request
-// bodies, the queue of events not yet taken, the number of connections served at once.
+// bodies, the queue of events not yet taken, the number of connections served at once. With a
+// frame delay every frame reaches the page that much after it was drawn, as in a slow browser.
 
 #include <cstdint>
 #include <memory>
@@ -30,9 +31,13 @@ public:
     static constexpr int kTimeoutSeconds = 5;
     // How long a request for a newer frame waits before it is answered "no change".
     static constexpr int kFrameWaitMs = 1000;
+    static constexpr int kMaxFrameDelayMs = 5000;
+    // Frames drawn but not yet due for the page; beyond this the oldest is never shown.
+    static constexpr std::size_t kMaxLateFrames = 8;
 
-    // `title` becomes the document title; the canvas is width x height.
-    WebServer(std::string title, int width, int height);
+    // `title` becomes the document title; the canvas is width x height; each frame is served
+    // `frameDelayMs` (0 to kMaxFrameDelayMs) after it was published.
+    WebServer(std::string title, int width, int height, int frameDelayMs = 0);
     ~WebServer();  // stops serving and joins the server thread
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;

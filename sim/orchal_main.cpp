@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
                    "serve the game as a web page on 127.0.0.1 at this port (0: any free port) instead of a window; "
                    "implies --browser")
         ->check(CLI::Range(0, 65535));
+    int frameDelayMs = 0;
+    app.add_option("--frame-delay", frameDelayMs,
+                   "web mode: every frame reaches the page this many milliseconds after it is drawn (a slow browser)")
+        ->check(CLI::Range(0, orchal::WebServer::kMaxFrameDelayMs))
+        ->capture_default_str();
     app.add_flag("--no-season-info", [&](std::int64_t) { config.seasonInfo = false; }, "no dialog when the season changes");
     CLI11_PARSE(app, argc, argv);
     std::signal(SIGTERM, OnSignal);
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     orchal::XWindow window;
-    orchal::WebServer server(kTitle, options.width, options.height);
+    orchal::WebServer server(kTitle, options.width, options.height, frameDelayMs);
     if (web) {
         if (!server.start(webPort)) {
             std::fprintf(stderr, "orchal: %s\n", server.error().c_str());

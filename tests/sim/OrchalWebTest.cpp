@@ -94,6 +94,46 @@ TEST(OrchalWebServer, ServesThePageAndTheLatestFrameOnlyWhenItChanged) {
     EXPECT_EQ(next->get_header_value("X-Frame"), "2");
 }
 
+// A slow browser: every frame reaches the page the delay after it was published, never sooner;
+// until then the page gets the frame before it.
+TEST(OrchalWebServer, HandsEachFrameToThePageOnlyTheDelayAfterItWasDrawn) {
+    constexpr int kDelayMs = 2000;
+    WebServer server("Mahjong Orchal", 8, 4, kDelayMs);
+    ASSERT_TRUE(server.start(0)) << server.error();
+    httplib::Client client("127.0.0.1", server.port());
+    const PixelBitmap red(8, 4, Bgr{0, 0, 255});
+    const PixelBitmap blue(8, 4, Bgr{255, 0, 0});
+    // The page's poll: asks again while the answer is "no change", a few times.
+    const auto poll = [&](const std::string& have) {
+        httplib::Result r = client.Get("/frame?have=" + have);
+        for (int i = 0; i < 5 && r && r->status == 204; ++i) r = client.Get("/frame?have=" + have);
+        return r;
+    };
+
+    auto published = std::chrono::steady_clock::now();
+    server.publishFrame(red);
+    EXPECT_EQ(server.frameNumber(), 1u);
+    const auto first = poll("0");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - published, std::chrono::milliseconds(kDelayMs));
+    EXPECT_EQ(first->get_header_value("X-Frame"), "1");
+    EXPECT_TRUE(FromRgba(first->body, 8, 4) == red);
+
+    published = std::chrono::steady_clock::now();
+    server.publishFrame(blue);
+    const auto stillRed = client.Get("/frame?have=0");
+    ASSERT_TRUE(stillRed);
+    ASSERT_EQ(stillRed->status, 200);
+    EXPECT_EQ(stillRed->get_header_value("X-Frame"), "1") << "the new frame is not due yet";
+    const auto second = poll("1");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - published, std::chrono::milliseconds(kDelayMs));
+    EXPECT_EQ(second->get_header_value("X-Frame"), "2");
+    EXPECT_TRUE(FromRgba(second->body, 8, 4) == blue);
+}
+
 TEST(OrchalWebServer, TurnsThePagesMouseIntoWindowEventsInOrder) {
     WebServer server("t", 848, 600);
     ASSERT_TRUE(server.start(0));
