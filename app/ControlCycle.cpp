@@ -19,6 +19,8 @@ constexpr std::uint32_t kMouseSampleMs = 50;
 constexpr std::uint32_t kMouseRestMs = 3000;
 constexpr float kHoldMoveTolerance = 15.0f;
 constexpr std::int32_t kCursorLiftOnStart = 25;
+// While the game's picture still has to show the last clicks' effect, it is read again this often.
+constexpr std::uint32_t kClickEffectPollMs = 100;
 
 }  // namespace
 
@@ -145,11 +147,12 @@ void ControlCycle::stepTimer() {
         if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
         return;
     }
+    awaitingClickEffect_ = false;
     if (readyForStep_) autoplayStep();
     // A vanished game window ends AutoPlay. Only a running AutoPlay is toggled here: toggling
     // while off would start AutoPlay again if a new game window happened to be found.
     if (!game_.hasGameWindow() && autoPlayOn_) toggleAutoPlay();
-    if (autoPlayOn_) timers_.setTimer(kStepTimer, stepPeriod());
+    if (autoPlayOn_) timers_.setTimer(kStepTimer, awaitingClickEffect_ ? kClickEffectPollMs : stepPeriod());
 }
 
 // AutoPlay neither reads nor clicks a game that it cannot see whole: the clicks would land on
@@ -185,6 +188,12 @@ void ControlCycle::autoplayStep() {
     // Nothing is read or clicked while the user has the mouse.
     if (userHasMouse_ || !gameFullyVisible()) return;
     std::string state = game_.scanScreen();
+    // A picture from before the last clicks took effect is neither counted nor acted on: it is
+    // read again shortly.
+    if (!game_.clickEffectShown()) {
+        awaitingClickEffect_ = true;
+        return;
+    }
     statistics_.updateStatistics(state);
     view_.setScreenState(state);
     if (!settings_.alwaysPlayAgain() && ScreenStateAt(state, kEndOfGamePosition) == 'X') {

@@ -119,6 +119,8 @@ private:
     bool foregroundGrace_ = false;
     // Why AutoPlay waits without reading or clicking the game; nullptr while it can play.
     const char* waitReason_ = nullptr;
+    // The step's reading still showed the game from before the last clicks took effect.
+    bool awaitingClickEffect_ = false;
     // When a refused press said why; its text stays kRefusalNoticeMs.
     std::optional<std::uint32_t> noticeSince_;
 };

@@ -70,6 +70,9 @@ public:
     // Carries an action list out with clicks. Its waits keep dispatching timers and commands,
     // so any operation of the cycle may run while it is inside.
     virtual ActionOutcome performActions(const ActionList& actions) = 0;
+    // Whether the latest scan may be acted on: it shows the effect of the last clicks, or has
+    // waited for it long enough. False while the picture is still the one from before them.
+    virtual bool clickEffectShown() = 0;
     // The pointer's place now counts as where the program last put it; the clicks check that
     // the user has not moved it since.
     virtual void claimPointer() = 0;

@@ -176,7 +176,7 @@ struct AutoPlayRig::Impl {
             render.height = kBrowserRect.bottom - kBrowserRect.top;
             render.origin = options.origin;
         }
-        content = std::make_shared<OrchalWindowContent>(game, render);
+        content = std::make_shared<OrchalWindowContent>(game, render, desktop, options.frameDelayMs);
         desktop.setContent(page, content);
 
         ownWindow = desktop.createWindow("OrvaneWendrel", "Orvane Wendrel", {960, 60, 1260, 580});

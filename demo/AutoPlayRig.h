@@ -40,6 +40,8 @@ struct RigOptions {
     std::uint32_t timeLimitMs = 30u * 60u * 1000u;
     // Where the game area origin lies inside the game's window content.
     Point origin{25, 605};
+    // Each new picture of the game reaches the screen this late (a slow browser); 0: at once.
+    std::uint32_t frameDelayMs = 0;
 };
 
 struct DealResult {

@@ -3,18 +3,45 @@
 OrchalWindowContent::OrchalWindowContent(orchal::Game& game, const orchal::RenderOptions& options)
     : game_(game), options_(options) {}
 
-void OrchalWindowContent::paint(PixelBitmap& target) {
-    if (target.width() != options_.width || target.height() != options_.height) {
-        options_.width = target.width();
-        options_.height = target.height();
-        dirty_ = true;
-    }
+OrchalWindowContent::OrchalWindowContent(orchal::Game& game, const orchal::RenderOptions& options,
+                                         const Clock& clock, std::uint32_t delayMs)
+    : game_(game), options_(options), clock_(&clock), delayMs_(delayMs) {}
+
+void OrchalWindowContent::changed() {
+    dirty_ = true;
+    if (clock_ != nullptr) changedAt_ = clock_->tickCount();
+}
+
+const PixelBitmap& OrchalWindowContent::shown() {
     // Drawing the game is the costly part of a screen copy: redraw only after a change.
     if (dirty_) {
-        cache_ = orchal::RenderScreen(game_, options_);
+        PixelBitmap fresh = orchal::RenderScreen(game_, options_);
         dirty_ = false;
+        if (delayMs_ == 0 || cache_.empty()) {
+            cache_ = std::move(fresh);
+        } else {
+            late_.emplace_back(changedAt_, std::move(fresh));
+        }
     }
-    if (cache_.width() == target.width() && cache_.height() == target.height()) target = cache_;
+    const std::uint32_t now = clock_ != nullptr ? clock_->tickCount() : 0;
+    while (!late_.empty() && now - late_.front().first >= delayMs_) {
+        cache_ = std::move(late_.front().second);
+        late_.pop_front();
+    }
+    return cache_;
+}
+
+void OrchalWindowContent::paint(PixelBitmap& target) {
+    if (target.width() != options_.width || target.height() != options_.height) {
+        // A new size shows at once, drawn afresh.
+        options_.width = target.width();
+        options_.height = target.height();
+        cache_ = PixelBitmap();
+        late_.clear();
+        dirty_ = true;
+    }
+    const PixelBitmap& picture = shown();
+    if (picture.width() == target.width() && picture.height() == target.height()) target = picture;
 }
 
 void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windowPoint) {
@@ -36,13 +63,13 @@ void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windo
         tally_.noEffectDetails.push_back(detail);
     }
     events_.insert(events_.end(), happened.begin(), happened.end());
-    dirty_ = true;
+    changed();
 }
 
 void OrchalWindowContent::mouseMove(Point windowPoint) {
     options_.hover = windowPoint;
     const orchal::Target target = orchal::HitTest(game_, options_, windowPoint).target;
     // Only buttons are drawn differently under the mouse.
-    if (target != hoverTarget_) dirty_ = true;
+    if (target != hoverTarget_) changed();
     hoverTarget_ = target;
 }

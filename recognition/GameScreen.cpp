@@ -1,5 +1,7 @@
 #include "recognition/GameScreen.h"
 
+#include <algorithm>
+
 #include "platform/PlatformHelpers.h"
 
 // Location's view of window discovery and the mouse.
@@ -63,10 +65,13 @@ public:
     void setRepeatedMove() override { s_.engine_.setRepeatedMove(true); }
     void setRepeatedNoMove() override { s_.engine_.setRepeatedNoMove(true); }
     ClickResult clickInRect(const Region& rect, std::int32_t preDelay) override {
-        return s_.mouse_.clickInRect(s_.finder_.gameWindow(), rect, MouseInput::kCallButton,
-                                     MouseInput::kCallRestoreCursor, MouseInput::kCallDoubleClick,
-                                     MouseInput::kCallRestoreDelay, static_cast<std::uint32_t>(preDelay),
-                                     MouseInput::kCallHoldBase);
+        const ClickResult result =
+            s_.mouse_.clickInRect(s_.finder_.gameWindow(), rect, MouseInput::kCallButton,
+                                  MouseInput::kCallRestoreCursor, MouseInput::kCallDoubleClick,
+                                  MouseInput::kCallRestoreDelay, static_cast<std::uint32_t>(preDelay),
+                                  MouseInput::kCallHoldBase);
+        if (result == ClickResult::kClicked) ++s_.clicksMade_;
+        return result;
     }
     void waitPumping(std::uint32_t ms) override { WaitPumping(s_.pump_, s_.clock_, ms); }
     bool gameWindowSize(std::int32_t& width, std::int32_t& height) override {
@@ -157,5 +162,24 @@ void GameScreen::rebuildHotSpots() {
 }
 
 ActionOutcome GameScreen::performActions(const std::vector<std::int32_t>& actions) {
-    return player_.performActions(actions, detector_.hotSpots(), locator_.origin(), *actionLink_);
+    GamePicture before = GamePicture::of(detector_.keptState(), engine_.readBoard(), engine_.hintPoints());
+    const PairClicks move = engine_.move();
+    const std::uint64_t clicksBefore = clicksMade_;
+    const ActionOutcome outcome = player_.performActions(actions, detector_.hotSpots(), locator_.origin(), *actionLink_);
+    if (clicksMade_ != clicksBefore) {
+        // A move's effect is that its tiles leave the board; a button's, any change.
+        std::vector<Point> tiles;
+        if (std::find(actions.begin(), actions.end(), kActionPlayMove) != actions.end()) {
+            for (const Point p : {move.first, move.second})
+                if (p.x >= 0 && p.y >= 0) tiles.push_back(p);
+        }
+        clickEffect_.clicked(std::move(before), std::move(tiles), clock_.tickCount());
+    }
+    return outcome;
+}
+
+bool GameScreen::clickEffectShown() {
+    if (!clickEffect_.waiting()) return true;
+    return clickEffect_.ready(GamePicture::of(detector_.keptState(), engine_.readBoard(), engine_.hintPoints()),
+                              clock_.tickCount());
 }

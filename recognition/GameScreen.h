@@ -18,6 +18,7 @@
 #include "platform/WindowSystem.h"
 #include "recognition/ActionPlayer.h"
 #include "recognition/BoardReader.h"
+#include "recognition/ClickEffectWatch.h"
 #include "recognition/GameAreaLocator.h"
 #include "recognition/GameVisibility.h"
 #include "recognition/GameWindowFinder.h"
@@ -85,6 +86,9 @@ public:
     // ---- action player ----
     // Clicks the action list (hot spots, or 28 = the published move) into the game window.
     ActionOutcome performActions(const std::vector<std::int32_t>& actions);
+    // Whether the latest scan shows the effect of the last clicks, or has waited long enough for
+    // it (see ClickEffectWatch); true when no clicks wait for their effect.
+    bool clickEffectShown();
     // The pointer's place now counts as where the program last put it (see MouseInput).
     void claimPointer() { mouse_.claimPointer(); }
 
@@ -138,6 +142,8 @@ private:
     ScreenStateDetector detector_;
     BoardReader boardReader_;
     ActionPlayer player_;
+    ClickEffectWatch clickEffect_;
+    std::uint64_t clicksMade_ = 0;
     std::optional<ScanInputs> lastScan_;
     std::uint64_t boardReadings_ = 0;
 };

@@ -21,6 +21,7 @@ public:
     GameVisibility gameVisibility() override { return screen_.visibility(); }
     std::string scanScreen() override { return screen_.scanScreen(); }
     ActionOutcome performActions(const ActionList& actions) override { return screen_.performActions(actions); }
+    bool clickEffectShown() override { return screen_.clickEffectShown(); }
     void claimPointer() override { screen_.claimPointer(); }
 
 private:

@@ -209,6 +209,30 @@ TEST(ControlCycleAutoPlay, StepsFollowPlaySpeed) {
     }
 }
 
+// A step whose reading still shows the game from before the last clicks took effect decides and
+// clicks nothing and reads again 100 ms later; the first reading that shows the effect is played
+// and the steps go on at the play speed.
+TEST(ControlCycleAutoPlay, AReadingFromBeforeTheClicksTookEffectIsReadAgainNotPlayed) {
+    CycleRig r;
+    r.settings.speed = 1;
+    r.solver.answer = {28};
+    r.cycle.toggleAutoPlay();
+    r.timers.advance(500);
+    ASSERT_EQ(r.game.performedAt.size(), 1u);
+    r.game.effectShown = false;
+    r.timers.advance(301 + 100 + 100);
+    EXPECT_EQ(r.game.performedAt.size(), 1u);
+    EXPECT_EQ(r.solver.decided.size(), 1u);
+    EXPECT_EQ(r.game.effectChecks, 4);  // the first step, then at 801, 901 and 1001 ms
+    EXPECT_EQ(r.timers.period(kStepTimer), 100u);
+    r.game.effectShown = true;
+    r.timers.advance(100);
+    ASSERT_EQ(r.game.performedAt.size(), 2u);
+    EXPECT_EQ(r.game.performedAt[1], 1101u);
+    EXPECT_EQ(r.solver.decided.size(), 2u);
+    EXPECT_EQ(r.timers.period(kStepTimer), 301u);
+}
+
 TEST(ControlCycleAutoPlay, PlayTimeChoosesTheLimit) {
     struct Case {
         std::int32_t playTime;

@@ -131,6 +131,12 @@ public:
         return outcome;
     }
     void claimPointer() override { ++pointerClaims; }
+    bool clickEffectShown() override {
+        ++effectChecks;
+        return effectShown;
+    }
+    bool effectShown = true;  // what clickEffectShown reports
+    int effectChecks = 0;
 
 private:
     VirtualTimers& clock_;

@@ -131,6 +131,27 @@ TEST(AutoPlayScenario, SitePagesBetweenGamesInTheBrowser) {
     EXPECT_EQ(rig.gameScreen().windowFinder().fittedBrowserWindow(), rig.gameWindow());
 }
 
+// The game's pictures reach the screen late, as in a slow browser, more than two steps late:
+// every click waits for the picture that shows the previous click's effect, so none lands on
+// nothing or changes nothing, through the dialogs and the site's pages.
+TEST(AutoPlayScenario, LatePicturesGetNoClickMeantForTheOldOne) {
+    RigOptions options;
+    options.seed = kClearableSeed;
+    options.layout = orchal::LayoutKind::Small;
+    options.browserMode = true;
+    options.origin = {30, 572};
+    options.deals = 2;
+    options.frameDelayMs = 700;
+    AutoPlayRig rig(options);
+    const RigResult r = rig.run();
+    ExpectCleanRun(r, "late pictures");
+    ASSERT_EQ(r.deals.size(), 2u);
+    EXPECT_GT(r.deals[0].pairsRemoved, 0);
+    EXPECT_EQ(r.clicksOnNothing, 0);
+    EXPECT_EQ(r.clicksNoEffect, 0);
+    for (const std::string& detail : r.noEffectDetails) ADD_FAILURE() << detail;
+}
+
 // The user presses and holds the left button during the pause between the cursor's move onto a
 // tile and the press: the click is not made, the hold stands, and the hold-to-stop watchdog ends
 // AutoPlay without another click.
