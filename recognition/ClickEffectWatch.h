@@ -35,7 +35,7 @@ struct GamePicture {
 
 class ClickEffectWatch {
 public:
-    static constexpr std::uint32_t kLimitMs = 1500;
+    static constexpr std::uint32_t kLimitMs = 3000;
 
     // Clicks were made on the game as `before` showed it, at `now`. `tiles`: the reference points
     // of the tiles clicked (a move), which its effect takes off the board; empty for a button,

@@ -114,6 +114,10 @@ struct RunFigures {
     std::size_t ended = 0;
     int cleared = 0;
     int clicks = 0;
+    // The pace: pairs over the seconds from each new deal to its end (the first game's clock
+    // starts before AutoPlay does, so it is left out).
+    int pairs = 0;
+    double gameSeconds = 0;
     int onNothing = 0;
     int withoutEffect = 0;
     int sitePagesPassed = 0;
@@ -127,6 +131,10 @@ RunFigures Figures(const std::vector<DealSummary>& deals, const std::vector<nloh
         f.ended += deals[i].ended ? 1 : 0;
         f.cleared += deals[i].cleared ? 1 : 0;
         f.clicks += deals[i].clicks;
+        if (i > 0) {
+            f.pairs += deals[i].pairs;
+            f.gameSeconds += deals[i].seconds;
+        }
         f.onNothing += deals[i].clicksOnNothing;
         f.withoutEffect += deals[i].clicksNoEffect;
     }
@@ -304,9 +312,10 @@ protected:
         const int outsideOnDesktop = session_->pressesReceived();
         std::printf("| %s | games ended %zu, cleared %d | site pages passed %d | clicks %d: on nothing %d, "
                     "without effect %d, beside the game on the page %d, on the test's windows %d | "
-                    "game found %.1f s after start, played in %.1f min |\n",
+                    "game found %.1f s after start, played in %.1f min, %.1f pairs a minute after the first game |\n",
                     row.name, f.ended, f.cleared, f.sitePagesPassed, f.clicks, f.onNothing, f.withoutEffect,
-                    f.outsideOnPage, outsideOnDesktop, secondsToFind_, minutes);
+                    f.outsideOnPage, outsideOnDesktop, secondsToFind_, minutes,
+                    f.gameSeconds > 0 ? 60.0 * f.pairs / f.gameSeconds : 0.0);
         if (f.onNothing + f.withoutEffect > 0) PrintBadClicks();
         ASSERT_TRUE(played) << "a game or the site's pages after it stalled; status " << Status();
         EXPECT_EQ(f.ended, row.games);
@@ -373,6 +382,11 @@ const BrowserCase kCases[] = {
      {}},
     {"ChromiumBesideASecondWindowActiveAtStart", BrowserKind::kChromium, {1920, 1080}, {870, 700}, WindowAfter::kFitted,
      1, true, {}, {}, Scene::kSecondWindowActive},
+    // The game's pictures reach the page late, as in a slow or busy browser.
+    {"ChromiumFrames150msLate", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 3, true, {},
+     {"--frame-delay", "150"}},
+    {"ChromiumFrames300msLate", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 2, true, {},
+     {"--frame-delay", "300"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserCases, ::testing::ValuesIn(kCases),
