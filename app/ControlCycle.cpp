@@ -75,6 +75,7 @@ const char* ControlCycle::searchingStatus(AreaSearchObstacle obstacle) {
         case AreaSearchObstacle::kPartlyOffScreen: return kGamePartlyOffScreen;
         case AreaSearchObstacle::kNotInFront: return kGameNotInFront;
         case AreaSearchObstacle::kPageNotSettling: return kPageFitStopped;
+        case AreaSearchObstacle::kTabHidden: return kGameTabHidden;
         case AreaSearchObstacle::kNone: break;
     }
     return kSearchingForArea;
@@ -89,6 +90,7 @@ void ControlCycle::refusePress(bool busy) {
             case AreaSearchObstacle::kMinimised: reason = kMinimisedToPlay; break;
             case AreaSearchObstacle::kPartlyOffScreen: reason = kOffScreenToPlay; break;
             case AreaSearchObstacle::kNotInFront: reason = kNotInFrontToPlay; break;
+            case AreaSearchObstacle::kTabHidden: reason = kTabHiddenToPlay; break;
             case AreaSearchObstacle::kPageNotSettling:
             case AreaSearchObstacle::kNone: reason = kNoAreaToPlay; break;
         }

@@ -61,6 +61,7 @@ public:
     static constexpr const char* kGamePartlyOffScreen = "Game partly off screen";
     static constexpr const char* kGameCovered = "Game covered by a window";
     static constexpr const char* kPageFitStopped = "Page size not settling";
+    static constexpr const char* kGameTabHidden = "Game's tab not shown";
     static constexpr const char* kUserHasMouse = "Paused: mouse in use";
     static constexpr const char* kMouseInputRefused = "Mouse input refused";
 
@@ -70,6 +71,7 @@ public:
     static constexpr const char* kOffScreenToPlay = "Can't play: off screen";
     static constexpr const char* kMinimisedToPlay = "Can't play: minimised";
     static constexpr const char* kNotInFrontToPlay = "Can't play: not in front";
+    static constexpr const char* kTabHiddenToPlay = "Can't play: tab hidden";
     static constexpr const char* kBusyToPlay = "Can't play: thinking";
     static constexpr std::uint32_t kRefusalNoticeMs = 3000;
 

@@ -64,6 +64,11 @@ bool GameAreaLocator::locateGameArea() {
         origin_ = {};
         return false;
     }
+    if (environment_.gameTabHidden()) {
+        // Nothing of the game shows until its tab is shown again; the window is kept.
+        sideIconSeen_ = false;
+        return notFound();
+    }
     const WindowHandle window = environment_.gameWindow();
     const std::optional<ScreenRect> frame = environment_.windowRect(window);
     if (!frame) {

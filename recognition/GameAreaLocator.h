@@ -20,6 +20,8 @@ public:
     // Window discovery; on success gameWindow() is the chosen window.
     virtual bool findGameWindow() = 0;
     virtual WindowHandle gameWindow() const = 0;
+    // The game window is a browser window that shows another tab than the game's.
+    virtual bool gameTabHidden() = 0;
     // Nothing when the window does not exist (any more).
     virtual std::optional<ScreenRect> windowRect(WindowHandle window) = 0;
     // Zoom reset and page-area fitting of the chosen window. A change of window must call

@@ -11,6 +11,7 @@ public:
     bool primaryButtonDown() override { return IsMouseButtonDown(s_.input_, false); }
     bool findGameWindow() override { return s_.finder_.findGameWindow(s_.locator_.origin()); }
     WindowHandle gameWindow() const override { return s_.finder_.gameWindow(); }
+    bool gameTabHidden() override { return s_.finder_.gameTabHidden(); }
     std::optional<ScreenRect> windowRect(WindowHandle window) override { return s_.windows_.windowRect(window); }
     void prepareGameWindow() override {
         bool sideIconSeen = s_.locator_.sideIconSeen();
@@ -104,8 +105,9 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
                [](Point origin) { return BoundingRegion(BoardReader::readArea(origin), PlayArea(origin)); }),
       boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {
     // The visibility of the step is checked again right before each press: the waits between the
-    // clicks let other windows come over the game (no pixels, a few window queries).
-    mouse_.setPressCheck([this] { return visibility() == GameVisibility::kVisible; });
+    // clicks let other windows come over the game, or the user show another tab of its browser
+    // (no pixels, a few window queries).
+    mouse_.setPressCheck([this] { return !finder_.gameTabHidden() && visibility() == GameVisibility::kVisible; });
 }
 
 GameScreen::~GameScreen() = default;
@@ -132,6 +134,7 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
     const WindowHandle window = finder_.gameWindow();
     if (window == kNoWindow) return AreaSearchObstacle::kNone;
     if (windows_.isMinimised(window)) return AreaSearchObstacle::kMinimised;
+    if (finder_.gameTabHidden()) return AreaSearchObstacle::kTabHidden;
     if (const std::optional<ScreenRect> frame = windows_.windowRect(window)) {
         const Region whole = RegionToOrigin(PixelsOf(*frame));
         if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)

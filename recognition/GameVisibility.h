@@ -22,6 +22,7 @@ enum class AreaSearchObstacle {
     kPartlyOffScreen,  // a part of the game window lies outside the screen
     kNotInFront,       // the new window's zoom reset waits for it to be in front
     kPageNotSettling,  // the browser's page did not reach the game's size in a few resizes
+    kTabHidden,        // the browser window shows another tab than the game's
 };
 
 // The part of the game window that automatic play reads and clicks while the game shows: the

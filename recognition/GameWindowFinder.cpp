@@ -83,7 +83,6 @@ bool GameWindowFinder::isCandidate(WindowHandle window) const {
         if (Contains(className, skipped)) return false;
     }
     if (Contains(title, kSkippedTitle)) return false;
-    if (IsBrowserWindowClass(className, windows_.browserClassNames()) && !Contains(title, kGameTitle)) return false;
     const std::optional<ScreenRect> outer = windows_.windowRect(window);
     if (!outer) return false;
     return outer->right - outer->left > kMinWidthExclusive && outer->bottom - outer->top > kMinHeightExclusive;
@@ -108,7 +107,12 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
     }
 
     const bool originKnown = IsGameAreaOriginKnown(gameAreaOrigin);
-    for (WindowHandle candidate : listCandidateWindows()) {
+    // A browser shows its shown tab's title: a window that names the game comes before others in
+    // front of it, another browser window included.
+    std::vector<WindowHandle> candidates = listCandidateWindows();
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [&](WindowHandle window) { return titleNamesGame(window); });
+    for (WindowHandle candidate : candidates) {
         if (gameWindow_ != kNoWindow) break;
         if (candidate == ownMainWindow_ || candidate == desktop) continue;
         gameWindow_ = candidate;
@@ -125,6 +129,15 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
         }
     }
     return gameWindow_ != kNoWindow;
+}
+
+bool GameWindowFinder::titleNamesGame(WindowHandle window) const {
+    return Contains(Truncated(windows_.windowTitle(window), kTitleChars), kGameTitle);
+}
+
+bool GameWindowFinder::gameTabHidden() const {
+    if (gameWindow_ == kNoWindow || titleNamesGame(gameWindow_)) return false;
+    return IsBrowserWindowClass(Truncated(windows_.className(gameWindow_), kClassChars), windows_.browserClassNames());
 }
 
 void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool& areaLocked) {

@@ -19,7 +19,7 @@ const std::vector<std::string_view>& SkippedWindowClasses();
 // A window whose title contains this is never taken either.
 inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
 // The game's name as a browser shows it in the title of the window whose active tab shows the
-// game. A browser window without it shows another page and is never taken for the game.
+// game. A browser window without it shows another page: the game's tab, if any, is hidden.
 inline constexpr std::string_view kGameTitle = "Mahjong Orchal";
 // The class of the program's own bug-report window, one of the skipped classes.
 inline constexpr std::string_view kBugReportWindowClass = "libBRDlg";
@@ -55,9 +55,13 @@ public:
 
     // Eligible top-level windows, front to back.
     std::vector<WindowHandle> listCandidateWindows() const;
-    // Chooses the game window for this tick. `gameAreaOrigin` is the origin of the latest
-    // location in snapshot coordinates, (0, 0) when none is known (IsGameAreaOriginKnown).
+    // Chooses the game window for this tick: of the eligible windows, the frontmost whose title
+    // names the game, else the frontmost. `gameAreaOrigin` is the origin of the latest location in
+    // snapshot coordinates, (0, 0) when none is known (IsGameAreaOriginKnown).
     bool findGameWindow(Point gameAreaOrigin);
+    // The game window is a browser window whose shown tab is not the game's (its title does not
+    // name the game): nothing of the game can be seen in it.
+    bool gameTabHidden() const;
     // Run after each successful findGameWindow. `sideIconSeen` and `areaLocked` are the game area
     // location's flags, cleared here when the game window changes; `autoPlay` is the control
     // cycle's automatic-play state.
@@ -83,6 +87,7 @@ public:
 
 private:
     bool isCandidate(WindowHandle window) const;
+    bool titleNamesGame(WindowHandle window) const;
     void fitPageArea();
     // The page area of the browser window at `window` (screen) from its pixels; false while
     // another window lies over the rows it is read from.

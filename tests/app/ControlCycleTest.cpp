@@ -73,6 +73,7 @@ TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
         {"window partly off screen", true, false, false, O::kPartlyOffScreen, 0, "Game partly off screen", 0},
         {"zoom reset waits for the front", true, false, false, O::kNotInFront, 0, "Game window not in front", 0},
         {"the page does not settle", true, false, false, O::kPageNotSettling, 0, "Page size not settling", 0},
+        {"another tab shown", true, false, false, O::kTabHidden, 0, "Game's tab not shown", 0},
         {"area known", true, true, true, O::kNone, 0, "Monitoring game...", 1},
         {"area found by the search", false, false, true, O::kNone, 0, "Monitoring game...", 1},
         {"solver searching", true, true, true, O::kNone, 10000, "Thinking...", 1},
@@ -825,6 +826,7 @@ TEST(ControlCycleRefusedPress, SaysWhyForThreeSeconds) {
         {"off screen", true, O::kPartlyOffScreen, "Can't play: off screen", "Game partly off screen"},
         {"minimised", true, O::kMinimised, "Can't play: minimised", "Game window minimised"},
         {"not in front", true, O::kNotInFront, "Can't play: not in front", "Game window not in front"},
+        {"another tab shown", true, O::kTabHidden, "Can't play: tab hidden", "Game's tab not shown"},
     };
     for (const Case& c : cases) {
         for (int op = 0; op < 3; ++op) {

@@ -21,6 +21,7 @@
 #include "imaging/BitmapOps.h"
 #include "sim/OrchalGame.h"
 #include "sim/OrchalRender.h"
+#include "tests/gui/PointerRecorder.h"
 #include "tests/gui/RealDesktopFixture.h"
 
 namespace {
@@ -42,6 +43,9 @@ enum class Scene {
     // A second window of the same browser, showing another page, beside the game's and active;
     // the game's page at 100 % (its zoom reset waits until its window is in front)
     kSecondWindowActive,
+    // The game's tab behind a new tab when the program starts; shown again once the program says
+    // so, and hidden for a while during the first game
+    kBackgroundTab,
 };
 
 // One row of the table: a browser as a user keeps it, and what the program must do there.
@@ -253,11 +257,19 @@ protected:
             Sleep(3500);
             ASSERT_FALSE(PageAt100Percent()) << "the page was not zoomed";
         }
+        if (row.scene == Scene::kBackgroundTab) {
+            session_->pressKeys({XK_Control_L, XK_t});
+            ASSERT_TRUE(WaitFor([&] { return !GameTabShown(); }, 10000)) << "no new tab";
+        }
         startWindow_ = OuterRect(browser);
 
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(session_->startProgram()) << "the program did not start";
         session_->raiseWindow(front);
+        if (row.scene == Scene::kBackgroundTab) {
+            ASSERT_TRUE(StatusBecomes(ControlCycle::kGameTabHidden, 30000)) << "status " << Status();
+            ShowTab(true);
+        }
         ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 60000))
             << "the program did not find the game; status " << Status();
         secondsToFind_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -266,6 +278,17 @@ protected:
         }
         // (The browser window may still be settling at its fitted size.)
         EXPECT_TRUE(WaitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
+    }
+
+    // The browser window's title is the game's tab's.
+    bool GameTabShown() {
+        return session_->desktop().windowTitle(session_->gameWindow()).rfind("Mahjong Orchal", 0) == 0;
+    }
+    // The user shows the game's tab (the first) or the new one next to it.
+    void ShowTab(bool game) {
+        session_->raiseWindow(session_->gameWindow());
+        session_->pressKeys({XK_Control_L, static_cast<unsigned long>(game ? XK_Page_Up : XK_Page_Down)});
+        ASSERT_TRUE(WaitFor([&] { return GameTabShown() == game; }, 10000)) << "the tab was not switched";
     }
 
     // The browser window's size once the program has prepared it.
@@ -300,6 +323,23 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         StartAutoPlay();
         if (HasFatalFailure()) return;
+        if (row.scene == Scene::kBackgroundTab) {
+            // The user looks at the other tab during the first game: the program says so and
+            // presses nothing, then plays on.
+            ASSERT_TRUE(WaitFor([&] { return !session_->deals().empty() && session_->deals()[0].clicks >= 6; }, 60000));
+            ShowTab(false);
+            PointerRecorder pointer(session_->displayName());
+            ASSERT_TRUE(pointer.ready());
+            EXPECT_TRUE(StatusBecomes(ControlCycle::kGameTabHidden, 5000)) << "status " << Status();
+            Sleep(5000);
+            const auto events = pointer.events();
+            EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                    [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; }),
+                      0)
+                << "presses while the game's tab was hidden";
+            EXPECT_EQ(Status(), ControlCycle::kGameTabHidden);
+            ShowTab(true);
+        }
         bool played = PlayDeals(row.games, kMsPerGame);
         if (played && row.throughSitePages) {
             played = WaitFor([&] { return session_->deals().size() > row.games; }, 60000);
@@ -369,12 +409,10 @@ TEST_P(BrowserCases, GamesArePlayedWithoutAStrayClick) {
     PlayGames(row);
 }
 
-// Firefox gets the discovery and the zoom reset but no page-area fitting, and without a fitted
-// page area the site's pages have no stand-in for the help button: the game is played to its
-// end and PLAY AGAIN pressed, the site's page that follows is not played.
 const BrowserCase kCases[] = {
     {"Chromium870x700", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 3, true, {}, {}},
-    {"Firefox870x700", BrowserKind::kFirefox, {1280, 1024}, {870, 700}, WindowAfter::kUnchanged, 1, false, {}, {}},
+    // Firefox is not fitted; the site's home icon stands in for the game on its pages.
+    {"Firefox870x700", BrowserKind::kFirefox, {1280, 1024}, {870, 700}, WindowAfter::kUnchanged, 3, true, {}, {}},
     // A larger window is fitted once the game and the site's home icon beside it are found; a
     // maximised one keeps its size, and the game is read at the page's top left.
     {"Chromium1280x900", BrowserKind::kChromium, {1920, 1080}, {1280, 900}, WindowAfter::kFitted, 2, true, {}, {}},
@@ -387,6 +425,8 @@ const BrowserCase kCases[] = {
      {"--frame-delay", "150"}},
     {"ChromiumFrames300msLate", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 2, true, {},
      {"--frame-delay", "300"}},
+    {"ChromiumGameInABackgroundTab", BrowserKind::kChromium, {1280, 1024}, {870, 700}, WindowAfter::kFitted, 1, true, {},
+     {}, Scene::kBackgroundTab},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserCases, ::testing::ValuesIn(kCases),

@@ -78,14 +78,6 @@ TEST_F(Finder, CandidateTestTable) {
         {"Qt5QWindowIcon", "Qt", 1000, 800, false},
         {"Chromium", "Mahjong Orchal - Chromium", 1000, 800, true},
         {"", "No class", 1000, 800, false},
-        // A browser window shows its active tab's title: without the game's name it shows
-        // another page. Other programs' windows keep their own titles.
-        {"Chromium", "New Tab - Chromium", 1000, 800, false},
-        {"Chromium", "Mahjong - Chromium", 1000, 800, false},
-        {"Chromium", "mahjong orchal - Chromium", 1000, 800, false},  // as the browser shows it
-        {"firefox", "Mahjong Orchal \xE2\x80\x94 Mozilla Firefox", 1000, 800, true},
-        {"MozillaWindowClass", "Weather - Mozilla Firefox", 1000, 800, false},
-        {"XTerm", "shell", 1000, 800, true},
     };
     for (const Case& c : cases) {
         MemoryDesktop local;
@@ -129,6 +121,34 @@ TEST_F(Finder, ABrowserWindowShowingAnotherPageInFrontDoesNotHideTheGame) {
     ASSERT_TRUE(finder.findGameWindow({300, 400}));
     EXPECT_EQ(finder.gameWindow(), game);
     EXPECT_EQ(finder.rememberedGameWindow(), game);
+}
+
+// A browser window shows its shown tab's title. Without a window that names the game the
+// frontmost is taken; a browser window there shows another tab than the game's.
+TEST_F(Finder, WithoutAWindowNamingTheGameTheFrontmostIsTakenAndABrowsersOtherTabTold) {
+    struct Case {
+        const char* cls;
+        const char* title;
+        bool tabHidden;
+    };
+    const Case cases[] = {
+        {"Chromium", "New Tab - Chromium", true},
+        {"Chromium", "mahjong orchal - Chromium", true},  // as the browser shows it
+        {"MozillaWindowClass", "Weather - Mozilla Firefox", true},
+        {"firefox", "Mahjong Orchal \xE2\x80\x94 Mozilla Firefox", false},
+        {"XTerm", "shell", false},  // other programs' windows keep their own titles
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop local;
+        GameWindowFinder f(local, local, local);
+        const WindowHandle w = local.createWindow(c.cls, c.title, {10, 10, 1010, 810});
+        ASSERT_TRUE(f.findGameWindow({0, 0})) << c.title;
+        EXPECT_EQ(f.gameWindow(), w) << c.title;
+        EXPECT_EQ(f.gameTabHidden(), c.tabHidden) << c.title;
+        // The user shows the game's tab.
+        local.setTitle(w, "Mahjong Orchal - Chromium");
+        EXPECT_FALSE(f.gameTabHidden()) << c.title;
+    }
 }
 
 TEST_F(Finder, NoEligibleWindowFails) {

@@ -16,6 +16,7 @@ public:
         return windowFound;
     }
     WindowHandle gameWindow() const override { return windowFound ? 0x200 : kNoWindow; }
+    bool gameTabHidden() override { return tabHidden; }
     std::optional<ScreenRect> windowRect(WindowHandle) override {
         if (!rectReadable) return std::nullopt;
         return rect;
@@ -33,6 +34,7 @@ public:
     bool buttonDown = false;
     bool windowFound = true;
     bool rectReadable = true;
+    bool tabHidden = false;
     bool fitted = false;
     ScreenRect rect{100, 50, 1380, 1050};  // 1280 x 1000
     int discoveries = 0;
@@ -261,6 +263,25 @@ TEST_F(GameAreaLocatorTest, HomeIconBesideTheGameInAWiderWindowStandsInForTheGam
     ASSERT_TRUE(locator.locateGameArea());
     EXPECT_EQ(locator.variant(), area::kVariantPageIcon);
     EXPECT_EQ(locator.origin(), (Point{955, 328}));
+}
+
+// The browser shows another tab: nothing is searched or prepared until the game's tab is back.
+TEST_F(GameAreaLocatorTest, AHiddenTabFindsNothingUntilItIsShown) {
+    search.show(area::kHelpNormal, {900, 640});
+    search.show(area::kHomeIcon, {1250, 200});
+    env.fitted = true;
+    tickTo(4);
+    ASSERT_TRUE(locator.areaLocked());
+    env.tabHidden = true;
+    search.calls.clear();
+    const int preparations = env.preparations;
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(locator.locateGameArea());
+    EXPECT_EQ(locator.origin(), (Point{0, 0}));
+    EXPECT_TRUE(search.calls.empty());
+    EXPECT_EQ(env.preparations, preparations);
+    env.tabHidden = false;
+    tickTo(4);
+    EXPECT_EQ(locator.origin(), (Point{155, 750}));
 }
 
 TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
