@@ -172,6 +172,8 @@ bool ControlCycle::gameFullyVisible() {
             case GameVisibility::kCovered: waitReason_ = kGameCovered; break;
         }
     }
+    // The run's clock stands while the user looks at another tab: AutoPlay is not playing.
+    statistics_.holdPlayClock(waitReason_ == kGameTabHidden);
     if (waitReason_ != nullptr) {
         setStatus(waitReason_);
     } else if (before != nullptr) {

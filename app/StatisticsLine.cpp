@@ -23,11 +23,25 @@ void StatisticsLine::showGames() {
     view_.setText(kGamesSlot, text);
 }
 
-void StatisticsLine::markAutoPlayStart() { autoPlayStart_ = clock_.localTimeMs(); }
+void StatisticsLine::markAutoPlayStart() {
+    autoPlayStart_ = clock_.localTimeMs();
+    heldSince_.reset();
+}
+
+void StatisticsLine::holdPlayClock(bool held) {
+    if (held == heldSince_.has_value()) return;
+    if (held) {
+        heldSince_ = clock_.localTimeMs();
+    } else {
+        autoPlayStart_ += clock_.localTimeMs() - *heldSince_;
+        heldSince_.reset();
+    }
+}
 
 void StatisticsLine::playClockTick() {
     if (!playClockEnabled_) return;
-    view_.setText(kPlayClockSlot, FormatPlayClock(clock_.localTimeMs() - autoPlayStart_));
+    const std::int64_t now = heldSince_ ? *heldSince_ : clock_.localTimeMs();
+    view_.setText(kPlayClockSlot, FormatPlayClock(now - autoPlayStart_));
 }
 
 std::string StatisticsLine::FormatPlayClock(std::int64_t elapsedMs) {

@@ -1,8 +1,10 @@
 #pragma once
 // The statistics line of the main window: the games counter (text slot 2) and the play
-// clock (text slot 1) that shows how long the current AutoPlay run has lasted.
+// clock (text slot 1) that shows how long the current AutoPlay run has lasted, the time it was
+// held left out.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/CycleInterfaces.h"
@@ -21,8 +23,10 @@ public:
 
     // Timer 108's work: from now on the play clock is shown.
     void enablePlayClock() { playClockEnabled_ = true; }
-    // AutoPlay was switched on: the play clock counts from now.
+    // AutoPlay was switched on: the play clock counts from now, not held.
     void markAutoPlayStart();
+    // While held the play clock keeps its time; once let go it counts on from there.
+    void holdPlayClock(bool held);
     // Timer 107's work: slot 1 shows the time since autoPlayStart, once the clock is enabled.
     void playClockTick();
 
@@ -42,5 +46,7 @@ private:
     std::int32_t gamesPlayed_ = 0;
     bool countArmed_ = true;
     bool playClockEnabled_ = false;
+    // Moved on by the time each hold lasted.
     std::int64_t autoPlayStart_ = 0;
+    std::optional<std::int64_t> heldSince_;
 };

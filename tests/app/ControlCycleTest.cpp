@@ -934,6 +934,54 @@ TEST(ControlCycleStatistics, PlayClockShowsRunTimeAfterTheFirstMinute) {
     EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:01");
 }
 
+// The user shows another tab during AutoPlay: from the first step that sees it the play clock
+// stands at its time, and once the game's tab is back it counts on from there.
+TEST(ControlCycleStatistics, PlayClockStandsWhileTheGamesTabIsHidden) {
+    const auto seconds = [](const std::string& clock) {
+        return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 + std::stoi(clock.substr(6, 2));
+    };
+    CycleRig r;
+    r.solver.answer = {28};
+    r.cycle.start();
+    r.timers.advanceTo(60000);
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(70000);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:10");
+    // The hold begins and ends at the first step that sees the tab hidden and shown.
+    const int stepSeconds = static_cast<int>(r.cycle.stepPeriod() / 1000) + 1;
+
+    r.game.area = r.game.locatable = false;
+    r.game.obstacle = AreaSearchObstacle::kTabHidden;
+    const std::size_t performed = r.game.performed.size();
+    r.timers.advanceTo(75000);
+    const std::string held = r.view.texts[kPlayClockSlot];
+    EXPECT_GE(seconds(held), 10);
+    EXPECT_LE(seconds(held), 10 + stepSeconds);
+    r.timers.advanceTo(100000);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Game's tab not shown");
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], held);
+    EXPECT_EQ(r.game.performed.size(), performed);
+
+    r.game.locatable = true;
+    r.game.obstacle = AreaSearchObstacle::kNone;
+    r.timers.advanceTo(130000);
+    EXPECT_EQ(r.view.texts[kStatusSlot], "Playing...");
+    EXPECT_GE(seconds(r.view.texts[kPlayClockSlot]), 40 - stepSeconds);
+    EXPECT_LE(seconds(r.view.texts[kPlayClockSlot]), 40 + stepSeconds);
+    EXPECT_GT(r.game.performed.size(), performed);
+
+    // Stopped while held, a new run counts afresh from its start.
+    r.game.area = r.game.locatable = false;
+    r.game.obstacle = AreaSearchObstacle::kTabHidden;
+    r.timers.advanceTo(135000);
+    r.cycle.toggleAutoPlay();
+    r.game.area = r.game.locatable = true;
+    r.game.obstacle = AreaSearchObstacle::kNone;
+    r.cycle.toggleAutoPlay();
+    r.timers.advanceTo(140000);
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:05");
+}
+
 TEST(ControlCycleTimers, ForeignIdsAreNotHandled) {
     CycleRig r;
     EXPECT_FALSE(r.cycle.onTimer(kTrayHideTimer));

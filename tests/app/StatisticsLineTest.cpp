@@ -100,4 +100,29 @@ TEST(StatisticsLine, PlayClockTicksOnlyOnceEnabled) {
     EXPECT_EQ(r.view.texts[kPlayClockSlot], "01:05:00");
 }
 
+// A hold keeps the clock's time; the held time never counts, however often it is held.
+TEST(StatisticsLine, AHeldPlayClockKeepsItsTime) {
+    StatisticsRig r;
+    r.line.enablePlayClock();
+    r.clock.now = 1000;
+    r.line.markAutoPlayStart();
+    r.clock.now = 11000;
+    r.line.holdPlayClock(true);
+    r.clock.now = 41000;
+    r.line.holdPlayClock(true);  // already held: the hold still counts from 11000
+    r.line.playClockTick();
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:10");
+    r.line.holdPlayClock(false);
+    r.clock.now = 46000;
+    r.line.playClockTick();
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:15");
+    r.line.holdPlayClock(false);  // not held: nothing changes
+    r.line.holdPlayClock(true);
+    r.clock.now = 106000;
+    r.line.holdPlayClock(false);
+    r.clock.now = 108000;
+    r.line.playClockTick();
+    EXPECT_EQ(r.view.texts[kPlayClockSlot], "00:00:17");
+}
+
 }  // namespace
