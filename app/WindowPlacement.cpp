@@ -26,7 +26,7 @@ std::optional<Point> PlaceOffGame(const Region& window, const Region& playArea, 
     std::int64_t bestDistance = 0;
     for (const Point& at : candidates) {
         const Region placed{at.x, at.y, at.x + w - 1, at.y + h - 1};
-        if (!RegionContains(workArea, placed) || RegionsOverlap(placed, playArea)) continue;
+        if (!regionContains(workArea, placed) || regionsOverlap(placed, playArea)) continue;
         const std::int64_t dx = at.x - window.left;
         const std::int64_t dy = at.y - window.top;
         const std::int64_t distance = dx * dx + dy * dy;

@@ -12,9 +12,9 @@ std::optional<Region> DrawingLog::drawnWithin(std::uint64_t mark, const Region& 
     if (mark < forgottenThrough_) return region;
     std::optional<Region> within;
     for (auto it = drawings_.rbegin(); it != drawings_.rend() && it->number > mark; ++it) {
-        const std::optional<Region> part = ClipRegion(it->area, region);
+        const std::optional<Region> part = clipRegion(it->area, region);
         if (!part) continue;
-        within = within ? BoundingRegion(*within, *part) : *part;
+        within = within ? boundingRegion(*within, *part) : *part;
     }
     return within;
 }

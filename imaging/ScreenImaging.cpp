@@ -99,9 +99,9 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         }
         return changed;
     };
-    const Region snapshotPixels = OriginRegion(snapshot_.width(), snapshot_.height());
+    const Region snapshotPixels = originRegion(snapshot_.width(), snapshot_.height());
     for (const Region& part : parts) {
-        const std::optional<Region> clipped = ClipRegion(part, snapshotPixels);
+        const std::optional<Region> clipped = clipRegion(part, snapshotPixels);
         if (!clipped) continue;
         const Region& c = *clipped;
         const Region onScreen = SnapshotToScreen(c, outer);
@@ -143,7 +143,7 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
 bool ScreenImaging::HoldsScreen(const Region& part, const ScreenRect& outer) const {
     if (outer != held_.outer) return false;
     return std::any_of(held_.parts.begin(), held_.parts.end(),
-                       [&part](const Region& held) { return RegionContains(held, part); });
+                       [&part](const Region& held) { return regionContains(held, part); });
 }
 
 bool ScreenImaging::FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32_t allowancePercent,
@@ -175,7 +175,7 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
         if (!reference) return false;
         const Region reach{-reference->width(), -reference->height(), snapshot_.width() - 1 + reference->width(),
                            snapshot_.height() - 1 + reference->height()};
-        const std::optional<Region> clipped = ClipRegion(region, reach);
+        const std::optional<Region> clipped = clipRegion(region, reach);
         if (!clipped) return false;
         searched = *clipped;
     }

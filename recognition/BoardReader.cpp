@@ -97,9 +97,9 @@ Region BoardReader::readArea(Point origin) {
     for (const std::size_t layout : {29u, 35u, 36u}) {
         std::string state(36 + 1, '.');
         state[layout] = 'X';
-        for (const Region& slot : holdingSlots(origin, state)) area = BoundingRegion(area, slot);
+        for (const Region& slot : holdingSlots(origin, state)) area = boundingRegion(area, slot);
     }
-    return GrowRegion(area, kProbeReach);
+    return growRegion(area, kProbeReach);
 }
 
 std::vector<Region> BoardReader::holdingSlots(Point origin, std::string_view screenState) {

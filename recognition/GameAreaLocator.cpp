@@ -175,5 +175,5 @@ std::vector<Region> GameAreaLocator::trackedParts(std::int32_t windowWidth) cons
     if (!readArea_) return {};
     const Point origin{anchorCentre_.x + area::kOriginFromAnchorX, anchorCentre_.y + area::kOriginFromAnchorY};
     return {HomeStrip(windowWidth), GameSideStrip(anchorCentre_),
-            BoundingRegion(TrackingBox(anchorCentre_), GrowRegion(readArea_(origin), area::kTrackingHalfBox))};
+            boundingRegion(TrackingBox(anchorCentre_), growRegion(readArea_(origin), area::kTrackingHalfBox))};
 }

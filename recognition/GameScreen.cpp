@@ -102,7 +102,7 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
       boardLink_(std::make_unique<BoardLink>(*this)),
       actionLink_(std::make_unique<ActionLink>(*this)),
       locator_(*locatorLink_, search_, [this](Point origin) { detector_.rebuildHotSpots(origin); },
-               [](Point origin) { return BoundingRegion(BoardReader::readArea(origin), PlayArea(origin)); }),
+               [](Point origin) { return boundingRegion(BoardReader::readArea(origin), PlayArea(origin)); }),
       boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {
     // The visibility of the step is checked again right before each press: the waits between the
     // clicks let other windows come over the game, or the user show another tab of its browser

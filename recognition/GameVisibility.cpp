@@ -6,7 +6,7 @@
 #include "recognition/BoardReader.h"
 
 Region PlayArea(Point origin) {
-    return BoundingRegion(BoardReader::boardRegion(origin), ScreenStateDetector::gameHotSpotArea(origin));
+    return boundingRegion(BoardReader::boardRegion(origin), ScreenStateDetector::gameHotSpotArea(origin));
 }
 
 GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area) {
@@ -15,7 +15,7 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     if (!frame) return GameVisibility::kVisible;
     const Region onScreen = SnapshotToScreen(area, *frame);
     const ScreenSize screen = windows.screenSize();
-    if (!RegionContains(OriginRegion(screen.width, screen.height), onScreen)) return GameVisibility::kPartlyOffScreen;
+    if (!regionContains(originRegion(screen.width, screen.height), onScreen)) return GameVisibility::kPartlyOffScreen;
     // A game missing from the stacking order tells nothing.
     const std::optional<bool> covered = CoveredInFront(windows, gameWindow, onScreen);
     return covered.value_or(false) ? GameVisibility::kCovered : GameVisibility::kVisible;

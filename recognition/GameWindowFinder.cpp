@@ -180,7 +180,7 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
     // than the screen copied whole.
     const ScreenSize screen = windows_.screenSize();
     const Region pixels = PixelsOf(window);
-    if (!RegionContains(OriginRegion(screen.width, screen.height), pixels)) return false;
+    if (!regionContains(originRegion(screen.width, screen.height), pixels)) return false;
     PixelBitmap picture;
     if (!windows_.copyScreen(pixels, picture)) return false;
     const std::optional<Region> area = FindBrowserPageArea(picture);

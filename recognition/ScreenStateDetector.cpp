@@ -58,7 +58,7 @@ Region ScreenStateDetector::gameHotSpotArea(Point origin) {
     for (int position = 0; position < kHotSpotCount; ++position) {
         const Region& spot = table.hotSpots_[position];
         if (spot == kUnusedHotSpot || position == hotspot::kSiteContinue || position == hotspot::kSiteBackToGame) continue;
-        area = area ? BoundingRegion(*area, spot) : spot;
+        area = area ? boundingRegion(*area, spot) : spot;
     }
     return *area;
 }

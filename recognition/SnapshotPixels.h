@@ -25,7 +25,7 @@ struct ColourKey {
 
 // The region cut down to the bitmap; nothing when nothing of it lies inside.
 inline std::optional<Region> ClipToBitmap(const PixelBitmap& bitmap, const Region& region) {
-    return ClipRegion(region, OriginRegion(bitmap.width(), bitmap.height()));
+    return clipRegion(region, originRegion(bitmap.width(), bitmap.height()));
 }
 
 // Bit 3i set when pixel (x + i, y) matches the key, for the n pixels (1 to kBlockPixels) from x,

@@ -20,7 +20,7 @@ float PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
     return static_cast<float>(std::sqrt(static_cast<double>(static_cast<float>(sum))));
 }
 
-bool SamePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+bool samePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     return x1 == x2 && y1 == y2;
 }
 
@@ -45,28 +45,28 @@ Region RegionToOrigin(const Region& region) {
     return {0, 0, region.right - region.left, region.bottom - region.top};
 }
 
-Region OriginRegion(std::int32_t width, std::int32_t height) { return {0, 0, width - 1, height - 1}; }
+Region originRegion(std::int32_t width, std::int32_t height) { return {0, 0, width - 1, height - 1}; }
 
-Region BoundingRegion(const Region& a, const Region& b) {
+Region boundingRegion(const Region& a, const Region& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-Region GrowRegion(const Region& region, std::int32_t margin) {
+Region growRegion(const Region& region, std::int32_t margin) {
     return {region.left - margin, region.top - margin, region.right + margin, region.bottom + margin};
 }
 
-bool RegionsOverlap(const Region& a, const Region& b) {
+bool regionsOverlap(const Region& a, const Region& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-std::optional<Region> ClipRegion(const Region& region, const Region& bounds) {
+std::optional<Region> clipRegion(const Region& region, const Region& bounds) {
     const Region clipped{std::max(region.left, bounds.left), std::max(region.top, bounds.top),
                          std::min(region.right, bounds.right), std::min(region.bottom, bounds.bottom)};
     if (clipped.left > clipped.right || clipped.top > clipped.bottom) return std::nullopt;
     return clipped;
 }
 
-bool RegionContains(const Region& outer, const Region& inner) {
+bool regionContains(const Region& outer, const Region& inner) {
     return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
            outer.bottom >= inner.bottom;
 }

@@ -34,7 +34,7 @@ Point RegionCentre(const Region& region);
 // converted to float, rooted in double precision and rounded back to float.
 float PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
-bool SamePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+bool samePoint(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 // True when the point lies inside the region or on one of its edges.
 bool PointInRegion(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -47,16 +47,16 @@ Region ShiftRegionY(const Region& region, std::int32_t d);
 // The region moved so that its top-left corner is (0, 0).
 Region RegionToOrigin(const Region& region);
 // The width x height pixels from (0, 0): a whole bitmap's or screen's.
-Region OriginRegion(std::int32_t width, std::int32_t height);
+Region originRegion(std::int32_t width, std::int32_t height);
 
 // The smallest region that holds both.
-Region BoundingRegion(const Region& a, const Region& b);
+Region boundingRegion(const Region& a, const Region& b);
 // The region with each edge moved outward by `margin`.
-Region GrowRegion(const Region& region, std::int32_t margin);
+Region growRegion(const Region& region, std::int32_t margin);
 
 // True when the two regions share at least one pixel.
-bool RegionsOverlap(const Region& a, const Region& b);
+bool regionsOverlap(const Region& a, const Region& b);
 // True when every pixel of `inner` lies in `outer`.
-bool RegionContains(const Region& outer, const Region& inner);
+bool regionContains(const Region& outer, const Region& inner);
 // The part of `region` inside `bounds`: the pixels both share; nothing when they share none.
-std::optional<Region> ClipRegion(const Region& region, const Region& bounds);
+std::optional<Region> clipRegion(const Region& region, const Region& bounds);

@@ -338,7 +338,7 @@ void CBaseTemplateDlg::keepOffGame() {
     if (!gameRect || !ownRect) return;
     const Region playOnScreen = SnapshotToScreen(PlayArea(screen_.gameAreaOrigin()), *gameRect);
     const Region window = PixelsOf(*ownRect);
-    if (!RegionsOverlap(window, playOnScreen)) return;
+    if (!regionsOverlap(window, playOnScreen)) return;
     const wxRect work = wxGetClientDisplayRect();
     const std::optional<Point> place =
         PlaceOffGame(window, playOnScreen, {work.GetLeft(), work.GetTop(), work.GetRight(), work.GetBottom()});

@@ -331,8 +331,8 @@ bool MemoryDesktop::resizeWindow(WindowHandle window, std::int32_t width, std::i
 
 void MemoryDesktop::paintTree(const Window& window, const Region& clip, const Region& region, PixelBitmap& out) const {
     if (!window.visible || window.minimised) return;
-    const std::optional<Region> visible = ClipRegion(PixelsOf(window.outer), clip);
-    const std::optional<Region> wanted = visible ? ClipRegion(*visible, region) : std::nullopt;
+    const std::optional<Region> visible = clipRegion(PixelsOf(window.outer), clip);
+    const std::optional<Region> wanted = visible ? clipRegion(*visible, region) : std::nullopt;
     if (!wanted) return;
     const std::int32_t width = window.outer.right - window.outer.left;
     const std::int32_t height = window.outer.bottom - window.outer.top;
@@ -359,8 +359,8 @@ bool MemoryDesktop::copyScreen(const Region& region, PixelBitmap& out) {
         out = PixelBitmap(region.width(), region.height(), Bgr{});
     }
     if (out.empty()) return false;
-    const Region screenPixels = OriginRegion(screen_.width, screen_.height);
-    if (const std::optional<Region> onScreen = ClipRegion(region, screenPixels)) {
+    const Region screenPixels = originRegion(screen_.width, screen_.height);
+    if (const std::optional<Region> onScreen = clipRegion(region, screenPixels)) {
         std::vector<std::uint8_t> line;
         for (std::int32_t x = onScreen->left; x <= onScreen->right; ++x) {
             line.insert(line.end(), {background_.blue, background_.green, background_.red});
@@ -383,7 +383,7 @@ std::uint64_t MemoryDesktop::drawingMark() {
             for (std::int32_t x = 0; x < now.width(); ++x) {
                 if (now.at(x, y) == lastComposed_.at(x, y)) continue;
                 const Region pixel{x, y, x, y};
-                changed = changed ? BoundingRegion(*changed, pixel) : pixel;
+                changed = changed ? boundingRegion(*changed, pixel) : pixel;
             }
         }
         if (changed) drawings_.add(*changed);

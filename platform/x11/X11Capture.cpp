@@ -101,8 +101,8 @@ void X11Capture::setUpSharedMemory() {
 
 std::optional<Region> X11Capture::screenPart(const Region& region) const {
     // Both capture calls fail for rectangles that leave the root window.
-    return ClipRegion(region,
-                      OriginRegion(DisplayWidth(x_.display(), x_.screen()), DisplayHeight(x_.display(), x_.screen())));
+    return clipRegion(region,
+                      originRegion(DisplayWidth(x_.display(), x_.screen()), DisplayHeight(x_.display(), x_.screen())));
 }
 
 template <typename Use>

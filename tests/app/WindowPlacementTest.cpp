@@ -33,8 +33,8 @@ TEST(WindowPlacement, TheNearestFreePlaceBesideBelowOrAboveTheGame) {
         EXPECT_EQ(place, c.place);
         if (place) {
             const Region placed{place->x, place->y, place->x + c.window.width() - 1, place->y + c.window.height() - 1};
-            EXPECT_FALSE(RegionsOverlap(placed, c.playArea));
-            EXPECT_TRUE(RegionContains(work, placed));
+            EXPECT_FALSE(regionsOverlap(placed, c.playArea));
+            EXPECT_TRUE(regionContains(work, placed));
         }
     }
 }

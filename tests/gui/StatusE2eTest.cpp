@@ -61,12 +61,12 @@ TEST_F(DesktopStatus, TheProgramMovesItsWindowOffTheGameButNotDuringADrag) {
     // Moved over the board while a button is held: it stays there until the button is released.
     session_->pressButton(true);
     session_->moveWindow(program, overBoard);
-    ASSERT_TRUE(WaitFor([&] { return RegionsOverlap(programRegion(), playOnScreen); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return regionsOverlap(programRegion(), playOnScreen); }, 3000));
     const Region held = programRegion();
     Sleep(2000);
     EXPECT_EQ(programRegion(), held) << "moved while the button was held";
     session_->pressButton(false);
-    EXPECT_TRUE(WaitFor([&] { return !RegionsOverlap(programRegion(), playOnScreen); }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return !regionsOverlap(programRegion(), playOnScreen); }, 3000))
         << "the window stays over the game";
     const Region placed = programRegion();
     EXPECT_GE(placed.left, 0);

@@ -23,8 +23,8 @@ TEST(Geometry, PointDistanceInSinglePrecision) {
 }
 
 TEST(Geometry, SamePoint) {
-    EXPECT_TRUE(SamePoint(1, 2, 1, 2));
-    EXPECT_FALSE(SamePoint(1, 2, 2, 1));
+    EXPECT_TRUE(samePoint(1, 2, 1, 2));
+    EXPECT_FALSE(samePoint(1, 2, 2, 1));
 }
 
 TEST(Geometry, PointInRegionIncludesEveryEdge) {
@@ -67,10 +67,10 @@ TEST(Geometry, OverlapContainmentAndClippingCountSharedEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.other.left) + "," + std::to_string(c.other.top));
-        EXPECT_EQ(RegionsOverlap(r, c.other), c.overlaps);
-        EXPECT_EQ(RegionsOverlap(c.other, r), c.overlaps);
-        EXPECT_EQ(RegionContains(r, c.other), c.contained);
-        EXPECT_EQ(ClipRegion(r, c.other), c.shared);
-        EXPECT_EQ(ClipRegion(c.other, r), c.shared);
+        EXPECT_EQ(regionsOverlap(r, c.other), c.overlaps);
+        EXPECT_EQ(regionsOverlap(c.other, r), c.overlaps);
+        EXPECT_EQ(regionContains(r, c.other), c.contained);
+        EXPECT_EQ(clipRegion(r, c.other), c.shared);
+        EXPECT_EQ(clipRegion(c.other, r), c.shared);
     }
 }
