@@ -57,7 +57,7 @@ std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& fold
         out.close();
         if (!out) failure = "The report text could not be written into " + folder.string() + ".";
     }
-    if (!failure && !picture.empty() && !WritePngFile((folder / kReportPictureFile).string(), picture)) {
+    if (!failure && !picture.empty() && !writePngFile((folder / kReportPictureFile).string(), picture)) {
         failure = "The picture of the game window could not be written into " + folder.string() + ".";
     }
     if (failure) std::filesystem::remove_all(folder, error);

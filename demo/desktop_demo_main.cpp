@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
             const DealSummary& deal = deals[static_cast<std::size_t>(reported)];
             ++reported;
             const std::string shot = (options.workDirectory / ("game-" + std::to_string(reported) + ".png")).string();
-            const bool saved = WritePngFile(shot, session.grabScreen());
+            const bool saved = writePngFile(shot, session.grabScreen());
             cleared += deal.cleared ? 1 : 0;
             failures += deal.clicksOnNothing + deal.clicksNoEffect;
             std::printf("game %d  %-11s  %3d pairs  %4d clicks  %d on nothing  %d without effect  %6.1f s  %s\n",
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         if (reported >= games) break;
         const auto fail = [&](const std::string& why) {
             const std::string shot = (options.workDirectory / "failure.png").string();
-            WritePngFile(shot, session.grabScreen());
+            writePngFile(shot, session.grabScreen());
             std::fprintf(stderr, "demo: %s (screen: %s)\n", why.c_str(), shot.c_str());
             return 1;
         };

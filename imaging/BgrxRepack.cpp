@@ -9,7 +9,7 @@
 
 namespace {
 
-void RepackPixels(const std::uint8_t* src, std::uint8_t* dst, int count) {
+void repackPixels(const std::uint8_t* src, std::uint8_t* dst, int count) {
     for (int x = 0; x < count; ++x) {
         dst[0] = src[0];
         dst[1] = src[1];
@@ -22,7 +22,7 @@ void RepackPixels(const std::uint8_t* src, std::uint8_t* dst, int count) {
 #if defined(__x86_64__) || defined(__i386__)
 // Four pixels per shuffle. Each store writes 16 bytes of which 12 are pixels, so the loop stops
 // while at least 6 pixels (18 bytes) remain, and the last ones go one at a time.
-__attribute__((target("ssse3"))) void RepackSsse3(const std::uint8_t* src, std::uint8_t* dst, int width) {
+__attribute__((target("ssse3"))) void repackSsse3(const std::uint8_t* src, std::uint8_t* dst, int width) {
     const __m128i packBgr = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int x = 0;
     for (; x + 6 <= width; x += 4) {
@@ -31,7 +31,7 @@ __attribute__((target("ssse3"))) void RepackSsse3(const std::uint8_t* src, std::
         src += 16;
         dst += 12;
     }
-    RepackPixels(src, dst, width - x);
+    repackPixels(src, dst, width - x);
 }
 
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
@@ -39,17 +39,17 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
 
-void RepackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
+void repackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasSsse3) {
-        RepackSsse3(src, dst, width);
+        repackSsse3(src, dst, width);
         return;
     }
 #endif
-    RepackBgrxRowPortable(src, dst, width);
+    repackBgrxRowPortable(src, dst, width);
 }
 
-void RepackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width) {
+void repackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width) {
     int x = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 4 <= width; x += 4) {
@@ -66,10 +66,10 @@ void RepackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width
             dst += 12;
         }
     }
-    RepackPixels(src, dst, width - x);
+    repackPixels(src, dst, width - x);
 }
 
-void ExpandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
+void expandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width) {
     // Four pixels from three 32-bit words (little-endian: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3).
     constexpr std::uint32_t kPad = 0xFF000000u;
     int x = 0;

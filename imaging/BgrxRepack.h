@@ -7,11 +7,11 @@
 
 // Writes `width` 24-bit pixels to `dst` from `width` 32-bit ones at `src`: by byte shuffles where
 // the processor has them, else as RepackBgrxRowPortable.
-void RepackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width);
+void repackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width);
 
 // The same without processor-specific instructions: four pixels per three 32-bit words.
-void RepackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width);
+void repackBgrxRowPortable(const std::uint8_t* src, std::uint8_t* dst, int width);
 
 // The other way, for pictures put on the screen: `width` 32-bit pixels (pad byte 255) to `dst`
 // from `width` 24-bit ones at `src`.
-void ExpandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width);
+void expandBgrRow(const std::uint8_t* src, std::uint8_t* dst, int width);

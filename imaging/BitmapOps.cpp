@@ -9,7 +9,7 @@
 namespace {
 
 // The reflected CRC-32 table of polynomial 0xEDB88320.
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
@@ -18,54 +18,54 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     }
     return table;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 static_assert(kCrcTable[1] == 0x77073096u);
 
 // The hash step h -> NOT(T[(h ^ b) & 0xFF] ^ (h >> 8)) is affine over GF(2): eight steps equal
 // the plain CRC-32 update of eight bytes (computed eight bytes at a time with slicing tables)
 // XOR the constant that eight steps produce from h = 0 and zero bytes.
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlicingTables() {
+constexpr std::array<std::array<std::uint32_t, 256>, 8> makeSlicingTables() {
     std::array<std::array<std::uint32_t, 256>, 8> tables{};
-    tables[0] = MakeCrcTable();
+    tables[0] = makeCrcTable();
     for (std::size_t k = 1; k < 8; ++k)
         for (std::size_t i = 0; i < 256; ++i)
             tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFFu];
     return tables;
 }
-constexpr std::array<std::array<std::uint32_t, 256>, 8> kSlicing = MakeSlicingTables();
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kSlicing = makeSlicingTables();
 
-constexpr std::uint32_t HashStep(std::uint32_t h, std::uint8_t b) { return ~(kCrcTable[(h ^ b) & 0xFFu] ^ (h >> 8)); }
+constexpr std::uint32_t hashStep(std::uint32_t h, std::uint8_t b) { return ~(kCrcTable[(h ^ b) & 0xFFu] ^ (h >> 8)); }
 
-constexpr std::uint32_t EightStepConstant() {
+constexpr std::uint32_t eightStepConstant() {
     std::uint32_t h = 0;
-    for (int i = 0; i < 8; ++i) h = HashStep(h, 0);
+    for (int i = 0; i < 8; ++i) h = hashStep(h, 0);
     return h;
 }
-constexpr std::uint32_t kEightStepConstant = EightStepConstant();
+constexpr std::uint32_t kEightStepConstant = eightStepConstant();
 
 }  // namespace
 
-bool IsBitmapRegion(const Region& region) {
+bool isBitmapRegion(const Region& region) {
     const std::int64_t width = std::int64_t{region.right} - region.left + 1;
     const std::int64_t height = std::int64_t{region.bottom} - region.top + 1;
     return width >= 1 && height >= 1 && width * height <= kMaxBitmapPixels;
 }
 
-BitmapDimensions BitmapSize(const PixelBitmap& bitmap) { return {bitmap.width(), bitmap.height()}; }
+BitmapDimensions bitmapSize(const PixelBitmap& bitmap) { return {bitmap.width(), bitmap.height()}; }
 
-Bgr PixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y) {
+Bgr pixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y) {
     if (!bitmap.contains(x, y)) return {};
     return bitmap.at(x, y);
 }
 
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region) {
     PixelBitmap out;
-    CropBitmapInto(source, region, out);
+    cropBitmapInto(source, region, out);
     return out;
 }
 
-void CropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out) {
-    if (!IsBitmapRegion(region)) {
+void cropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out) {
+    if (!isBitmapRegion(region)) {
         out = PixelBitmap();
         return;
     }
@@ -111,11 +111,11 @@ bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash) {
             kSlicing[4][low >> 24] ^ kSlicing[3][high & 0xFFu] ^ kSlicing[2][(high >> 8) & 0xFFu] ^
             kSlicing[1][(high >> 16) & 0xFFu] ^ kSlicing[0][high >> 24] ^ kEightStepConstant;
     }
-    for (; p != end; ++p) h = HashStep(h, *p);
+    for (; p != end; ++p) h = hashStep(h, *p);
     hash = h;
     return true;
 }
 
 std::optional<PixelBitmap> LoadResourceBitmap(int resourceId) {
-    return LoadTableBitmap(WendrelResourceTable(), resourceId);
+    return loadTableBitmap(wendrelResourceTable(), resourceId);
 }

@@ -16,18 +16,18 @@ struct BitmapDimensions {
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
 
 // True when the region is at least 1 x 1 and no larger than kMaxBitmapPixels.
-bool IsBitmapRegion(const Region& region);
+bool isBitmapRegion(const Region& region);
 
-BitmapDimensions BitmapSize(const PixelBitmap& bitmap);
+BitmapDimensions bitmapSize(const PixelBitmap& bitmap);
 // Black for a position outside the bitmap.
-Bgr PixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y);
+Bgr pixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y);
 
 // A new bitmap of the region's size holding the source pixels from (left, top). Pixels of the
 // region that lie outside the source are black. A region that is not IsBitmapRegion gives an
 // empty bitmap.
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region);
 // The same crop into `out`, whose storage is reused when it already has the region's size.
-void CropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out);
+void cropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out);
 
 // CRC-32 variant over the pixel bytes: inversion after every byte, no final inversion. False,
 // with the hash 0xFFFFFFFF, for an empty bitmap.

@@ -15,10 +15,10 @@
 
 // 1 when |a - b| > t, else 0, as one unsigned compare: a - b + t lies in [0, 2t] exactly when
 // |a - b| <= t.
-constexpr std::uint32_t ChannelBeyond(std::uint8_t a, std::uint8_t b, std::uint32_t t) {
+constexpr std::uint32_t channelBeyond(std::uint8_t a, std::uint8_t b, std::uint32_t t) {
     return static_cast<std::uint32_t>(a - b) + t > 2 * t ? 1u : 0u;
 }
-constexpr bool ChannelWithin(std::uint8_t a, std::uint8_t b, std::uint32_t t) { return ChannelBeyond(a, b, t) == 0; }
+constexpr bool channelWithin(std::uint8_t a, std::uint8_t b, std::uint32_t t) { return channelBeyond(a, b, t) == 0; }
 
 // The test on two pixels, the three channels combined without branching.
 class ChannelTest {
@@ -26,10 +26,10 @@ public:
     constexpr explicit ChannelTest(std::int32_t tolerance) : t_(static_cast<std::uint32_t>(tolerance)) {}
 
     // `a` and `b` point at the blue bytes of the two pixels.
-    constexpr bool Mismatch(const std::uint8_t* a, const std::uint8_t* b) const {
-        return (ChannelBeyond(a[0], b[0], t_) | ChannelBeyond(a[1], b[1], t_) | ChannelBeyond(a[2], b[2], t_)) != 0;
+    constexpr bool mismatch(const std::uint8_t* a, const std::uint8_t* b) const {
+        return (channelBeyond(a[0], b[0], t_) | channelBeyond(a[1], b[1], t_) | channelBeyond(a[2], b[2], t_)) != 0;
     }
-    constexpr bool Matches(const std::uint8_t* a, const std::uint8_t* b) const { return !Mismatch(a, b); }
+    constexpr bool matches(const std::uint8_t* a, const std::uint8_t* b) const { return !mismatch(a, b); }
     constexpr std::int32_t tolerance() const { return static_cast<std::int32_t>(t_); }
 
 private:
@@ -39,7 +39,7 @@ private:
 #if defined(__SSE2__)
 // The channel test on 16 bytes at once: zero in the bytes of a and b that differ by at most the
 // tolerance (every byte of `tolerance` holds it), non-zero in the others.
-inline __m128i BytesBeyond(__m128i a, __m128i b, __m128i tolerance) {
+inline __m128i bytesBeyond(__m128i a, __m128i b, __m128i tolerance) {
     const __m128i difference = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
     return _mm_subs_epu8(difference, tolerance);
 }
@@ -52,7 +52,7 @@ inline constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 
 // Set bits of a mask. std::popcount becomes a library call unless the build targets a CPU with
 // a popcount instruction; the arithmetic form is inline and cheaper than that call.
-inline int CountBits(std::uint64_t x) {
+inline int countBits(std::uint64_t x) {
 #if defined(__POPCNT__)
     return std::popcount(x);
 #else
@@ -75,13 +75,13 @@ public:
 #endif
     }
 
-    std::uint64_t MismatchMask(const std::uint8_t* a, const std::uint8_t* b) const {
+    std::uint64_t mismatchMask(const std::uint8_t* a, const std::uint8_t* b) const {
         std::uint64_t channels = 0;
 #if defined(__SSE2__)
         for (int k = 0; k < 3; ++k) {
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k));
             const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-            const __m128i beyond = BytesBeyond(va, vb, vectorTolerance_);
+            const __m128i beyond = bytesBeyond(va, vb, vectorTolerance_);
             const auto within =
                 static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
             channels |= static_cast<std::uint64_t>(~within & 0xFFFFu) << (16 * k);
@@ -107,9 +107,9 @@ struct KeyRun {
     std::uint8_t bytes[3 * kBlockPixels] = {};
     constexpr explicit KeyRun(Colour key) {
         for (int i = 0; i < kBlockPixels; ++i) {
-            bytes[3 * i] = BlueOf(key);
-            bytes[3 * i + 1] = GreenOf(key);
-            bytes[3 * i + 2] = RedOf(key);
+            bytes[3 * i] = blueOf(key);
+            bytes[3 * i + 1] = greenOf(key);
+            bytes[3 * i + 2] = redOf(key);
         }
     }
 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::int32_t id) {
+const EmbeddedResource* findEmbeddedResource(const ResourceTable& table, std::int32_t id) {
     if (table.entries == nullptr) return nullptr;
     for (std::size_t i = 0; i < table.count; ++i) {
         if (table.entries[i].id == id) return &table.entries[i];
@@ -10,8 +10,8 @@ const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::in
     return nullptr;
 }
 
-std::optional<PixelBitmap> LoadTableBitmap(const ResourceTable& table, std::int32_t id) {
-    const EmbeddedResource* entry = FindEmbeddedResource(table, id);
+std::optional<PixelBitmap> loadTableBitmap(const ResourceTable& table, std::int32_t id) {
+    const EmbeddedResource* entry = findEmbeddedResource(table, id);
     if (entry == nullptr || entry->pixels == nullptr || entry->width < 1 || entry->height < 1) return std::nullopt;
     PixelBitmap bitmap(entry->width, entry->height);
     if (bitmap.bytes().size() != entry->size) return std::nullopt;

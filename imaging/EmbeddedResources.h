@@ -24,11 +24,11 @@ struct ResourceTable {
 };
 
 // The table of the program's own pictures, generated from resources/*.png (library wendrel_resources).
-ResourceTable WendrelResourceTable();
+ResourceTable wendrelResourceTable();
 
 // The entry with that number, or nullptr.
-const EmbeddedResource* FindEmbeddedResource(const ResourceTable& table, std::int32_t id);
+const EmbeddedResource* findEmbeddedResource(const ResourceTable& table, std::int32_t id);
 
 // A new bitmap holding the picture with that number; empty when the table has no such entry or
 // the entry has no pixels.
-std::optional<PixelBitmap> LoadTableBitmap(const ResourceTable& table, std::int32_t id);
+std::optional<PixelBitmap> loadTableBitmap(const ResourceTable& table, std::int32_t id);

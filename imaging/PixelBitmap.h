@@ -11,12 +11,12 @@
 // 0x00BBGGRR: red in the lowest byte, green next, blue in the third.
 using Colour = std::uint32_t;
 
-constexpr Colour MakeColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr Colour makeColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) | (static_cast<Colour>(blue) << 16);
 }
-constexpr std::uint8_t RedOf(Colour c) { return static_cast<std::uint8_t>(c & 0xFF); }
-constexpr std::uint8_t GreenOf(Colour c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
-constexpr std::uint8_t BlueOf(Colour c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+constexpr std::uint8_t redOf(Colour c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t greenOf(Colour c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+constexpr std::uint8_t blueOf(Colour c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
 
 struct Bgr {
     std::uint8_t blue = 0;
@@ -64,5 +64,5 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
-inline Bgr ToBgr(Colour c) { return {BlueOf(c), GreenOf(c), RedOf(c)}; }
-inline Colour ToColour(Bgr p) { return MakeColour(p.red, p.green, p.blue); }
+inline Bgr toBgr(Colour c) { return {blueOf(c), greenOf(c), redOf(c)}; }
+inline Colour toColour(Bgr p) { return makeColour(p.red, p.green, p.blue); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<PixelBitmap> FinishRead(png_image& image) {
+std::optional<PixelBitmap> finishRead(png_image& image) {
     image.format = PNG_FORMAT_BGR;
     if (image.width < 1 || image.height < 1 || image.width > 1 << 15 || image.height > 1 << 15) {
         png_image_free(&image);
@@ -25,23 +25,23 @@ std::optional<PixelBitmap> FinishRead(png_image& image) {
 
 }  // namespace
 
-std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size) {
+std::optional<PixelBitmap> decodePng(const std::uint8_t* data, std::size_t size) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return std::nullopt;
-    return FinishRead(image);
+    return finishRead(image);
 }
 
-std::optional<PixelBitmap> ReadPngFile(const std::string& path) {
+std::optional<PixelBitmap> readPngFile(const std::string& path) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    return FinishRead(image);
+    return finishRead(image);
 }
 
-bool WritePngFile(const std::string& path, const PixelBitmap& bitmap) {
+bool writePngFile(const std::string& path, const PixelBitmap& bitmap) {
     if (bitmap.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);

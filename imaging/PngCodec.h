@@ -10,7 +10,7 @@
 #include "imaging/PixelBitmap.h"
 
 // Decodes PNG bytes of any colour type; alpha is dropped. Empty result on malformed data.
-std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size);
-std::optional<PixelBitmap> ReadPngFile(const std::string& path);
+std::optional<PixelBitmap> decodePng(const std::uint8_t* data, std::size_t size);
+std::optional<PixelBitmap> readPngFile(const std::string& path);
 // Writes an 8-bit RGB PNG of the exact pixel bytes.
-bool WritePngFile(const std::string& path, const PixelBitmap& bitmap);
+bool writePngFile(const std::string& path, const PixelBitmap& bitmap);

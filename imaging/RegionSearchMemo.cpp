@@ -9,7 +9,7 @@ namespace {
 
 // Whether `pixels`, cut from a snapshot of the same size at `region`, still shows the snapshot's
 // pixels there; the parts outside the snapshot are black in both cuts.
-bool StillShows(const PixelBitmap& snapshot, const Region& region, const PixelBitmap& pixels) {
+bool stillShows(const PixelBitmap& snapshot, const Region& region, const PixelBitmap& pixels) {
     const std::int32_t left = std::max(region.left, 0);
     const std::int32_t top = std::max(region.top, 0);
     const std::int32_t right = std::min(region.right, snapshot.width() - 1);
@@ -44,9 +44,9 @@ const PixelBitmap& RegionSearchMemo::cut(const PixelBitmap& snapshot, const Regi
     entry.lastUse = ++uses_;
     current_ = static_cast<std::size_t>(it - entries_.begin());
     const bool same = !entry.pixels.empty() && entry.snapshotWidth == snapshot.width() &&
-                      entry.snapshotHeight == snapshot.height() && StillShows(snapshot, region, entry.pixels);
+                      entry.snapshotHeight == snapshot.height() && stillShows(snapshot, region, entry.pixels);
     if (!same) {
-        CropBitmapInto(snapshot, region, entry.pixels);
+        cropBitmapInto(snapshot, region, entry.pixels);
         entry.snapshotWidth = snapshot.width();
         entry.snapshotHeight = snapshot.height();
         entry.answers.clear();

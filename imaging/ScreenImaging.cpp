@@ -7,12 +7,12 @@
 #include "imaging/BitmapOps.h"
 #include "imaging/SubImageSearch.h"
 
-ScreenImaging::ScreenImaging(ScreenSource& screen) : ScreenImaging(screen, WendrelResourceTable()) {}
+ScreenImaging::ScreenImaging(ScreenSource& screen) : ScreenImaging(screen, wendrelResourceTable()) {}
 
 ScreenImaging::ScreenImaging(ScreenSource& screen, ResourceTable resources) : screen_(screen), resources_(resources) {}
 
 bool ScreenImaging::CaptureRegion(WindowHandle source, const Region& region, PixelBitmap& out) {
-    if (!IsBitmapRegion(region)) {
+    if (!isBitmapRegion(region)) {
         out = PixelBitmap();
         return false;
     }
@@ -51,7 +51,7 @@ bool ScreenImaging::TakeSnapshot(WindowHandle window) {
     return true;
 }
 
-PixelBitmap ScreenImaging::CaptureWindow(WindowHandle window) {
+PixelBitmap ScreenImaging::captureWindow(WindowHandle window) {
     const std::optional<ScreenRect> outer = screen_.windowRect(window);
     PixelBitmap picture;
     if (!outer || !CaptureRegion(screen_.desktopWindow(), snapshotRegion(*outer), picture)) {
@@ -62,13 +62,13 @@ PixelBitmap ScreenImaging::CaptureWindow(WindowHandle window) {
 
 Region ScreenImaging::snapshotRegion(const ScreenRect& outer) const {
     // The window's pixels and one column and row beyond them.
-    Region region = PixelsOf(outer);
+    Region region = pixelsOf(outer);
     ++region.right;
     ++region.bottom;
     // Nothing beyond the screen's right and bottom edges is kept (it would read black), so a huge
     // window costs no more than the screen; at least its first pixel is.
     if (const std::optional<ScreenRect> screen = screen_.windowRect(screen_.desktopWindow())) {
-        const Region screenPixels = PixelsOf(*screen);
+        const Region screenPixels = pixelsOf(*screen);
         region.right = std::max(std::min(region.right, screenPixels.right), region.left);
         region.bottom = std::max(std::min(region.bottom, screenPixels.bottom), region.top);
     }
@@ -104,7 +104,7 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         const std::optional<Region> clipped = clipRegion(part, snapshotPixels);
         if (!clipped) continue;
         const Region& c = *clipped;
-        const Region onScreen = SnapshotToScreen(c, outer);
+        const Region onScreen = snapshotToScreen(c, outer);
         refreshed.push_back(c);
         // Of a part whose screen pixels the snapshot holds, only what has been drawn on since is
         // copied again; the rest still is the screen's. Now and then every such part is compared
@@ -112,7 +112,7 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
         // left is drawing the reports missed, and then the reports are not used any more.
         Region copy = onScreen;
         bool verifying = false;
-        if (drawingReportsTrusted_ && HoldsScreen(c, outer)) {
+        if (drawingReportsTrusted_ && holdsScreen(c, outer)) {
             const std::optional<Region> drawn = screen_.drawnWithin(held_.mark, onScreen);
             if (checkingReports) {
                 if (drawn) {
@@ -140,7 +140,7 @@ bool ScreenImaging::RefreshSnapshot(WindowHandle window, const ScreenRect& outer
     return true;
 }
 
-bool ScreenImaging::HoldsScreen(const Region& part, const ScreenRect& outer) const {
+bool ScreenImaging::holdsScreen(const Region& part, const ScreenRect& outer) const {
     if (outer != held_.outer) return false;
     return std::any_of(held_.parts.begin(), held_.parts.end(),
                        [&part](const Region& held) { return regionContains(held, part); });
@@ -163,15 +163,15 @@ bool ScreenImaging::FindSubImageInRegion(WindowHandle source, const PixelBitmap&
 
 bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                          std::int32_t allowancePercent, Point& centre) {
-    if (source == screen_.desktopWindow() || !IsBitmapRegion(region)) {
-        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+    if (source == screen_.desktopWindow() || !isBitmapRegion(region)) {
+        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
         return reference && FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
     }
     // A region reaching past the snapshot (a window larger than the screen) is searched only as far
     // as the image could still overlap the snapshot: beyond that lies nothing but black.
     Region searched = region;
     if (region.left < 0 || region.top < 0 || region.right >= snapshot_.width() || region.bottom >= snapshot_.height()) {
-        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
         if (!reference) return false;
         const Region reach{-reference->width(), -reference->height(), snapshot_.width() - 1 + reference->width(),
                            snapshot_.height() - 1 + reference->height()};
@@ -185,7 +185,7 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
     if (const RegionSearchMemo::Answer* known = searches_.find(search)) {
         answer = *known;
     } else {
-        const std::optional<PixelBitmap> reference = LoadTableBitmap(resources_, resourceId);
+        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
         if (!reference) return false;
         Point found;
         answer.found = FindSubImage(capture, *reference, allowancePercent, found);

@@ -29,7 +29,7 @@ public:
     bool TakeSnapshot(WindowHandle window);
     // A whole, fresh copy of the window as a snapshot of it would be, without touching the
     // snapshot; empty when the window no longer exists.
-    PixelBitmap CaptureWindow(WindowHandle window);
+    PixelBitmap captureWindow(WindowHandle window);
     // Copies only `parts` (snapshot coordinates) of the window afresh into the snapshot, when the
     // latest snapshot is a whole one of the same window at its present size (`outer`, its outer
     // rectangle as the caller just read it, and the same part of it on the screen); otherwise takes a whole snapshot. Pixels outside the
@@ -68,7 +68,7 @@ private:
     Region snapshotRegion(const ScreenRect& outer) const;
     // True when the snapshot holds the screen's pixels of `part` as of held_.mark, the window
     // then being at `outer`.
-    bool HoldsScreen(const Region& part, const ScreenRect& outer) const;
+    bool holdsScreen(const Region& part, const ScreenRect& outer) const;
 
     ScreenSource& screen_;
     ResourceTable resources_;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-Region PixelsOf(const ScreenRect& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
+Region pixelsOf(const ScreenRect& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
 
-ScreenRect ScreenRectOf(const Region& region) {
+ScreenRect screenRectOf(const Region& region) {
     return {region.left, region.top, region.right + 1, region.bottom + 1};
 }
 
-Region SnapshotToScreen(const Region& area, const ScreenRect& outer) {
+Region snapshotToScreen(const Region& area, const ScreenRect& outer) {
     return {outer.left + area.left, outer.top + area.top, outer.left + area.right, outer.top + area.bottom};
 }
 
@@ -21,14 +21,14 @@ std::optional<bool> ScreenSource::refreshScreen(const Region& region, PixelBitma
     bool changed = false;
     for (std::int32_t y = 0; y < copy.height(); ++y) {
         std::uint8_t* to = target.row(at.y + y) + static_cast<std::size_t>(at.x) * 3;
-        changed = CopyIfChanged(copy.row(y), to, copy.stride()) || changed;
+        changed = copyIfChanged(copy.row(y), to, copy.stride()) || changed;
     }
     return changed;
 }
 
 std::optional<Region> ScreenSource::drawnWithin(std::uint64_t, const Region& region) { return region; }
 
-bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
+bool copyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes) {
     if (std::memcmp(from, to, bytes) == 0) return false;
     std::memcpy(to, from, bytes);
     return true;

@@ -21,11 +21,11 @@ struct ScreenRect {
 };
 
 // The pixels a window rectangle covers, as a region with inclusive edges.
-Region PixelsOf(const ScreenRect& rect);
+Region pixelsOf(const ScreenRect& rect);
 // The window rectangle that covers exactly the pixels of `region`.
-ScreenRect ScreenRectOf(const Region& region);
+ScreenRect screenRectOf(const Region& region);
 // A region given relative to a window's outer top-left corner (snapshot coordinates), on the screen.
-Region SnapshotToScreen(const Region& area, const ScreenRect& outer);
+Region snapshotToScreen(const Region& area, const ScreenRect& outer);
 
 class ScreenSource {
 public:
@@ -56,4 +56,4 @@ public:
 };
 
 // Copies `bytes` bytes from `from` to `to` when they differ there; true when they did.
-bool CopyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes);
+bool copyIfChanged(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes);

@@ -20,7 +20,7 @@ constexpr std::int64_t kBlockAllowance = 8;
 
 // Compares the template against the image from `image` (the candidate's top-left byte) row by
 // row, left to right, and gives up at the first mismatch beyond `allowance`.
-bool CandidatePasses(const std::uint8_t* image, std::size_t imageStride, const std::uint8_t* templ,
+bool candidatePasses(const std::uint8_t* image, std::size_t imageStride, const std::uint8_t* templ,
                      std::size_t templStride, std::int32_t w, std::int32_t h, std::int64_t allowance,
                      const ChannelTest& test) {
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
@@ -30,7 +30,7 @@ bool CandidatePasses(const std::uint8_t* image, std::size_t imageStride, const s
         const std::uint8_t* tp = templ + static_cast<std::size_t>(r) * templStride;
         const std::uint8_t* const end = tp + rowBytes;
         for (; tp != end; tp += 3, ip += 3) {
-            if (test.Mismatch(ip, tp) && --budget < 0) return false;
+            if (test.mismatch(ip, tp) && --budget < 0) return false;
         }
     }
     return true;
@@ -38,7 +38,7 @@ bool CandidatePasses(const std::uint8_t* image, std::size_t imageStride, const s
 
 // The same decision for large allowances: whole blocks of 16 pixels are counted at once and the
 // candidate is given up at the end of the block in which its mismatches pass the allowance.
-bool CandidatePassesByBlocks(const std::uint8_t* image, std::size_t imageStride, const std::uint8_t* templ,
+bool candidatePassesByBlocks(const std::uint8_t* image, std::size_t imageStride, const std::uint8_t* templ,
                              std::size_t templStride, std::int32_t w, std::int32_t h, std::int64_t allowance,
                              const ChannelTest& test, const BlockTest& blocks) {
     std::int64_t budget = allowance;
@@ -47,11 +47,11 @@ bool CandidatePassesByBlocks(const std::uint8_t* image, std::size_t imageStride,
         const std::uint8_t* tp = templ + static_cast<std::size_t>(r) * templStride;
         std::int32_t c = 0;
         for (; c + kBlockPixels <= w; c += kBlockPixels, ip += 3 * kBlockPixels, tp += 3 * kBlockPixels) {
-            budget -= CountBits(blocks.MismatchMask(ip, tp));
+            budget -= countBits(blocks.mismatchMask(ip, tp));
             if (budget < 0) return false;
         }
         for (; c < w; ++c, ip += 3, tp += 3) {
-            if (test.Mismatch(ip, tp) && --budget < 0) return false;
+            if (test.mismatch(ip, tp) && --budget < 0) return false;
         }
     }
     return true;
@@ -76,14 +76,14 @@ struct Splat {
     __m128i v;
 
     // Two 64-bit halves from one multiply: cheaper than the SSE2 byte broadcast.
-    static Splat Of(std::int32_t byte) {
+    static Splat of(std::int32_t byte) {
         const std::uint64_t word = 0x0101010101010101ull * static_cast<std::uint8_t>(byte);
         return {_mm_set1_epi64x(static_cast<long long>(word))};
     }
 };
 
 // Lanes whose mismatch counter is at most the allowance.
-inline std::uint32_t PassingLanes(__m128i counters, __m128i allowance) {
+inline std::uint32_t passingLanes(__m128i counters, __m128i allowance) {
     return static_cast<std::uint32_t>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(counters, allowance), _mm_setzero_si128())));
 }
@@ -92,7 +92,7 @@ inline std::uint32_t PassingLanes(__m128i counters, __m128i allowance) {
 // range; `bound` holds the low end and the width of the range of blue, green and red. A byte a lies
 // in [low, low + width] exactly when a - low, wrapping around, is at most the width: below low it
 // wraps to more than 255 - low, which is at least the width.
-inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, const Splat* bound) {
+inline __m128i outsideLanes(const std::uint8_t* p, std::size_t planeStride, const Splat* bound) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + planeStride));
     const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * planeStride));
@@ -104,7 +104,7 @@ inline __m128i OutsideLanes(const std::uint8_t* p, std::size_t planeStride, cons
 // The blue, green and red bytes of 16 pixels (48 bytes from `src`) written to 16 bytes each at
 // `blue`, `green` and `red`: four rounds of interleaving each vector's low half with the other
 // vectors' high halves sort the bytes by channel.
-inline void SplitChannels(const std::uint8_t* src, std::uint8_t* blue, std::uint8_t* green, std::uint8_t* red) {
+inline void splitChannels(const std::uint8_t* src, std::uint8_t* blue, std::uint8_t* green, std::uint8_t* red) {
     __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
     __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
@@ -136,7 +136,7 @@ struct GroupScan {
     // once every lane exceeds the allowance, or after the last template pixel; returns the number
     // of template pixels counted.
     template <int G>
-    std::size_t Count(const std::uint8_t* base, __m128i (&counters)[G]) const {
+    std::size_t count(const std::uint8_t* base, __m128i (&counters)[G]) const {
         const __m128i one = _mm_set1_epi8(1);
         const Splat* bound = bounds;
         std::size_t i = 0;
@@ -146,14 +146,14 @@ struct GroupScan {
                 const std::uint8_t* const p = base + offsets[i];
                 for (int k = 0; k < G; ++k) {
                     const std::uint8_t* const q = p + k * kGroupCandidates;
-                    const __m128i outside = OutsideLanes(q, planeStride, bound);
+                    const __m128i outside = outsideLanes(q, planeStride, bound);
                     counters[k] = _mm_adds_epu8(counters[k], _mm_min_epu8(outside, one));
                 }
             }
             if (i == pixels) return i;
             __m128i lowest = counters[0];
             for (int k = 1; k < G; ++k) lowest = _mm_min_epu8(lowest, counters[k]);
-            if (PassingLanes(lowest, allowance) == 0) return i;
+            if (passingLanes(lowest, allowance) == 0) return i;
             stop = std::min(pixels, i + kGroupCheckPixels);
         }
     }
@@ -163,7 +163,7 @@ struct GroupScan {
 // Count<2> with the two adjacent groups as one 32-lane vector, for processors with AVX2: every
 // lane makes the same tests and sums as in Count, so the counts and the number of template pixels
 // counted are the same.
-[[gnu::target("avx2")]] std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base,
+[[gnu::target("avx2")]] std::size_t countPairWide(const GroupScan& scan, const std::uint8_t* base,
                                                   __m128i (&counters)[2]) {
     const __m256i one = _mm256_set1_epi8(1);
     __m256i count = _mm256_inserti128_si256(_mm256_castsi128_si256(counters[0]), counters[1], 1);
@@ -187,7 +187,7 @@ struct GroupScan {
         }
         if (i == scan.pixels) break;
         const __m128i lowest = _mm_min_epu8(_mm256_castsi256_si128(count), _mm256_extracti128_si256(count, 1));
-        if (PassingLanes(lowest, scan.allowance) == 0) break;
+        if (passingLanes(lowest, scan.allowance) == 0) break;
         stop = std::min(scan.pixels, i + kGroupCheckPixels);
     }
     counters[0] = _mm256_castsi256_si128(count);
@@ -195,7 +195,7 @@ struct GroupScan {
     return i;
 }
 
-bool HasWideVectors() {
+bool hasWideVectors() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
 }
@@ -215,7 +215,7 @@ struct GroupBuffers {
     std::vector<std::uint32_t> tally;
 };
 
-GroupBuffers& ThreadGroupBuffers() {
+GroupBuffers& threadGroupBuffers() {
     thread_local GroupBuffers buffers;
     return buffers;
 }
@@ -228,7 +228,7 @@ GroupBuffers& ThreadGroupBuffers() {
 // count into account, so the order in which template pixels are counted does not change results;
 // candidates are still decided in row-by-row, left-to-right order, and the first passing one wins.
 // Out of line, so that small searches on the per-candidate path keep their code as it was.
-[[gnu::noinline]] bool FindByCandidateGroups(const PixelBitmap& image, const PixelBitmap& templ,
+[[gnu::noinline]] bool findByCandidateGroups(const PixelBitmap& image, const PixelBitmap& templ,
                                              std::int32_t tolerance, std::int64_t allowance, Point& centre) {
     const std::int32_t W = image.width();
     const std::int32_t H = image.height();
@@ -239,7 +239,7 @@ GroupBuffers& ThreadGroupBuffers() {
     const std::size_t planeStride = (static_cast<std::size_t>(W) + kGroupCandidates + 15) & ~std::size_t{15};
     const std::size_t rowBytes = 3 * planeStride;
 
-    GroupBuffers& buffers = ThreadGroupBuffers();
+    GroupBuffers& buffers = threadGroupBuffers();
     std::vector<std::uint8_t>& planes = buffers.planes;
     std::vector<Splat>& bounds = buffers.bounds;
     std::vector<std::size_t>& offsets = buffers.offsets;
@@ -259,8 +259,8 @@ GroupBuffers& ThreadGroupBuffers() {
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t t = tp[k];
                 const std::int32_t low = std::max(t - tolerance, 0);
-                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::Of(low);
-                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::Of(std::min(t + tolerance, 255) - low);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k)] = Splat::of(low);
+                bounds[6 * i + 2 * static_cast<std::size_t>(k) + 1] = Splat::of(std::min(t + tolerance, 255) - low);
             }
         }
     }
@@ -274,7 +274,7 @@ GroupBuffers& ThreadGroupBuffers() {
             std::uint8_t* red = green + planeStride;
             std::int32_t x = 0;
             for (; W - x >= kBlockPixels; x += kBlockPixels, src += 3 * kBlockPixels) {
-                SplitChannels(src, blue + x, green + x, red + x);
+                splitChannels(src, blue + x, green + x, red + x);
             }
             for (; x < W; ++x, src += 3) {
                 blue[x] = src[0];
@@ -314,11 +314,11 @@ GroupBuffers& ThreadGroupBuffers() {
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::uint8_t* const p = planes.data() + offsets[i];
             const Splat* const bound = &bounds[6 * i];
-            const __m128i outside = OutsideLanes(p, planeStride, bound);
+            const __m128i outside = outsideLanes(p, planeStride, bound);
             const __m128i mismatching =
                 _mm_andnot_si128(_mm_cmpeq_epi8(outside, _mm_setzero_si128()), laneIsCandidate);
             tally[i] = static_cast<std::uint32_t>(
-                CountBits(static_cast<std::uint32_t>(_mm_movemask_epi8(mismatching))));
+                countBits(static_cast<std::uint32_t>(_mm_movemask_epi8(mismatching))));
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(),
@@ -335,7 +335,7 @@ GroupBuffers& ThreadGroupBuffers() {
         offsets.swap(sortedOffsets);
     };
     GroupScan scan{bounds.data(), offsets.data(), pixels, firstCheck, planeStride, vectorAllowance};
-    const bool wide = HasWideVectors();
+    const bool wide = hasWideVectors();
     std::size_t firstRowSteps = 0;
 
     for (std::int32_t y = 0; y <= H - h; ++y) {
@@ -346,9 +346,9 @@ GroupBuffers& ThreadGroupBuffers() {
         for (; candidatesPerRow - x0 > kGroupCandidates; x0 += 2 * kGroupCandidates) {
             __m128i counters[2] = {startCounters(candidatesPerRow - x0),
                                    startCounters(candidatesPerRow - x0 - kGroupCandidates)};
-            firstRowSteps += wide ? CountPairWide(scan, rowBase + x0, counters) : scan.Count(rowBase + x0, counters);
+            firstRowSteps += wide ? countPairWide(scan, rowBase + x0, counters) : scan.count(rowBase + x0, counters);
             for (int k = 0; k < 2; ++k) {
-                const std::uint32_t passing = PassingLanes(counters[k], vectorAllowance);
+                const std::uint32_t passing = passingLanes(counters[k], vectorAllowance);
                 if (passing != 0) {
                     const std::int32_t x = x0 + k * kGroupCandidates + std::countr_zero(passing);
                     centre = {x + w / 2, y + h / 2};
@@ -358,8 +358,8 @@ GroupBuffers& ThreadGroupBuffers() {
         }
         if (x0 < candidatesPerRow) {
             __m128i counters[1] = {startCounters(candidatesPerRow - x0)};
-            firstRowSteps += scan.Count(rowBase + x0, counters);
-            const std::uint32_t passing = PassingLanes(counters[0], vectorAllowance);
+            firstRowSteps += scan.count(rowBase + x0, counters);
+            const std::uint32_t passing = passingLanes(counters[0], vectorAllowance);
             if (passing != 0) {
                 const std::int32_t x = x0 + std::countr_zero(passing);
                 centre = {x + w / 2, y + h / 2};
@@ -384,7 +384,7 @@ GroupBuffers& ThreadGroupBuffers() {
 
 }  // namespace
 
-std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height) {
+std::int64_t subImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height) {
     const std::int64_t pixels = std::int64_t{std::max(width, 0)} * std::max(height, 0);
     const float allowance = static_cast<float>(allowancePercent) / 100.0f * static_cast<float>(pixels);
     if (!(allowance < static_cast<float>(pixels))) return pixels;
@@ -392,7 +392,7 @@ std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width
     return static_cast<std::int64_t>(allowance);  // truncates toward zero
 }
 
-SearchShortcut SubImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
+SearchShortcut subImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
                                 std::int32_t tolerance, std::int64_t allowance) {
     if (W < 1 || H < 1 || w < 1 || h < 1 || w > W || h > H) return SearchShortcut::NotFound;
     if (allowance < 0) return SearchShortcut::NotFound;
@@ -408,8 +408,8 @@ bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32
     const std::int32_t H = image.height();
     const std::int32_t w = templ.width();
     const std::int32_t h = templ.height();
-    const std::int64_t allowance = SubImageAllowance(allowancePercent, w, h);
-    switch (SubImageShortcut(W, H, w, h, tolerance, allowance)) {
+    const std::int64_t allowance = subImageAllowance(allowancePercent, w, h);
+    switch (subImageShortcut(W, H, w, h, tolerance, allowance)) {
         case SearchShortcut::NotFound: return false;
         case SearchShortcut::Found: centre = {w / 2, h / 2}; return true;
         case SearchShortcut::Compare: break;
@@ -420,7 +420,7 @@ bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32
     // not repay it.
     const std::int64_t candidates = std::int64_t{W - w + 1} * (H - h + 1);
     if (allowance < 255 && W - w + 1 >= kGroupMinimumCandidates && 2 * candidates >= std::int64_t{w} * h)
-        return FindByCandidateGroups(image, templ, tolerance, allowance, centre);
+        return findByCandidateGroups(image, templ, tolerance, allowance, centre);
 #endif
 
     const ChannelTest test(tolerance);
@@ -434,9 +434,9 @@ bool FindSubImage(const PixelBitmap& image, const PixelBitmap& templ, std::int32
         for (std::int32_t x = 0; x <= W - w; ++x) {
             const std::uint8_t* candidate = rowStart + static_cast<std::size_t>(x) * 3;
             const bool passes =
-                byBlocks ? CandidatePassesByBlocks(candidate, imageStride, templBytes, templ.stride(), w, h, allowance,
+                byBlocks ? candidatePassesByBlocks(candidate, imageStride, templBytes, templ.stride(), w, h, allowance,
                                                    test, blocks)
-                         : CandidatePasses(candidate, imageStride, templBytes, templ.stride(), w, h, allowance, test);
+                         : candidatePasses(candidate, imageStride, templBytes, templ.stride(), w, h, allowance, test);
             if (passes) {
                 centre = {x + w / 2, y + h / 2};
                 return true;
@@ -456,17 +456,17 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
     const std::uint8_t* const end = p + image.bytes().size();
     std::int64_t count = 0;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
-        count += kBlockPixels - CountBits(blocks.MismatchMask(p, keyRun.bytes));
-    for (; p != end; p += 3) count += test.Matches(p, keyRun.bytes) ? 1 : 0;
+        count += kBlockPixels - countBits(blocks.mismatchMask(p, keyRun.bytes));
+    for (; p != end; p += 3) count += test.matches(p, keyRun.bytes) ? 1 : 0;
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance) {
+bool anyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance) {
     // Rows are packed without padding: the pixels can be visited as one run.
-    return AnyPixelNear(image.bytes().data(), image.bytes().size() / 3, key, tolerance);
+    return anyPixelNear(image.bytes().data(), image.bytes().size() / 3, key, tolerance);
 }
 
-bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance) {
+bool anyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance) {
     if (pixels == 0 || tolerance < 0) return false;
     const ChannelTest test(std::min(tolerance, 255));
     const BlockTest blocks(std::min(tolerance, 255));
@@ -474,9 +474,9 @@ bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::
     const std::uint8_t* p = run;
     const std::uint8_t* const end = p + 3 * pixels;
     for (; end - p >= 3 * kBlockPixels; p += 3 * kBlockPixels)
-        if (~blocks.MismatchMask(p, keyRun.bytes) & kPixelBits) return true;
+        if (~blocks.mismatchMask(p, keyRun.bytes) & kPixelBits) return true;
     for (; p != end; p += 3)
-        if (test.Matches(p, keyRun.bytes)) return true;
+        if (test.matches(p, keyRun.bytes)) return true;
     return false;
 }
 
@@ -526,7 +526,7 @@ bool FindColourClusters(const PixelBitmap& image, Colour key, std::int32_t toler
         // Blocks without a key pixel are passed over whole; the others are visited pixel by
         // pixel from the left, so the scan order is unchanged.
         for (; x + kBlockPixels <= image.width(); x += kBlockPixels, p += 3 * kBlockPixels) {
-            std::uint64_t matches = ~blocks.MismatchMask(p, keyRun.bytes) & kPixelBits;
+            std::uint64_t matches = ~blocks.mismatchMask(p, keyRun.bytes) & kPixelBits;
             while (matches != 0) {
                 const int bit = std::countr_zero(matches);
                 addPixel(x + bit / 3, y, firstOpen);
@@ -534,7 +534,7 @@ bool FindColourClusters(const PixelBitmap& image, Colour key, std::int32_t toler
             }
         }
         for (; x < image.width(); ++x, p += 3) {
-            if (test.Matches(p, keyRun.bytes)) addPixel(x, y, firstOpen);
+            if (test.matches(p, keyRun.bytes)) addPixel(x, y, firstOpen);
         }
     }
 

@@ -10,7 +10,7 @@
 
 // The number of mismatching pixels a candidate may have: trunc(p / 100 * (w * h)) in single
 // precision (p = 8 on 18 x 23 gives 33). Kept within -1 (nothing passes) and w * h.
-std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height);
+std::int64_t subImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height);
 
 // What FindSubImage decides before it compares any pixel of a W x H image and a w x h template
 // with the allowance of SubImageAllowance: Found at the first candidate when no channel can
@@ -18,7 +18,7 @@ std::int64_t SubImageAllowance(std::int32_t allowancePercent, std::int32_t width
 // image or template, a template larger than the image, a negative allowance or a negative
 // tolerance; Compare otherwise.
 enum class SearchShortcut { Compare, Found, NotFound };
-SearchShortcut SubImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
+SearchShortcut subImageShortcut(std::int32_t W, std::int32_t H, std::int32_t w, std::int32_t h,
                                 std::int32_t tolerance, std::int64_t allowance);
 
 // First candidate, row by row, whose mismatching pixels (any channel differing by more than
@@ -33,9 +33,9 @@ std::int32_t CountColour(const PixelBitmap& image, Colour key, std::int32_t tole
 
 // Whether any pixel lies within `tolerance` of `key` on every channel (CountColour above 0,
 // stopping at the first such pixel).
-bool AnyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance);
+bool anyPixelNear(const PixelBitmap& image, Colour key, std::int32_t tolerance);
 // The same over `pixels` pixels from `run` (three bytes each, blue first).
-bool AnyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance);
+bool anyPixelNear(const std::uint8_t* run, std::size_t pixels, Colour key, std::int32_t tolerance);
 
 // Bounding boxes of the clusters of key-coloured pixels that hold at least `minimumPixels`, in
 // creation order. A pixel joins the first cluster whose seed lies within `proximity` on both axes.

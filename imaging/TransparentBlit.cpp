@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsWhite(const std::uint8_t* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF; }
+bool isWhite(const std::uint8_t* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF; }
 
 // The share of source cell i (of n cells scaled onto m target cells) that target cell j covers,
 // for every target cell: a list of (source index, weight) spans per target cell. Weights of a
@@ -15,7 +15,7 @@ struct Span {
     std::vector<double> weights;
 };
 
-std::vector<Span> AreaSpans(std::int32_t sourceCells, std::int32_t targetCells) {
+std::vector<Span> areaSpans(std::int32_t sourceCells, std::int32_t targetCells) {
     std::vector<Span> spans(static_cast<std::size_t>(targetCells));
     const double scale = static_cast<double>(sourceCells) / targetCells;
     for (std::int32_t j = 0; j < targetCells; ++j) {
@@ -32,7 +32,7 @@ std::vector<Span> AreaSpans(std::int32_t sourceCells, std::int32_t targetCells) 
     return spans;
 }
 
-std::uint8_t Channel(double value) {
+std::uint8_t channel(double value) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
@@ -46,7 +46,7 @@ TransparencyMask CTransBmp::MakeTransparencyMask() const {
     std::size_t i = 0;
     for (std::int32_t y = 0; y < mask.height; ++y) {
         const std::uint8_t* p = picture_.row(y);
-        for (std::int32_t x = 0; x < mask.width; ++x, p += 3) mask.bits[i++] = IsWhite(p) ? 1 : 0;
+        for (std::int32_t x = 0; x < mask.width; ++x, p += 3) mask.bits[i++] = isWhite(p) ? 1 : 0;
     }
     return mask;
 }
@@ -72,8 +72,8 @@ void CTransBmp::DrawTransparentStretched(PixelBitmap& target, std::int32_t x, st
                                          std::int32_t height) const {
     if (picture_.empty() || target.empty() || width < 1 || height < 1) return;
     const TransparencyMask mask = MakeTransparencyMask();
-    const std::vector<Span> columns = AreaSpans(picture_.width(), width);
-    const std::vector<Span> rows = AreaSpans(picture_.height(), height);
+    const std::vector<Span> columns = areaSpans(picture_.width(), width);
+    const std::vector<Span> rows = areaSpans(picture_.height(), height);
 
     // Area weights are separable: first every picture row is scaled to `width` columns, summing
     // the opaque pixels' colours and coverage, then the columns are scaled to `height` rows.
@@ -117,7 +117,7 @@ void CTransBmp::DrawTransparentStretched(PixelBitmap& target, std::int32_t x, st
             const double opaque = sum[3];
             if (opaque <= 0) continue;
             std::uint8_t* out = dst + tx * 3;
-            for (int k = 0; k < 3; ++k) out[k] = Channel(sum[k] + (1.0 - opaque) * out[k]);
+            for (int k = 0; k < 3; ++k) out[k] = channel(sum[k] + (1.0 - opaque) * out[k]);
         }
     }
 }

@@ -32,7 +32,7 @@ std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle win
     const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(window);
     if (!inFront) return std::nullopt;
     return std::any_of(inFront->begin(), inFront->end(),
-                       [&area](const ScreenRect& r) { return regionsOverlap(area, PixelsOf(r)); });
+                       [&area](const ScreenRect& r) { return regionsOverlap(area, pixelsOf(r)); });
 }
 
 WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ColourKey kEdgeFace = ColourKey::From(MakeColour(230, 229, 207), 5);
+constexpr ColourKey kEdgeFace = ColourKey::From(makeColour(230, 229, 207), 5);
 constexpr ColourKey kSide = ColourKey::From(0xA17B81, 8);
 constexpr ColourKey kNeighbourFace = ColourKey::From(0xBCDAE6, 18);
 constexpr ColourKey kFaceBody = ColourKey::From(0xCDE2E6, 7);
@@ -136,7 +136,7 @@ void BoardReader::readBoard(Point origin, std::string_view screenState) {
 
     for (const Region& slot : holdingSlots(origin, screenState)) {
         const std::size_t before = board_.size();
-        CropBitmapInto(snapshot, slot, slotCapture_);
+        cropBitmapInto(snapshot, slot, slotCapture_);
         scanTileEdges(slotCapture_, slot.left, slot.top);
         if (board_.size() > before) {
             board_.back().held = true;
@@ -179,10 +179,10 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
         const std::size_t bytes = displayCopy_.stride();
         for (std::int32_t r = 0; r < displayCopy_.height(); ++r) {
             const std::uint8_t* from = snapshot.row(region.top + r) + static_cast<std::size_t>(region.left) * 3;
-            rowChanged_[static_cast<std::size_t>(r)] = CopyIfChanged(from, displayCopy_.row(r), bytes) ? 1 : 0;
+            rowChanged_[static_cast<std::size_t>(r)] = copyIfChanged(from, displayCopy_.row(r), bytes) ? 1 : 0;
         }
     } else {
-        CropBitmapInto(snapshot, region, displayCopy_);
+        cropBitmapInto(snapshot, region, displayCopy_);
         rowChanged_.assign(static_cast<std::size_t>(displayCopy_.height()), 1);
     }
     const auto rows = static_cast<std::size_t>(displayCopy_.height());
@@ -191,7 +191,7 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
     for (std::size_t r = 0; r < rows; ++r) {
         const auto y = static_cast<std::int32_t>(r);
         if (rowChanged_[r]) {
-            rowHint_[r] = AnyPixelNear(displayCopy_.row(y), static_cast<std::size_t>(displayCopy_.width()),
+            rowHint_[r] = anyPixelNear(displayCopy_.row(y), static_cast<std::size_t>(displayCopy_.width()),
                                        kHintColour, kHintTolerance) ? 1 : 0;
         }
         if (rowChanged_[r] || (r > 0 && rowChanged_[r - 1])) FindEdgeEnds(displayCopy_, y, rowEdgeEnds_[r]);

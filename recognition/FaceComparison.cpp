@@ -31,8 +31,8 @@ void PackImage(const PixelBitmap& bitmap, PackedImage& out) {
 bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
                  std::int32_t allowancePercent) {
     const std::int32_t W = image.width, H = image.height, w = templ.width, h = templ.height;
-    const std::int64_t allowance = SubImageAllowance(allowancePercent, w, h);
-    const SearchShortcut shortcut = SubImageShortcut(W, H, w, h, tolerance, allowance);
+    const std::int64_t allowance = subImageAllowance(allowancePercent, w, h);
+    const SearchShortcut shortcut = subImageShortcut(W, H, w, h, tolerance, allowance);
     if (shortcut != SearchShortcut::Compare) return shortcut == SearchShortcut::Found;
 
 #if defined(__SSE2__)
@@ -55,7 +55,7 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
                 for (std::int32_t v = 0; v < vectors; ++v) {
                     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + 4 * v));
                     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tp + 4 * v));
-                    const __m128i over = BytesBeyond(a, b, limit);
+                    const __m128i over = bytesBeyond(a, b, limit);
                     std::int32_t matches = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(over, zero)));
                     if (v == vectors - 1) matches |= tailMatch;
                     mismatches += kMismatches[matches];

@@ -136,7 +136,7 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
     if (windows_.isMinimised(window)) return AreaSearchObstacle::kMinimised;
     if (finder_.gameTabHidden()) return AreaSearchObstacle::kTabHidden;
     if (const std::optional<ScreenRect> frame = windows_.windowRect(window)) {
-        const Region whole = RegionToOrigin(PixelsOf(*frame));
+        const Region whole = RegionToOrigin(pixelsOf(*frame));
         if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }

@@ -13,7 +13,7 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     if (gameWindow == kNoWindow) return GameVisibility::kVisible;
     const std::optional<ScreenRect> frame = windows.windowRect(gameWindow);
     if (!frame) return GameVisibility::kVisible;
-    const Region onScreen = SnapshotToScreen(area, *frame);
+    const Region onScreen = snapshotToScreen(area, *frame);
     const ScreenSize screen = windows.screenSize();
     if (!regionContains(originRegion(screen.width, screen.height), onScreen)) return GameVisibility::kPartlyOffScreen;
     // A game missing from the stacking order tells nothing.

@@ -179,14 +179,14 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
     // The frames on both sides and at the bottom must be on the screen; nor is a window larger
     // than the screen copied whole.
     const ScreenSize screen = windows_.screenSize();
-    const Region pixels = PixelsOf(window);
+    const Region pixels = pixelsOf(window);
     if (!regionContains(originRegion(screen.width, screen.height), pixels)) return false;
     PixelBitmap picture;
     if (!windows_.copyScreen(pixels, picture)) return false;
     const std::optional<Region> area = FindBrowserPageArea(picture);
     if (!area) return false;
-    const Region pagePixels = SnapshotToScreen(*area, window);
-    page = ScreenRectOf(pagePixels);
+    const Region pagePixels = snapshotToScreen(*area, window);
+    page = screenRectOf(pagePixels);
     // Read only from the browser's own pixels: the rows down to the page's first one, where the
     // toolbar and its line are, and the rows from the page's last one down, where the bottom
     // frame is, must not lie under any other window (the program's own included).

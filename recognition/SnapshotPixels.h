@@ -20,7 +20,7 @@ struct ColourKey {
         return {KeyRun(colour), ChannelTest(tolerance)};
     }
     // `p` points at the pixel's blue byte.
-    constexpr bool matches(const std::uint8_t* p) const { return test.Matches(p, run.bytes); }
+    constexpr bool matches(const std::uint8_t* p) const { return test.matches(p, run.bytes); }
 };
 
 // The region cut down to the bitmap; nothing when nothing of it lies inside.
@@ -35,7 +35,7 @@ inline std::uint64_t KeyMatchBits(const PixelBitmap& bitmap, const ColourKey& ke
                                   std::int32_t x, std::int32_t y, std::int32_t n) {
     const std::uint8_t* p = bitmap.row(y) + static_cast<std::size_t>(x) * 3;
     if (bitmap.width() - x >= kBlockPixels) {
-        return ~blocks.MismatchMask(p, key.run.bytes) & (kPixelBits >> (3 * (kBlockPixels - n)));
+        return ~blocks.mismatchMask(p, key.run.bytes) & (kPixelBits >> (3 * (kBlockPixels - n)));
     }
     std::uint64_t bits = 0;
     for (std::int32_t i = 0; i < n; ++i, p += 3) bits |= key.matches(p) ? std::uint64_t{1} << (3 * i) : 0;
@@ -55,7 +55,7 @@ inline std::int32_t CountKeyInRegion(const PixelBitmap& bitmap, const ColourKey&
     for (std::int32_t y = c.top; y <= c.bottom; ++y) {
         for (std::int32_t x = c.left; x <= c.right; x += kBlockPixels) {
             const std::int32_t n = c.right - x >= kBlockPixels ? kBlockPixels : c.right - x + 1;
-            count += CountBits(KeyMatchBits(bitmap, key, blocks, x, y, n));
+            count += countBits(KeyMatchBits(bitmap, key, blocks, x, y, n));
             if (count >= limit) return limit;
         }
     }

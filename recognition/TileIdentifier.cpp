@@ -17,8 +17,8 @@ std::uint64_t PositionKey(const Tile& tile) {
 TileIdentifier::TileIdentifier(ScreenImaging& imaging) : imaging_(imaging) {}
 
 TileIdentifier::FaceRecord& TileIdentifier::recordFor(const PixelBitmap& snapshot, const Tile& tile) {
-    CropBitmapInto(snapshot, outerFaceRegion(tile.x, tile.y), outerCut_);
-    CropBitmapInto(snapshot, innerFaceRegion(tile.x, tile.y), innerCut_);
+    cropBitmapInto(snapshot, outerFaceRegion(tile.x, tile.y), outerCut_);
+    cropBitmapInto(snapshot, innerFaceRegion(tile.x, tile.y), innerCut_);
     FaceRecord& record = records_[PositionKey(tile)];
     if (record.version != 0 && record.outer == outerCut_ && record.inner == innerCut_) return record;
     std::swap(record.outer, outerCut_);

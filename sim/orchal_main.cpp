@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
             } else {
                 window.show(bmp.bytes().data(), bmp.width(), bmp.height());
             }
-            if (!framePath.empty()) WritePngFile(framePath, bmp);
+            if (!framePath.empty()) writePngFile(framePath, bmp);
             dirty = false;
         }
         orchal::WindowEvent ev;

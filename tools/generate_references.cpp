@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     for (const orchal::ReferenceImageInfo& info : orchal::ReferenceImages()) {
         const PixelBitmap image = orchal::MakeReferenceImage(info.id);
         const std::string path = (std::filesystem::path(out) / (std::to_string(info.id) + ".png")).string();
-        if (image.width() != info.width || image.height() != info.height || !WritePngFile(path, image)) {
+        if (image.width() != info.width || image.height() != info.height || !writePngFile(path, image)) {
             std::fprintf(stderr, "failed: %s\n", path.c_str());
             ++failures;
         }
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(screens, ec);
         for (const orchal::NamedScene& scene : orchal::SampleScenes()) {
             const std::string path = (std::filesystem::path(screens) / (scene.name + ".png")).string();
-            if (!WritePngFile(path, orchal::RenderScreen(scene.game, scene.options))) ++failures;
+            if (!writePngFile(path, orchal::RenderScreen(scene.game, scene.options))) ++failures;
         }
     }
     return failures == 0 ? 0 : 1;

@@ -82,7 +82,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
       cycle_(ControlCycle::Ports{*this, gamePort_, solverPort_, *view_, desktopPort_, cycleClock_, cycleSettings_}),
       autoPlayState_(cycle_),
       help_(this, HelpFunctionsWx::Sources{[this](WindowHandle game) { return bugReportFacts(game); },
-                                           [this](WindowHandle game) { return screen_.imaging().CaptureWindow(game); }}),
+                                           [this](WindowHandle game) { return screen_.imaging().captureWindow(game); }}),
       commands_(*this, help_, *this, settings_, config_) {
     screen_.setAutoPlayState(&autoPlayState_);
     // The menu bar sits above the client area, which keeps the skin's size.
@@ -336,8 +336,8 @@ void CBaseTemplateDlg::keepOffGame() {
     const std::optional<ScreenRect> gameRect = desktop_.windowRect(screen_.gameWindow());
     const std::optional<ScreenRect> ownRect = desktop_.windowRect(ownWindow());
     if (!gameRect || !ownRect) return;
-    const Region playOnScreen = SnapshotToScreen(PlayArea(screen_.gameAreaOrigin()), *gameRect);
-    const Region window = PixelsOf(*ownRect);
+    const Region playOnScreen = snapshotToScreen(PlayArea(screen_.gameAreaOrigin()), *gameRect);
+    const Region window = pixelsOf(*ownRect);
     if (!regionsOverlap(window, playOnScreen)) return;
     const wxRect work = wxGetClientDisplayRect();
     const std::optional<Point> place =

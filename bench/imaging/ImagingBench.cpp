@@ -119,7 +119,7 @@ void BM_CountColourInRegion(benchmark::State& state) {
     StillScreen screen(Noise(850, 650, 5));
     ScreenImaging imaging(screen);
     imaging.TakeSnapshot(2);
-    const Colour key = MakeColour(0x80, 0x80, 0x80);
+    const Colour key = makeColour(0x80, 0x80, 0x80);
     for (auto _ : state) {
         benchmark::DoNotOptimize(imaging.CountColourInRegion(2, key, Region{400, 300, 408, 338}, 40));
     }
@@ -143,7 +143,7 @@ void BM_FindColourClusters(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::vector<Region> clusters;
-        benchmark::DoNotOptimize(FindColourClusters(board, ToColour(hint), 5, 65, 5, clusters));
+        benchmark::DoNotOptimize(FindColourClusters(board, toColour(hint), 5, 65, 5, clusters));
         benchmark::DoNotOptimize(clusters.data());
     }
 }

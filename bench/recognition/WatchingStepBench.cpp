@@ -62,7 +62,7 @@ public:
         const std::size_t bytes = static_cast<std::size_t>(region.width()) * 3;
         for (std::int32_t y = region.top; y <= region.bottom; ++y) {
             std::uint8_t* to = target.row(at.y + y - region.top) + static_cast<std::size_t>(at.x) * 3;
-            changed = CopyIfChanged(frame_->row(y) + static_cast<std::size_t>(region.left) * 3, to, bytes) || changed;
+            changed = copyIfChanged(frame_->row(y) + static_cast<std::size_t>(region.left) * 3, to, bytes) || changed;
         }
         return changed;
     }

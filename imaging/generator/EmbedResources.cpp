@@ -24,14 +24,14 @@
 
 namespace {
 
-bool IsIdentifier(const std::string& name) {
+bool isIdentifier(const std::string& name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
     return std::all_of(name.begin(), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // The resource number of a file named <digits>.png, or -1.
-long ResourceNumber(const std::filesystem::path& file) {
+long resourceNumber(const std::filesystem::path& file) {
     const std::string stem = file.stem().string();
     if (file.extension() != ".png" || stem.empty() || stem.size() > 5) return -1;
     if (!std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
@@ -39,7 +39,7 @@ long ResourceNumber(const std::filesystem::path& file) {
     return id >= 1 && id <= 65535 ? id : -1;
 }
 
-bool ReadBytes(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
+bool readBytes(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path output = argv[1];
     const std::string function = argv[2];
-    if (!IsIdentifier(function)) {
+    if (!isIdentifier(function)) {
         std::fprintf(stderr, "resource embedder: '%s' is not a C++ identifier\n", function.c_str());
         return 2;
     }
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::map<long, std::filesystem::path> files;  // sorted by number
     for (int i = 3; i < argc; ++i) {
         const std::filesystem::path file = argv[i];
-        const long id = ResourceNumber(file);
+        const long id = resourceNumber(file);
         if (id < 0) {
             std::fprintf(stderr, "resource embedder: warning: skipping %s (not named <1..65535>.png)\n", argv[i]);
             continue;
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     std::map<long, std::pair<std::int32_t, std::int32_t>> sizes;  // width, height
     for (const auto& [id, file] : files) {
         std::vector<unsigned char> bytes;
-        if (!ReadBytes(file, bytes) || bytes.empty()) {
+        if (!readBytes(file, bytes) || bytes.empty()) {
             std::fprintf(stderr, "resource embedder: cannot read %s\n", file.string().c_str());
             return 1;
         }
-        const std::optional<PixelBitmap> picture = DecodePng(bytes.data(), bytes.size());
+        const std::optional<PixelBitmap> picture = decodePng(bytes.data(), bytes.size());
         if (!picture) {
             std::fprintf(stderr, "resource embedder: warning: %s is not a PNG picture\n", file.string().c_str());
             continue;

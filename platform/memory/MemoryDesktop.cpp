@@ -282,7 +282,7 @@ WindowHandle MemoryDesktop::topLevelOf(WindowHandle window) const {
 WindowHandle MemoryDesktop::deepestAt(const Window& window, Point screen) const {
     for (WindowHandle childHandle : window.children) {
         const Window& child = *find(childHandle);
-        if (child.visible && !child.minimised && PointInRegion(PixelsOf(child.outer), screen)) return deepestAt(child, screen);
+        if (child.visible && !child.minimised && PointInRegion(pixelsOf(child.outer), screen)) return deepestAt(child, screen);
     }
     return window.handle;
 }
@@ -290,7 +290,7 @@ WindowHandle MemoryDesktop::deepestAt(const Window& window, Point screen) const 
 WindowHandle MemoryDesktop::windowFromPoint(Point screen) const {
     for (WindowHandle handle : topLevel_) {
         const Window& w = *find(handle);
-        if (shown(w) && PointInRegion(PixelsOf(w.outer), screen)) return deepestAt(w, screen);
+        if (shown(w) && PointInRegion(pixelsOf(w.outer), screen)) return deepestAt(w, screen);
     }
     return kDesktop;
 }
@@ -331,7 +331,7 @@ bool MemoryDesktop::resizeWindow(WindowHandle window, std::int32_t width, std::i
 
 void MemoryDesktop::paintTree(const Window& window, const Region& clip, const Region& region, PixelBitmap& out) const {
     if (!window.visible || window.minimised) return;
-    const std::optional<Region> visible = clipRegion(PixelsOf(window.outer), clip);
+    const std::optional<Region> visible = clipRegion(pixelsOf(window.outer), clip);
     const std::optional<Region> wanted = visible ? clipRegion(*visible, region) : std::nullopt;
     if (!wanted) return;
     const std::int32_t width = window.outer.right - window.outer.left;

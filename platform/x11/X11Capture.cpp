@@ -32,7 +32,7 @@ bool IsPackedBgrx(const XImage* image) {
 // Row y of an XImage as 24-bit BGR pixels.
 void ConvertRow(XImage* image, int y, std::uint8_t* dst) {
     if (IsPackedBgrx(image)) {
-        RepackBgrxRow(reinterpret_cast<const std::uint8_t*>(image->data) +
+        repackBgrxRow(reinterpret_cast<const std::uint8_t*>(image->data) +
                           static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line),
                       dst, image->width);
         return;
@@ -170,13 +170,13 @@ std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap&
         for (std::int32_t y = region.top; y <= region.bottom; ++y) {
             std::uint8_t* row = target.row(at.y + y - region.top) + static_cast<std::size_t>(at.x) * 3;
             if (!shown || y < shown->top || y > shown->bottom) {
-                changed = CopyIfChanged(black.data(), row, black.size()) || changed;
+                changed = copyIfChanged(black.data(), row, black.size()) || changed;
                 continue;
             }
             const auto leftBytes = static_cast<std::size_t>(shown->left - region.left) * 3;
             const auto rightBytes = static_cast<std::size_t>(region.right - shown->right) * 3;
-            changed = CopyIfChanged(black.data(), row, leftBytes) || changed;
-            changed = CopyIfChanged(black.data(), row + black.size() - rightBytes, rightBytes) || changed;
+            changed = copyIfChanged(black.data(), row, leftBytes) || changed;
+            changed = copyIfChanged(black.data(), row + black.size() - rightBytes, rightBytes) || changed;
         }
         if (!shown) return changed;
     }
@@ -189,7 +189,7 @@ std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap&
         for (int y = 0; y < image->height; ++y) {
             ConvertRow(image, y, row.data());
             std::uint8_t* dst = target.row(to.y + y) + static_cast<std::size_t>(to.x) * 3;
-            changed = CopyIfChanged(row.data(), dst, row.size()) || changed;
+            changed = copyIfChanged(row.data(), dst, row.size()) || changed;
         }
     };
     if (!captureArea(*shown, compare)) return std::nullopt;

@@ -52,7 +52,7 @@ TEST(BugReportFolder, HoldsTheTextAndThePictureOfTheGameWindow) {
     const auto folder = dir / "report-1";
     ASSERT_EQ(SaveBugReportFolder(folder, "the text\n", snapshot), std::nullopt);
     EXPECT_EQ(ReadFile(folder / "report.txt"), "the text\n");
-    const std::optional<PixelBitmap> picture = ReadPngFile((folder / "game-window.png").string());
+    const std::optional<PixelBitmap> picture = readPngFile((folder / "game-window.png").string());
     ASSERT_TRUE(picture.has_value());
     EXPECT_TRUE(*picture == snapshot);
 

@@ -93,7 +93,7 @@ TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
         const PixelBitmap shown = CropBitmap(whole, {0, menuBarHeight_, client.width - 1, menuBarHeight_ + client.height - 1});
         const fs::path screenshot = fs::path(WENDREL_SCREENSHOT_DIR) / ("main-window-" + std::to_string(r.dpi) + "dpi.png");
         fs::create_directories(screenshot.parent_path());
-        EXPECT_TRUE(WritePngFile(screenshot.string(), whole)) << screenshot;
+        EXPECT_TRUE(writePngFile(screenshot.string(), whole)) << screenshot;
         std::printf("screenshot at %d dpi: %s\n", r.dpi, screenshot.c_str());
 
         EXPECT_EQ(ReadSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}, r.scale), "Games: 0");

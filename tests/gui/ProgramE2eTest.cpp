@@ -121,7 +121,7 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
         secondShown = secondShown || Shows(shown, frame, secondAt.x, secondAt.y);
         return firstShown && secondShown;
     }, 8000);
-    if (!firstShown || !secondShown) WritePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), ClientPixels());
+    if (!firstShown || !secondShown) writePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), ClientPixels());
     EXPECT_TRUE(firstShown) << "no frame at " << first.x << "," << first.y << " move " << move.first.x << ","
                             << move.first.y << " region " << region.left << "," << region.top << ","
                             << region.right << "," << region.bottom;

@@ -12,8 +12,8 @@ namespace {
 // (so that each tail length occurs), with a guard byte after the row that must stay untouched.
 TEST(BgrxRepack, BothPathsDropThePadByteOfEveryPixelAndWriteNothingBeyondTheRow) {
     using Repack = void (*)(const std::uint8_t*, std::uint8_t*, int);
-    for (const auto& [name, repack] : {std::pair<const char*, Repack>{"dispatching", RepackBgrxRow},
-                                       std::pair<const char*, Repack>{"portable", RepackBgrxRowPortable}}) {
+    for (const auto& [name, repack] : {std::pair<const char*, Repack>{"dispatching", repackBgrxRow},
+                                       std::pair<const char*, Repack>{"portable", repackBgrxRowPortable}}) {
         for (int width = 0; width <= 21; ++width) {
             SCOPED_TRACE(std::string(name) + ", width " + std::to_string(width));
             std::vector<std::uint8_t> source(static_cast<std::size_t>(width) * 4);
@@ -39,10 +39,10 @@ TEST(BgrxRepack, ExpandingIsUndoneByRepacking) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 53 + 7);
         std::vector<std::uint8_t> expanded(static_cast<std::size_t>(width) * 4, 0);
-        ExpandBgrRow(row.data(), expanded.data(), width);
+        expandBgrRow(row.data(), expanded.data(), width);
         for (int x = 0; x < width; ++x) EXPECT_EQ(expanded[static_cast<std::size_t>(x * 4 + 3)], 255) << x;
         std::vector<std::uint8_t> back(row.size());
-        RepackBgrxRow(expanded.data(), back.data(), width);
+        repackBgrxRow(expanded.data(), back.data(), width);
         EXPECT_EQ(back, row);
     }
 }

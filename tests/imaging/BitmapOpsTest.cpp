@@ -22,13 +22,13 @@ PixelBitmap Numbered(std::int32_t width, std::int32_t height) {
 
 TEST(BitmapOps, SizeAndPixelAt) {
     const PixelBitmap bitmap = Numbered(5, 3);
-    EXPECT_EQ(BitmapSize(bitmap).width, 5);
-    EXPECT_EQ(BitmapSize(bitmap).height, 3);
-    EXPECT_EQ(PixelAt(bitmap, 4, 2), (Bgr{4, 2, 0x5A}));
+    EXPECT_EQ(bitmapSize(bitmap).width, 5);
+    EXPECT_EQ(bitmapSize(bitmap).height, 3);
+    EXPECT_EQ(pixelAt(bitmap, 4, 2), (Bgr{4, 2, 0x5A}));
     // Outside the bitmap: black, never a read beyond it.
     for (const auto& [x, y] : {std::pair{5, 0}, std::pair{0, 3}, std::pair{-1, 0}, std::pair{0, -1}})
-        EXPECT_EQ(PixelAt(bitmap, x, y), Bgr{}) << x << "," << y;
-    EXPECT_EQ(BitmapSize(PixelBitmap()).width, 0);
+        EXPECT_EQ(pixelAt(bitmap, x, y), Bgr{}) << x << "," << y;
+    EXPECT_EQ(bitmapSize(PixelBitmap()).width, 0);
 }
 
 TEST(BitmapOps, CropCopiesInRangePixelsAndFillsTheRestBlack) {
@@ -51,7 +51,7 @@ TEST(BitmapOps, CropCopiesInRangePixelsAndFillsTheRestBlack) {
         // Into a bitmap of the region's size whose old pixels must all go, or of another size.
         for (PixelBitmap out : {PixelBitmap(crop.width(), crop.height(), Bgr{255, 255, 255}),
                                 PixelBitmap(1, 1, Bgr{255, 255, 255})}) {
-            CropBitmapInto(source, region, out);
+            cropBitmapInto(source, region, out);
             EXPECT_EQ(out, crop);
         }
     }
@@ -64,7 +64,7 @@ TEST(BitmapOps, CropOfAnUnusableRegionIsEmpty) {
     EXPECT_TRUE(CropBitmap(source, Region{INT32_MIN, 0, INT32_MAX, 0}).empty());  // too large
     EXPECT_EQ(CropBitmap(PixelBitmap(), Region{0, 0, 1, 1}), PixelBitmap(2, 2));   // empty source: black
     PixelBitmap out(3, 3, Bgr{255, 255, 255});
-    CropBitmapInto(source, Region{2, 0, 1, 3}, out);
+    cropBitmapInto(source, Region{2, 0, 1, 3}, out);
     EXPECT_TRUE(out.empty());
 }
 
@@ -129,14 +129,14 @@ TEST(BitmapOps, HashOfAnEmptyBitmapFails) {
 TEST(EmbeddedResources, FixtureFolderIsEmbeddedByNumber) {
     const ResourceTable table = ImagingTestResources();
     ASSERT_EQ(table.count, 3u);
-    const std::optional<PixelBitmap> seven = LoadTableBitmap(table, 7);
+    const std::optional<PixelBitmap> seven = loadTableBitmap(table, 7);
     ASSERT_TRUE(seven.has_value());
     ASSERT_EQ(seven->width(), 3);
     ASSERT_EQ(seven->height(), 2);
     for (std::int32_t y = 0; y < 2; ++y)
         for (std::int32_t x = 0; x < 3; ++x)
             EXPECT_EQ(seven->at(x, y), (Bgr{3, static_cast<std::uint8_t>(20 * y + 2), static_cast<std::uint8_t>(10 * x + 1)}));
-    const std::optional<PixelBitmap> marker = LoadTableBitmap(table, 300);
+    const std::optional<PixelBitmap> marker = loadTableBitmap(table, 300);
     ASSERT_TRUE(marker.has_value());
     EXPECT_EQ(marker->at(1, 1), (Bgr{220, 0, 0}));
     EXPECT_EQ(marker->at(0, 0), (Bgr{0, 0, 200}));
@@ -144,16 +144,16 @@ TEST(EmbeddedResources, FixtureFolderIsEmbeddedByNumber) {
 
 TEST(EmbeddedResources, UnknownOrUnreadablePicturesGiveNoBitmap) {
     const ResourceTable table = ImagingTestResources();
-    ASSERT_NE(FindEmbeddedResource(table, 12), nullptr);  // embedded, but not PNG data
-    EXPECT_FALSE(LoadTableBitmap(table, 12).has_value());
-    for (const int id : {0, -7, 8, 301, 65536}) EXPECT_FALSE(LoadTableBitmap(table, id).has_value()) << id;
-    EXPECT_FALSE(LoadTableBitmap(ResourceTable{}, 7).has_value());
+    ASSERT_NE(findEmbeddedResource(table, 12), nullptr);  // embedded, but not PNG data
+    EXPECT_FALSE(loadTableBitmap(table, 12).has_value());
+    for (const int id : {0, -7, 8, 301, 65536}) EXPECT_FALSE(loadTableBitmap(table, id).has_value()) << id;
+    EXPECT_FALSE(loadTableBitmap(ResourceTable{}, 7).has_value());
     EXPECT_FALSE(LoadResourceBitmap(0).has_value());
 }
 
 // Every picture in resources/ must decode: a broken file would silently disable a recognition.
 TEST(EmbeddedResources, EveryProgramPictureDecodes) {
-    const ResourceTable table = WendrelResourceTable();
+    const ResourceTable table = wendrelResourceTable();
     for (std::size_t i = 0; i < table.count; ++i) {
         const std::optional<PixelBitmap> picture = LoadResourceBitmap(table.entries[i].id);
         EXPECT_TRUE(picture.has_value()) << "resources/" << table.entries[i].id << ".png";

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr Colour kKey = MakeColour(200, 120, 40);  // red 200, green 120, blue 40
+constexpr Colour kKey = makeColour(200, 120, 40);  // red 200, green 120, blue 40
 constexpr Bgr kKeyPixel{40, 120, 200};
 constexpr Bgr kBackground{0, 0, 0};
 
@@ -22,7 +22,7 @@ TEST(ChannelTest, AgreesWithTheAbsoluteDifferenceEverywhere) {
         for (int a = 0; a <= 255; ++a) {
             for (int b = 0; b <= 255; ++b) {
                 const bool within = std::abs(a - b) <= static_cast<int>(t);
-                wrong += ChannelWithin(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), t) != within;
+                wrong += channelWithin(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), t) != within;
             }
 #if defined(__SSE2__)
             const __m128i va = _mm_set1_epi8(static_cast<char>(a));
@@ -31,7 +31,7 @@ TEST(ChannelTest, AgreesWithTheAbsoluteDifferenceEverywhere) {
                 alignas(16) std::uint8_t bs[16], beyond[16];
                 for (int k = 0; k < 16; ++k) bs[k] = static_cast<std::uint8_t>(b0 + k);
                 _mm_store_si128(reinterpret_cast<__m128i*>(beyond),
-                                BytesBeyond(va, _mm_load_si128(reinterpret_cast<const __m128i*>(bs)), vt));
+                                bytesBeyond(va, _mm_load_si128(reinterpret_cast<const __m128i*>(bs)), vt));
                 for (int k = 0; k < 16; ++k) wrongVector += (beyond[k] == 0) != (std::abs(a - bs[k]) <= static_cast<int>(t));
             }
 #endif
@@ -44,7 +44,7 @@ TEST(ChannelTest, AgreesWithTheAbsoluteDifferenceEverywhere) {
     const ChannelTest test(5);
     const std::uint8_t cases[][3] = {{15, 195, 255}, {16, 200, 250}, {10, 194, 250}, {10, 200, 244}, {5, 205, 245}};
     const bool matches[] = {true, false, false, false, true};
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(test.Matches(cases[i], key), matches[i]) << i;
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(test.matches(cases[i], key), matches[i]) << i;
 }
 
 TEST(CountColour, KeyIsBlueGreenRedInTheUpperBytes) {
@@ -204,18 +204,18 @@ TEST(FindColourClusters, AgreesWithPlainRule) {
 TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
     // Every position of a single pixel at the tolerance's edge, in bitmaps whose byte counts do
     // and do not fill whole 16-pixel steps; pixels one step beyond the tolerance never match.
-    const Colour key = MakeColour(132, 195, 71);
+    const Colour key = makeColour(132, 195, 71);
     for (std::int32_t width : {1, 5, 16, 17, 33}) {
         for (std::int32_t at = 0; at < width * 3; ++at) {
             const std::int32_t x = at % width, y = at / width;
             for (int channel = 0; channel < 3; ++channel) {
                 for (int delta : {-5, 5, -6, 6}) {
                     PixelBitmap b(width, 3, kBackground);
-                    Bgr p = ToBgr(key);
+                    Bgr p = toBgr(key);
                     std::uint8_t* c = channel == 0 ? &p.blue : channel == 1 ? &p.green : &p.red;
                     *c = static_cast<std::uint8_t>(*c + delta);
                     b.set(x, y, p);
-                    EXPECT_EQ(AnyPixelNear(b, key, 5), std::abs(delta) <= 5)
+                    EXPECT_EQ(anyPixelNear(b, key, 5), std::abs(delta) <= 5)
                         << width << " " << x << "," << y << " channel " << channel << " " << delta;
                 }
             }
@@ -226,10 +226,10 @@ TEST(AnyPixelNear, FindsOneMatchingPixelAnywhere) {
     PixelBitmap b(20, 1, kBackground);
     std::uint8_t* row = b.row(0);
     row[31] = 195, row[32] = 132, row[33] = 71;  // green, red of pixel 10 and blue of pixel 11
-    EXPECT_FALSE(AnyPixelNear(b, key, 5));
-    EXPECT_FALSE(AnyPixelNear(PixelBitmap(), key, 5));
-    EXPECT_TRUE(AnyPixelNear(b, key, 255));
-    EXPECT_FALSE(AnyPixelNear(b, key, -1));
+    EXPECT_FALSE(anyPixelNear(b, key, 5));
+    EXPECT_FALSE(anyPixelNear(PixelBitmap(), key, 5));
+    EXPECT_TRUE(anyPixelNear(b, key, 255));
+    EXPECT_FALSE(anyPixelNear(b, key, -1));
 }
 
 }  // namespace

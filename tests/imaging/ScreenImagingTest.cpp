@@ -104,11 +104,11 @@ TEST(WindowRectangles, ConvertToThePixelsTheyCoverAndBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top));
-        EXPECT_EQ(PixelsOf(c.rect), c.pixels);
-        EXPECT_EQ(ScreenRectOf(c.pixels), c.rect);
+        EXPECT_EQ(pixelsOf(c.rect), c.pixels);
+        EXPECT_EQ(screenRectOf(c.pixels), c.rect);
         EXPECT_EQ(c.pixels.width(), c.rect.right - c.rect.left);
         EXPECT_EQ(c.pixels.height(), c.rect.bottom - c.rect.top);
-        EXPECT_EQ(SnapshotToScreen(c.snapshotArea, c.rect), c.onScreen);
+        EXPECT_EQ(snapshotToScreen(c.snapshotArea, c.rect), c.onScreen);
     }
 }
 
@@ -242,7 +242,7 @@ class RegionSearch : public ::testing::Test {
 protected:
     RegionSearch() : screen(400, 500), imaging(screen, ImagingTestResources()) {
         screen.framebuffer = PixelBitmap(400, 500, Bgr{30, 30, 30});
-        marker = *LoadTableBitmap(ImagingTestResources(), 300);
+        marker = *loadTableBitmap(ImagingTestResources(), 300);
         for (std::int32_t y = 0; y < marker.height(); ++y)
             for (std::int32_t x = 0; x < marker.width(); ++x)
                 screen.framebuffer.set(50 + 103 + x, 20 + 206 + y, marker.at(x, y));
@@ -294,9 +294,9 @@ TEST_F(RegionSearch, SearchesUseTheToleranceSetLast) {
 }
 
 TEST_F(RegionSearch, CountColourInRegionCountsTheCapture) {
-    const Colour swapped = MakeColour(0, 0, 200);  // the frame colour with red and blue swapped
+    const Colour swapped = makeColour(0, 0, 200);  // the frame colour with red and blue swapped
     EXPECT_EQ(imaging.CountColourInRegion(kGame, swapped, Region{0, 0, 299, 399}, 0), 0);
-    const Colour frame = ToColour(marker.at(0, 0));
+    const Colour frame = toColour(marker.at(0, 0));
     EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{0, 0, 299, 399}, 0), 10);
     EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{103, 206, 104, 208}, 0), 5);
     EXPECT_EQ(imaging.CountColourInRegion(kGame, frame, Region{5, 5, 4, 5}, 255), 0);
@@ -442,13 +442,13 @@ TEST_F(RegionSearch, ACaptureOfTheWindowIsWholeAndFresh) {
     const PixelBitmap before = imaging.snapshot();
     const std::uint64_t serial = imaging.snapshotSerial();
 
-    const PixelBitmap picture = imaging.CaptureWindow(kGame);
+    const PixelBitmap picture = imaging.captureWindow(kGame);
     EXPECT_EQ(picture, CropBitmap(screen.framebuffer, {50, 20, 350, 420}));
     EXPECT_EQ(picture.at(5, 2), (Bgr{4, 5, 6}));
     EXPECT_EQ(picture.at(110, 210), (Bgr{1, 2, 3}));
     EXPECT_TRUE(imaging.snapshot() == before);
     EXPECT_EQ(imaging.snapshotSerial(), serial);
-    EXPECT_TRUE(imaging.CaptureWindow(kGone).empty());
+    EXPECT_TRUE(imaging.captureWindow(kGone).empty());
 }
 
 // A search repeated on unchanged pixels gives its earlier answer; once a pixel of its region

@@ -57,7 +57,7 @@ TEST(SubImageAllowance, SinglePrecisionTruncation) {
     for (const Case c : {Case{8, 18, 23, 33}, Case{8, 10, 10, 8}, Case{10, 19, 19, 36}, Case{5, 19, 19, 18},
                          Case{0, 19, 19, 0}, Case{100, 7, 3, 21}, Case{250, 7, 3, 21}, Case{-1, 10, 10, -1},
                          Case{1, 5, 5, 0}, Case{21, 20, 15, 62}, Case{53, 10, 10, 52}})
-        EXPECT_EQ(SubImageAllowance(c.percent, c.width, c.height), c.allowance)
+        EXPECT_EQ(subImageAllowance(c.percent, c.width, c.height), c.allowance)
             << c.percent << "% of " << c.width << "x" << c.height;
 }
 
@@ -319,7 +319,7 @@ TEST(FindSubImage, ExactCopyAtTheLastCandidate) {
             EXPECT_EQ(centre, (Point{left + s.templW / 2, top + s.templH / 2}))
                 << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH << " p " << p;
             // One pixel changed beyond the allowance's reach at A = 0 leaves nothing to find.
-            if (SubImageAllowance(p, s.templW, s.templH) == 0) {
+            if (subImageAllowance(p, s.templW, s.templH) == 0) {
                 const Bgr last = templ.at(s.templW - 1, s.templH - 1);
                 image.set(s.imageW - 1, s.imageH - 1, Bgr{static_cast<std::uint8_t>(last.blue ^ 0x80), 0, 0});
                 EXPECT_FALSE(FindSubImage(image, templ, 0, p, centre)) << s.imageW << "x" << s.imageH;
@@ -343,7 +343,7 @@ TEST(FindSubImage, AgreesWithPlainSearchOnFlatBackgrounds) {
         Paste(templ, mark, 0, h - h / 2);  // lower half distinctive, upper half background
         PixelBitmap image(w + 30 + round % 17, h + 40, background);
         const int t = tolerance(random), p = percent(random);
-        const std::int64_t allowance = SubImageAllowance(p, w, h);
+        const std::int64_t allowance = subImageAllowance(p, w, h);
         std::uniform_int_distribution<int> left(0, image.width() - w), top(0, image.height() - h);
         for (int copy = 0; copy < 3; ++copy) {
             PixelBitmap near = templ;

@@ -433,7 +433,7 @@ TEST_F(Fitting, WithoutAPageAreaWindowThePageIsMeasuredInThePixelsAndSettlesAt84
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        const auto captured = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + c.fixture);
+        const auto captured = readPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + c.fixture);
         ASSERT_TRUE(captured);
         if (browser != kNoWindow) desk.destroyWindow(browser);
         browser = desk.createWindow("Chromium", "Mahjong Orchal - Chromium", {50, 20, 50 + c.width, 20 + c.height});
@@ -487,7 +487,7 @@ private:
 
 struct PixelFitting : Fitting {
     std::shared_ptr<WindowContent> look(const char* fixture, std::int32_t pageTop) {
-        const auto captured = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + fixture);
+        const auto captured = readPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + fixture);
         EXPECT_TRUE(captured) << fixture;
         return std::make_shared<CapturedChromiumLook>(captured.value_or(PixelBitmap(900, 760)), pageTop, 4);
     }

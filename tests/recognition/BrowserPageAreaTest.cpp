@@ -21,7 +21,7 @@
 namespace {
 
 PixelBitmap Fixture(const std::string& name) {
-    const auto picture = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + name);
+    const auto picture = readPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + name);
     EXPECT_TRUE(picture) << name;
     return picture.value_or(PixelBitmap());
 }

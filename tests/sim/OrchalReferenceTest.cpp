@@ -31,7 +31,7 @@ PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
 bool FindIn(const PixelBitmap& screen, const Region& region, const ReferenceImageInfo& info, Point& centre) {
     const PixelBitmap cap = Crop(screen, region);
     Point c{-1, -1};
-    if (!FindSubImage(cap, ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + std::to_string(info.id) + ".png").value_or(PixelBitmap{}),
+    if (!FindSubImage(cap, readPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + std::to_string(info.id) + ".png").value_or(PixelBitmap{}),
                       info.tolerance, info.allowance, c))
         return false;
     centre = {c.x + region.left, c.y + region.top};
@@ -102,9 +102,9 @@ TEST(OrchalReferences, CommittedImagesEqualWhatTheGeneratorMakes) {
         const PixelBitmap made = MakeReferenceImage(info.id);
         EXPECT_EQ(made.width(), info.width) << info.id;
         EXPECT_EQ(made.height(), info.height) << info.id;
-        ASSERT_TRUE(WritePngFile((temp / name).string(), made));
-        const auto regenerated = ReadPngFile((temp / name).string());
-        const auto committed = ReadPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + name);
+        ASSERT_TRUE(writePngFile((temp / name).string(), made));
+        const auto regenerated = readPngFile((temp / name).string());
+        const auto committed = readPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + name);
         ASSERT_TRUE(committed.has_value()) << "missing resources/" << name << ": run generate_references";
         ASSERT_TRUE(regenerated.has_value());
         EXPECT_TRUE(*committed == *regenerated) << "resources/" << name << " differs from the generator's output";

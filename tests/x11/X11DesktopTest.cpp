@@ -256,10 +256,10 @@ TEST_F(X11Test, CapturesExactColoursAndFillsWhatLiesOffTheScreen) {
         int wrong = 0;
         for (int y = 0; y < 160; ++y) {
             for (int x = 0; x < 240; ++x) {
-                const Colour expected = (x < 120 && y < 80)    ? MakeColour(0xFF, 0x80, 0x00)
-                                        : (x >= 120 && y >= 80) ? MakeColour(0x01, 0xFE, 0x7F)
-                                                                : MakeColour(0x12, 0x34, 0x56);
-                wrong += ToColour(shot.at(x, y)) != expected;
+                const Colour expected = (x < 120 && y < 80)    ? makeColour(0xFF, 0x80, 0x00)
+                                        : (x >= 120 && y >= 80) ? makeColour(0x01, 0xFE, 0x7F)
+                                                                : makeColour(0x12, 0x34, 0x56);
+                wrong += toColour(shot.at(x, y)) != expected;
             }
         }
         EXPECT_EQ(wrong, 0) << (shared ? "XShm" : "XGetImage");

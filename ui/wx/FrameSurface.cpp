@@ -19,7 +19,7 @@ void FrameSurface::update(const PixelBitmap& picture) {
     if (!data) return;  // the surface could not be made (out of memory): draw() refuses
     const int stride = cairo_image_surface_get_stride(surface_);
     for (std::int32_t y = 0; y < picture.height(); ++y) {
-        ExpandBgrRow(picture.row(y), data + static_cast<std::ptrdiff_t>(y) * stride, picture.width());
+        expandBgrRow(picture.row(y), data + static_cast<std::ptrdiff_t>(y) * stride, picture.width());
     }
     cairo_surface_mark_dirty(surface_);
 }
