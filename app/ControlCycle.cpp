@@ -200,7 +200,7 @@ void ControlCycle::autoplayStep() {
     }
     statistics_.updateStatistics(state);
     view_.setScreenState(state);
-    if (!settings_.alwaysPlayAgain() && ScreenStateAt(state, kEndOfGamePosition) == 'X') {
+    if (!settings_.alwaysPlayAgain() && screenStateAt(state, kEndOfGamePosition) == 'X') {
         toggleAutoPlay();
         return;
     }

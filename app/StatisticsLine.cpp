@@ -6,7 +6,7 @@ StatisticsLine::StatisticsLine(CycleView& view, GamePort& game, CycleClock& cloc
     : view_(view), game_(game), clock_(clock) {}
 
 void StatisticsLine::updateStatistics(const std::string& state) {
-    if (ScreenStateAt(state, kEndOfGamePosition) == 'X') {
+    if (screenStateAt(state, kEndOfGamePosition) == 'X') {
         if (countArmed_) {
             countArmed_ = false;
             ++gamesPlayed_;

@@ -7,7 +7,7 @@
 namespace {
 
 // True when the state holds 'X' at position; a string too short for it is a programming error.
-bool seen(const std::string& state, std::size_t position) { return ScreenStateAt(state, position) == 'X'; }
+bool seen(const std::string& state, std::size_t position) { return screenStateAt(state, position) == 'X'; }
 
 // The tile of `board` at `point`, or nullptr.
 const Tile* tileAt(const Board& board, Point point) {

@@ -13,7 +13,7 @@ inline constexpr std::int32_t kActionPlayMove = 28;
 
 // Character at a position of a screen-state string; a string too short for the position is a
 // programming error (the strings always have 40 characters).
-inline char ScreenStateAt(std::string_view state, std::size_t position) {
+inline char screenStateAt(std::string_view state, std::size_t position) {
     if (position >= state.size()) {
         throw std::invalid_argument("screen-state string of " + std::to_string(state.size()) +
                                     " characters has no position " + std::to_string(position));

@@ -107,11 +107,11 @@ void WendrelDisplay::paint(PixelBitmap& canvas) {
 
     bool drawn = false;
     for (int position = kFirstDialogPosition; position <= kLastDialogPosition && !drawn; ++position) {
-        if (ScreenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X') drawn = drawHotSpotPicture(canvas, position);
+        if (screenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X') drawn = drawHotSpotPicture(canvas, position);
     }
     for (int position : {kHintPosition, kNewGamePosition}) {
         if (drawn) break;
-        if (ScreenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X' && markers_[0] == positionTableEntry(position)) {
+        if (screenStateAt(screenState_, static_cast<std::size_t>(position)) == 'X' && markers_[0] == positionTableEntry(position)) {
             drawn = drawHotSpotPicture(canvas, position);
         }
     }
