@@ -64,7 +64,7 @@ TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
         {{5, 5}, {1, 1}, {0, 0}},  // degenerate screen: no division by zero
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NormaliseAbsoluteMove(c.pixel.x, c.pixel.y, c.screen), c.expected) << c.pixel.x << "," << c.pixel.y;
+        EXPECT_EQ(normaliseAbsoluteMove(c.pixel.x, c.pixel.y, c.screen), c.expected) << c.pixel.x << "," << c.pixel.y;
     }
 }
 
