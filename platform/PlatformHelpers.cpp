@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-void PumpMessages(EventPump& pump) { pump.pumpPending(); }
+void pumpMessages(EventPump& pump) { pump.pumpPending(); }
 
 std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseconds) {
     const std::uint32_t start = clock.tickCount();
     std::uint32_t passed = 0;
     while (passed < milliseconds) {
-        PumpMessages(pump);
+        pumpMessages(pump);
         clock.sleep(1);
         passed = clock.tickCount() - start;
     }
@@ -23,12 +23,12 @@ bool IsMouseButtonDown(const InputDevice& input, bool secondary) {
     return input.isPhysicalButtonDown(physical);
 }
 
-bool IsAnyMouseButtonDown(const InputDevice& input) {
+bool isAnyMouseButtonDown(const InputDevice& input) {
     return input.isPhysicalButtonDown(MouseButton::Left) || input.isPhysicalButtonDown(MouseButton::Right) ||
            input.isPhysicalButtonDown(MouseButton::Middle);
 }
 
-std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area) {
+std::optional<bool> coveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area) {
     const std::optional<std::vector<ScreenRect>> inFront = windows.windowsInFront(window);
     if (!inFront) return std::nullopt;
     return std::any_of(inFront->begin(), inFront->end(),

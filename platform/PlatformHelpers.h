@@ -10,7 +10,7 @@
 #include "platform/WindowSystem.h"
 
 // Handles every pending GUI event and returns; never blocks. User-interface thread only.
-void PumpMessages(EventPump& pump);
+void pumpMessages(EventPump& pump);
 
 // Pumps events and sleeps 1 ms at a time until `milliseconds` have passed on the tick counter
 // (unsigned difference, so a wrap is harmless). Returns the milliseconds that actually passed.
@@ -22,7 +22,7 @@ std::uint32_t WaitPumping(EventPump& pump, Clock& clock, std::uint32_t milliseco
 bool IsMouseButtonDown(const InputDevice& input, bool secondary);
 
 // True while any physical mouse button (left, right or middle) is held down.
-bool IsAnyMouseButtonDown(const InputDevice& input);
+bool isAnyMouseButtonDown(const InputDevice& input);
 
 // The last window up the parent chain before the chain ends or reaches the desktop window;
 // kNoWindow for a window that does not exist.
@@ -31,7 +31,7 @@ WindowHandle TopLevelWindow(const WindowSystem& windows, WindowHandle window);
 // Whether a window shown in front of the top-level window that holds `window` overlaps `area`
 // (screen coordinates, inclusive edges); nothing when that top-level window is not in the
 // stacking order (WindowSystem::windowsInFront).
-std::optional<bool> CoveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area);
+std::optional<bool> coveredInFront(const WindowSystem& windows, WindowHandle window, const Region& area);
 
 // Snapshot coordinates to screen coordinates: the point moved by the top-left corner of the
 // window's outer rectangle; nothing for a window that does not exist.

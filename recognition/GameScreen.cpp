@@ -56,7 +56,7 @@ public:
     explicit ActionLink(GameScreen& screen) : s_(screen) {}
     bool hasGameArea() override { return s_.hasGameArea(); }
     bool isGameForeground() override { return s_.isGameForeground(); }
-    bool buttonHeld() override { return IsAnyMouseButtonDown(s_.input_); }
+    bool buttonHeld() override { return isAnyMouseButtonDown(s_.input_); }
     bool autoPlayOn() override { return s_.autoPlayOn(); }
     bool singleMove() override { return s_.singleMove(); }
     std::int32_t playSpeed() override { return s_.settings_.playSpeed; }

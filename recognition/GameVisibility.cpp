@@ -17,6 +17,6 @@ GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gam
     const ScreenSize screen = windows.screenSize();
     if (!regionContains(originRegion(screen.width, screen.height), onScreen)) return GameVisibility::kPartlyOffScreen;
     // A game missing from the stacking order tells nothing.
-    const std::optional<bool> covered = CoveredInFront(windows, gameWindow, onScreen);
+    const std::optional<bool> covered = coveredInFront(windows, gameWindow, onScreen);
     return covered.value_or(false) ? GameVisibility::kCovered : GameVisibility::kVisible;
 }

@@ -192,7 +192,7 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
     // frame is, must not lie under any other window (the program's own included).
     const Region top{pixels.left, pixels.top, pixels.right, pagePixels.top};
     const Region bottom{pixels.left, pagePixels.bottom, pixels.right, pixels.bottom};
-    return CoveredInFront(windows_, gameWindow_, top) == false && CoveredInFront(windows_, gameWindow_, bottom) == false;
+    return coveredInFront(windows_, gameWindow_, top) == false && coveredInFront(windows_, gameWindow_, bottom) == false;
 }
 
 void GameWindowFinder::fitPageArea() {

@@ -69,7 +69,7 @@ public:
         // (display scaling sets it).
         const wxRect area = wxGetClientDisplayRect();
         window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
-        EndProcessWhenDisplayLost(kDisplayLostLine);
+        endProcessWhenDisplayLost(kDisplayLostLine);
         struct sigaction action {};
         action.sa_handler = RequestEnd;
         sigemptyset(&action.sa_mask);

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::size_t ButtonIndex(MouseButton button) {
+std::size_t buttonIndex(MouseButton button) {
     const auto i = static_cast<std::int32_t>(button);
     return (i >= 0 && i < 3) ? static_cast<std::size_t>(i) : 0;
 }
@@ -148,7 +148,7 @@ void MemoryDesktop::setContent(WindowHandle window, std::shared_ptr<WindowConten
     if (Window* w = find(window)) w->content = std::move(content);
 }
 
-void MemoryDesktop::setUserButton(MouseButton button, bool down) { buttonDown_[ButtonIndex(button)] = down; }
+void MemoryDesktop::setUserButton(MouseButton button, bool down) { buttonDown_[buttonIndex(button)] = down; }
 
 void MemoryDesktop::setCursorDirect(Point screen) {
     cursor_ = {std::clamp(screen.x, 0, screen_.width - 1), std::clamp(screen.y, 0, screen_.height - 1)};
@@ -451,7 +451,7 @@ InputDevice::Guarded MemoryDesktop::injectMouseButtonAt(Point expected, MouseBut
 
 bool MemoryDesktop::injectMouseButton(MouseButton button, bool down) {
     if (inputRefused_) return false;
-    bool& state = buttonDown_[ButtonIndex(button)];
+    bool& state = buttonDown_[buttonIndex(button)];
     const WindowHandle target = windowFromPoint(cursor_);
     record(down ? InputRecord::Kind::ButtonDown : InputRecord::Kind::ButtonUp, button, VirtualKey::Control, target);
     if (down && state) {
@@ -493,5 +493,5 @@ void MemoryDesktop::injectKey(VirtualKey key, bool down) {
 }
 
 bool MemoryDesktop::isPhysicalButtonDown(MouseButton button) const {
-    return buttonDown_[ButtonIndex(button)];
+    return buttonDown_[buttonIndex(button)];
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-int Shift(unsigned long mask) {
+int shift(unsigned long mask) {
     int shift = 0;
     while (mask && !(mask & 1)) {
         mask >>= 1;
@@ -24,20 +24,20 @@ int Shift(unsigned long mask) {
 }
 
 // The usual 32-bit TrueColor layout, stored as B, G, R, pad in memory: a plain repacking.
-bool IsPackedBgrx(const XImage* image) {
+bool isPackedBgrx(const XImage* image) {
     return image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
            image->green_mask == 0x00FF00 && image->blue_mask == 0x0000FF;
 }
 
 // Row y of an XImage as 24-bit BGR pixels.
-void ConvertRow(XImage* image, int y, std::uint8_t* dst) {
-    if (IsPackedBgrx(image)) {
+void convertRow(XImage* image, int y, std::uint8_t* dst) {
+    if (isPackedBgrx(image)) {
         repackBgrxRow(reinterpret_cast<const std::uint8_t*>(image->data) +
                           static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line),
                       dst, image->width);
         return;
     }
-    const int rs = Shift(image->red_mask), gs = Shift(image->green_mask), bs = Shift(image->blue_mask);
+    const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
     const unsigned long rm = image->red_mask >> rs, gm = image->green_mask >> gs, bm = image->blue_mask >> bs;
     const auto scale = [](unsigned long v, unsigned long max) -> std::uint8_t {
         return max ? static_cast<std::uint8_t>(v * 255 / max) : 0;
@@ -52,8 +52,8 @@ void ConvertRow(XImage* image, int y, std::uint8_t* dst) {
 }
 
 // Copies an XImage into the bitmap at (dx, dy).
-void ConvertImage(XImage* image, PixelBitmap& out, std::int32_t dx, std::int32_t dy) {
-    for (int y = 0; y < image->height; ++y) ConvertRow(image, y, out.row(dy + y) + static_cast<std::size_t>(dx) * 3);
+void convertImage(XImage* image, PixelBitmap& out, std::int32_t dx, std::int32_t dy) {
+    for (int y = 0; y < image->height; ++y) convertRow(image, y, out.row(dy + y) + static_cast<std::size_t>(dx) * 3);
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ bool X11Capture::copyScreen(const Region& region, PixelBitmap& out) {
     if (shown != region) blacken();
     if (!shown) return true;
     const auto convert = [&out, dx = shown->left - region.left, dy = shown->top - region.top](XImage* image) {
-        ConvertImage(image, out, dx, dy);
+        convertImage(image, out, dx, dy);
     };
     if (captureArea(*shown, convert)) return true;
     blacken();
@@ -187,7 +187,7 @@ std::optional<bool> X11Capture::refreshScreen(const Region& region, PixelBitmap&
     const Point to{at.x + shown->left - region.left, at.y + shown->top - region.top};
     const auto compare = [&](XImage* image) {
         for (int y = 0; y < image->height; ++y) {
-            ConvertRow(image, y, row.data());
+            convertRow(image, y, row.data());
             std::uint8_t* dst = target.row(to.y + y) + static_cast<std::size_t>(to.x) * 3;
             changed = copyIfChanged(row.data(), dst, row.size()) || changed;
         }

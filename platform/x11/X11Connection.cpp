@@ -22,7 +22,7 @@ std::once_flag gHandlerOnce;
 
 const char* gDisplayLostLine = nullptr;
 
-int HandleDisplayLost(Display*) {
+int handleDisplayLost(Display*) {
     // Xlib must not be called again, nor may the handler return: only async-signal-safe calls.
     const std::size_t length = std::strlen(gDisplayLostLine);
     ssize_t ignored = write(STDERR_FILENO, gDisplayLostLine, length);
@@ -33,9 +33,9 @@ int HandleDisplayLost(Display*) {
 
 }  // namespace
 
-void EndProcessWhenDisplayLost(const char* line) {
+void endProcessWhenDisplayLost(const char* line) {
     gDisplayLostLine = line;
-    XSetIOErrorHandler(HandleDisplayLost);
+    XSetIOErrorHandler(handleDisplayLost);
 }
 
 int X11Connection::noteError(Display* display, XErrorEvent* event) {

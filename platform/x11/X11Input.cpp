@@ -5,7 +5,7 @@
 
 namespace {
 
-unsigned int XButton(MouseButton button) {
+unsigned int xButton(MouseButton button) {
     switch (button) {
         case MouseButton::Right: return 3;
         case MouseButton::Middle: return 2;
@@ -43,7 +43,7 @@ bool X11Input::injectMouseButton(MouseButton button, bool down) {
     // XTest presses physical buttons; the server applies the pointer mapping as for a real mouse.
     bool sent = false;
     return x_.checked([&] {
-        sent = XTestFakeButtonEvent(x_.display(), XButton(button), down ? True : False, CurrentTime) != 0;
+        sent = XTestFakeButtonEvent(x_.display(), xButton(button), down ? True : False, CurrentTime) != 0;
     }) && sent;
 }
 
@@ -76,7 +76,7 @@ InputDevice::Guarded X11Input::injectMouseMoveFrom(Point expected, Point screen)
 InputDevice::Guarded X11Input::injectMouseButtonAt(Point expected, MouseButton button, bool down) {
     if (!x_.connected() || !xtestAvailable_) return InputDevice::Guarded::kRefused;
     return injectWhilePointerAt(expected, [&] {
-        return XTestFakeButtonEvent(x_.display(), XButton(button), down ? True : False, CurrentTime) != 0;
+        return XTestFakeButtonEvent(x_.display(), xButton(button), down ? True : False, CurrentTime) != 0;
     });
 }
 
@@ -115,7 +115,7 @@ bool X11Input::isPhysicalButtonDown(MouseButton button) {
         return false;
     }
     const auto& [map, count] = pointerMapping(true);
-    const unsigned physical = XButton(button);
+    const unsigned physical = xButton(button);
     unsigned logical = physical;
     if (static_cast<int>(physical) <= count && map[physical - 1] != 0) logical = map[physical - 1];
     if (logical < 1 || logical > 5) return false;

@@ -47,7 +47,7 @@ struct Property {
     const long* longs() const { return reinterpret_cast<const long*>(data); }
 };
 
-bool ReadProperty(Display* display, Window window, Atom property, Atom type, Property& out, long maxLongs = 1 << 16) {
+bool readProperty(Display* display, Window window, Atom property, Atom type, Property& out, long maxLongs = 1 << 16) {
     if (!display || window == None || property == None) return false;
     unsigned long after = 0;
     const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False, type, &out.type, &out.format,
@@ -55,7 +55,7 @@ bool ReadProperty(Display* display, Window window, Atom property, Atom type, Pro
     return status == Success && out.type != None && out.data != nullptr;
 }
 
-std::string Latin1ToUtf8(const unsigned char* text, std::size_t length) {
+std::string latin1ToUtf8(const unsigned char* text, std::size_t length) {
     std::string out;
     out.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
@@ -105,7 +105,7 @@ bool X11Windows::attributes(Window window, XWindowAttributes& attrs) const {
 
 bool X11Windows::hasWmState(Window window) const {
     Property p;
-    return ReadProperty(x_.display(), window, wmState_, AnyPropertyType, p, 2);
+    return readProperty(x_.display(), window, wmState_, AnyPropertyType, p, 2);
 }
 
 Window X11Windows::xParent(Window window) const {
@@ -155,7 +155,7 @@ std::vector<WindowHandle> X11Windows::topLevelWindows() const {
     std::vector<WindowHandle> out;
     if (!x_.connected()) return out;
     Property p;
-    if (ReadProperty(x_.display(), x_.root(), netClientListStacking_, XA_WINDOW, p) && p.format == 32) {
+    if (readProperty(x_.display(), x_.root(), netClientListStacking_, XA_WINDOW, p) && p.format == 32) {
         for (unsigned long i = p.count; i > 0; --i) out.push_back(static_cast<WindowHandle>(p.longs()[i - 1]));
         return out;
     }
@@ -362,12 +362,12 @@ std::string X11Windows::className(WindowHandle window) const {
 std::string X11Windows::windowTitle(WindowHandle window) const {
     if (!x_.connected() || window == None) return {};
     Property utf8;
-    if (ReadProperty(x_.display(), window, netWmName_, utf8String_, utf8) && utf8.format == 8) {
+    if (readProperty(x_.display(), window, netWmName_, utf8String_, utf8) && utf8.format == 8) {
         return std::string(reinterpret_cast<const char*>(utf8.data), utf8.count);
     }
     Property legacy;
-    if (ReadProperty(x_.display(), window, XA_WM_NAME, AnyPropertyType, legacy) && legacy.format == 8) {
-        if (legacy.type == XA_STRING) return Latin1ToUtf8(legacy.data, legacy.count);
+    if (readProperty(x_.display(), window, XA_WM_NAME, AnyPropertyType, legacy) && legacy.format == 8) {
+        if (legacy.type == XA_STRING) return latin1ToUtf8(legacy.data, legacy.count);
         return std::string(reinterpret_cast<const char*>(legacy.data), legacy.count);
     }
     return {};
@@ -377,7 +377,7 @@ std::string X11Windows::windowTitle(WindowHandle window) const {
 
 bool X11Windows::windowManagerRunning() const {
     Property p;
-    return ReadProperty(x_.display(), x_.root(), netSupportingWmCheck_, XA_WINDOW, p, 1) && p.format == 32 &&
+    return readProperty(x_.display(), x_.root(), netSupportingWmCheck_, XA_WINDOW, p, 1) && p.format == 32 &&
            p.count >= 1;
 }
 
@@ -389,7 +389,7 @@ std::optional<Window> X11Windows::activeClient() {
     if (events.takeRootPropertyChanged(netActiveWindow_) || !activeWindowKnown_) {
         Property p;
         activeWindow_.reset();
-        if (ReadProperty(x_.display(), x_.root(), netActiveWindow_, XA_WINDOW, p, 1) && p.format == 32 &&
+        if (readProperty(x_.display(), x_.root(), netActiveWindow_, XA_WINDOW, p, 1) && p.format == 32 &&
             p.count >= 1) {
             activeWindow_ = static_cast<Window>(p.longs()[0]);
         }
