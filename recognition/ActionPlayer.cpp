@@ -20,25 +20,25 @@ constexpr Region kTopEdge{-28, -5, 4, -5};
 // Where a click takes the tile: its face below the top edge and the face's right rim.
 constexpr Region kTileFace{-28, -4, 5, 25};
 
-Region Around(const Tile& tile, const Region& offsets) {
+Region around(const Tile& tile, const Region& offsets) {
     return {tile.x + offsets.left, tile.y + offsets.top, tile.x + offsets.right, tile.y + offsets.bottom};
 }
 
-bool Overlap(const Region& a, const Region& b) {
+bool overlap(const Region& a, const Region& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 // The points a click in `rect` can land on (clickInRect leaves out the right and bottom edges).
-Region ClickPoints(const Region& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
+Region clickPoints(const Region& rect) { return {rect.left, rect.top, rect.right - 1, rect.bottom - 1}; }
 
-Region CornerBox(Point origin) { return {origin.x + 661, origin.y - 527, origin.x + 709, origin.y - 466}; }
+Region cornerBox(Point origin) { return {origin.x + 661, origin.y - 527, origin.x + 709, origin.y - 466}; }
 
 }  // namespace
 
 Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board) {
     Region rect{tile.x + 3, tile.y + 3, tile.x + 6, tile.y + 6};
     // Near the board's top-right corner the game draws over the tile's click point.
-    const Region cornerBox = CornerBox(origin);
+    const Region cornerBox = cornerBox(origin);
     if (PointInRegion(cornerBox, RegionCentre(rect))) {
         rect = ShiftRegionY(rect, 13);
         rect = ShiftRegionX(rect, -4);
@@ -52,16 +52,16 @@ Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board)
     auto covered = [&](const Region& points) {
         for (const Tile& u : board) {
             if (u.held || &u == &*own) continue;
-            if (u.layer > own->layer && Overlap(Around(u, kTileOutline), points)) return true;
-            if (Overlap(Around(u, kTopEdge), points)) return true;
+            if (u.layer > own->layer && overlap(around(u, kTileOutline), points)) return true;
+            if (overlap(around(u, kTopEdge), points)) return true;
         }
         return false;
     };
-    if (!covered(ClickPoints(rect))) return rect;
+    if (!covered(clickPoints(rect))) return rect;
 
     // The nearest rectangle of the same size on the tile's face that nothing covers; the first
     // one row by row among equally near ones.
-    const Region face = Around(*own, kTileFace);
+    const Region face = around(*own, kTileFace);
     const std::int32_t w = rect.right - rect.left;
     const std::int32_t h = rect.bottom - rect.top;
     Region best = rect;
@@ -69,7 +69,7 @@ Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board)
     for (std::int32_t y = face.top; y + h - 1 <= face.bottom; ++y) {
         for (std::int32_t x = face.left; x + w - 1 <= face.right; ++x) {
             const Region candidate{x, y, x + w, y + h};
-            if (PointInRegion(cornerBox, RegionCentre(candidate)) || covered(ClickPoints(candidate))) continue;
+            if (PointInRegion(cornerBox, RegionCentre(candidate)) || covered(clickPoints(candidate))) continue;
             const std::int64_t dx = x - rect.left;
             const std::int64_t dy = y - rect.top;
             const std::int64_t distance = dx * dx + dy * dy;

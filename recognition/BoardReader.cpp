@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr ColourKey kEdgeFace = ColourKey::From(makeColour(230, 229, 207), 5);
-constexpr ColourKey kSide = ColourKey::From(0xA17B81, 8);
-constexpr ColourKey kNeighbourFace = ColourKey::From(0xBCDAE6, 18);
-constexpr ColourKey kFaceBody = ColourKey::From(0xCDE2E6, 7);
+constexpr ColourKey kEdgeFace = ColourKey::from(makeColour(230, 229, 207), 5);
+constexpr ColourKey kSide = ColourKey::from(0xA17B81, 8);
+constexpr ColourKey kNeighbourFace = ColourKey::from(0xBCDAE6, 18);
+constexpr ColourKey kFaceBody = ColourKey::from(0xCDE2E6, 7);
 constexpr Colour kHintColour = 0x47C384;
 constexpr std::int32_t kHintTolerance = 5;
 constexpr std::int32_t kHintProximity = 65;
@@ -29,7 +29,7 @@ constexpr std::int32_t kProbeReach = 40;
 
 constexpr std::int32_t kLayerTableSize = 420;
 
-constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {
+constexpr std::array<std::int8_t, kLayerTableSize> buildLayerTable() {
     std::array<std::int8_t, kLayerTableSize> table{};
     constexpr std::int32_t layer1[] = {17,  39,  61,  83,  106, 128, 150, 172, 195, 217,
                                        239, 261, 283, 306, 328, 350, 372, 395, 417};
@@ -46,14 +46,14 @@ constexpr std::array<std::int8_t, kLayerTableSize> BuildLayerTable() {
     return table;
 }
 
-constexpr std::array<std::int8_t, kLayerTableSize> kLayerTable = BuildLayerTable();
+constexpr std::array<std::int8_t, kLayerTableSize> kLayerTable = buildLayerTable();
 
 // The tile edges in row r of the capture, left to right, each given by the column just after it.
 // A tile edge is a maximal stretch of edge-face pixels in a row (pixels from 2 on), ended by a
 // non-face pixel inside the row, in which at least 20 pixels have a non-face pixel above; the
 // first row has none. Such a stretch is at least 20 pixels long and so contains a column that is
 // a multiple of 16: only those columns are tested first, and a stretch is measured only around a hit.
-void FindEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::int32_t>& ends) {
+void findEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::int32_t>& ends) {
     constexpr std::int32_t kSampleStep = 16;
     static_assert(kSampleStep <= kMinimumEdgeRun);
     ends.clear();
@@ -79,7 +79,7 @@ void FindEdgeEnds(const PixelBitmap& capture, std::int32_t r, std::vector<std::i
     }
 }
 
-char StateAt(std::string_view state, std::size_t position) {
+char stateAt(std::string_view state, std::size_t position) {
     return position < state.size() ? state[position] : '.';
 }
 
@@ -106,11 +106,11 @@ std::vector<Region> BoardReader::holdingSlots(Point origin, std::string_view scr
     const std::int32_t x = origin.x;
     const std::int32_t y = origin.y;
     std::vector<Region> slots;
-    if (StateAt(screenState, 36) == 'X') {
+    if (stateAt(screenState, 36) == 'X') {
         for (std::int32_t k = 0; k < 3; ++k) slots.push_back({x + 275 + 65 * k, y - 87, x + 332 + 65 * k, y - 68});
-    } else if (StateAt(screenState, 35) == 'X') {
+    } else if (stateAt(screenState, 35) == 'X') {
         for (std::int32_t k = 0; k < 2; ++k) slots.push_back({x + 308 + 65 * k, y - 87, x + 367 + 65 * k, y - 65});
-    } else if (StateAt(screenState, 29) == 'X') {
+    } else if (stateAt(screenState, 29) == 'X') {
         slots.push_back({x + 335, y - 87, x + 396, y - 62});
     }
     return slots;
@@ -172,7 +172,7 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
     // Reading the same region again, wholly on the snapshot, only the rows whose pixels changed
     // are copied and read again: a row's hint test depends on that row alone, and its tile edges
     // on it and the row above.
-    const bool reuse = region == displayRegion_ && ClipToBitmap(snapshot, region) == region &&
+    const bool reuse = region == displayRegion_ && clipToBitmap(snapshot, region) == region &&
                        displayCopy_.width() == region.width() && displayCopy_.height() == region.height();
     displayRegion_ = region;
     if (reuse) {
@@ -194,7 +194,7 @@ void BoardReader::refreshDisplayCopy(const PixelBitmap& snapshot, const Region& 
             rowHint_[r] = anyPixelNear(displayCopy_.row(y), static_cast<std::size_t>(displayCopy_.width()),
                                        kHintColour, kHintTolerance) ? 1 : 0;
         }
-        if (rowChanged_[r] || (r > 0 && rowChanged_[r - 1])) FindEdgeEnds(displayCopy_, y, rowEdgeEnds_[r]);
+        if (rowChanged_[r] || (r > 0 && rowChanged_[r - 1])) findEdgeEnds(displayCopy_, y, rowEdgeEnds_[r]);
     }
 }
 
@@ -208,7 +208,7 @@ void BoardReader::addEdgeTile(std::int32_t left, std::int32_t top, std::int32_t 
 
 void BoardReader::scanTileEdges(const PixelBitmap& capture, std::int32_t left, std::int32_t top) {
     for (std::int32_t r = 0; r < capture.height(); ++r) {
-        FindEdgeEnds(capture, r, edgeEnds_);
+        findEdgeEnds(capture, r, edgeEnds_);
         for (const std::int32_t end : edgeEnds_) addEdgeTile(left, top, end, r);
     }
 }
@@ -229,7 +229,7 @@ bool BoardReader::hasSideLine(const Region& region) const {
     for (std::int32_t y = std::max(region.top, 0); y <= region.bottom && y < snapshot.height(); ++y) {
         if (left > right) break;
         // Bit 3i: column region.left + i.
-        const std::uint64_t side = KeyMatchBits(snapshot, kSide, blocks, left, y, right - left + 1)
+        const std::uint64_t side = keyMatchBits(snapshot, kSide, blocks, left, y, right - left + 1)
                                    << (3 * (left - region.left));
         for (std::uint64_t tested = side & interior; tested != 0; tested &= tested - 1) {
             const std::uint64_t bit = tested & (~tested + 1);
@@ -292,19 +292,19 @@ void BoardReader::classifyTiles() {
 
         if (!t.blockedRight) {
             const Region rightEdge{tx + 6, ty - 3, tx + 14, ty + 35};
-            t.blockedRight = hasSideLine(rightEdge) || CountKeyInRegion(snapshot, kSide, rightEdge, 1) == 0 ||
-                             CountKeyInRegion(snapshot, kNeighbourFace, {tx + 10, ty, tx + 14, ty + 28}, 3) >= 3;
+            t.blockedRight = hasSideLine(rightEdge) || countKeyInRegion(snapshot, kSide, rightEdge, 1) == 0 ||
+                             countKeyInRegion(snapshot, kNeighbourFace, {tx + 10, ty, tx + 14, ty + 28}, 3) >= 3;
         }
         if (!t.blockedLeft) {
             t.blockedLeft = hasSideLine({tx - 35, ty - 4, tx - 26, ty + 35});
         }
         if ((!t.blockedLeft || !t.blockedRight) && !t.covered) {
-            t.covered = CountKeyInRegion(snapshot, kSide, {tx - 26, ty - 3, tx + 7, ty + 33}, 3) > 2;
+            t.covered = countKeyInRegion(snapshot, kSide, {tx - 26, ty - 3, tx + 7, ty + 33}, 3) > 2;
         }
     }
 
     for (Tile& t : board_) {
-        const bool noFace = CountKeyInRegion(snapshot, kFaceBody, {t.x - 20, t.y, t.x, t.y + 10}, 1) == 0;
+        const bool noFace = countKeyInRegion(snapshot, kFaceBody, {t.x - 20, t.y, t.x, t.y + 10}, 1) == 0;
         if (noFace || (t.blockedLeft && t.blockedRight) || t.covered) t.free = false;
     }
 }

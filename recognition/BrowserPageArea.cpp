@@ -2,7 +2,7 @@
 
 namespace {
 
-bool RowIsOneColour(const PixelBitmap& picture, std::int32_t y, std::int32_t left, std::int32_t right, Bgr colour) {
+bool rowIsOneColour(const PixelBitmap& picture, std::int32_t y, std::int32_t left, std::int32_t right, Bgr colour) {
     for (std::int32_t x = left; x <= right; ++x) {
         if (!(picture.at(x, y) == colour)) return false;
     }
@@ -12,17 +12,17 @@ bool RowIsOneColour(const PixelBitmap& picture, std::int32_t y, std::int32_t lef
 // Row y is a separator line over [left, right] closing a band of kToolbarRows rows of one other
 // colour above it (`band`, when given, must be that colour): the line and band conditions of
 // the header.
-bool ClosesBand(const PixelBitmap& picture, std::int32_t y, std::int32_t left, std::int32_t right,
+bool closesBand(const PixelBitmap& picture, std::int32_t y, std::int32_t left, std::int32_t right,
                 const Bgr* band = nullptr) {
     if (y < browser::kToolbarRows || y + 1 >= picture.height()) return false;
     const Bgr line = picture.at(left, y);
-    if (!RowIsOneColour(picture, y, left, right, line) || RowIsOneColour(picture, y + 1, left, right, line)) {
+    if (!rowIsOneColour(picture, y, left, right, line) || rowIsOneColour(picture, y + 1, left, right, line)) {
         return false;
     }
     const Bgr above = picture.at(left, y - 1);
     if (above == line || (band != nullptr && !(above == *band))) return false;
     for (std::int32_t k = 1; k <= browser::kToolbarRows; ++k) {
-        if (!RowIsOneColour(picture, y - k, left, right, above)) return false;
+        if (!rowIsOneColour(picture, y - k, left, right, above)) return false;
     }
     return true;
 }
@@ -30,13 +30,13 @@ bool ClosesBand(const PixelBitmap& picture, std::int32_t y, std::int32_t left, s
 // The last row of the page: above the rows of the frame's inner colour across the window at its
 // bottom, below which only the frame's outer border and a shadow may lie; without a frame, the
 // picture's last row.
-std::int32_t PageBottom(const PixelBitmap& picture, std::int32_t left, std::int32_t right, std::int32_t top) {
+std::int32_t pageBottom(const PixelBitmap& picture, std::int32_t left, std::int32_t right, std::int32_t top) {
     const std::int32_t h = picture.height();
     if (left == 0) return h - 1;
     const Bgr frame = picture.at(left - 1, top);
     for (std::int32_t y = h - 1; y > top && y >= h - 2 * browser::kMaxFrame; --y) {
-        if (!RowIsOneColour(picture, y, left - 1, right + 1, frame)) continue;
-        while (y > top && RowIsOneColour(picture, y - 1, left - 1, right + 1, frame)) --y;
+        if (!rowIsOneColour(picture, y, left - 1, right + 1, frame)) continue;
+        while (y > top && rowIsOneColour(picture, y - 1, left - 1, right + 1, frame)) --y;
         return y - 1;
     }
     return h - 1 - left;
@@ -44,7 +44,7 @@ std::int32_t PageBottom(const PixelBitmap& picture, std::int32_t left, std::int3
 
 }  // namespace
 
-std::optional<Region> FindBrowserPageArea(const PixelBitmap& window) {
+std::optional<Region> findBrowserPageArea(const PixelBitmap& window) {
     const std::int32_t w = window.width();
     const std::int32_t h = window.height();
     if (w < 2 * browser::kMaxFrame + 2 || h <= browser::kToolbarRows + 1) return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<Region> FindBrowserPageArea(const PixelBitmap& window) {
         while (right + 1 < w && window.at(right + 1, y) == line) ++right;
         const std::int32_t frame = left;
         if (frame > browser::kMaxFrame || w - 1 - right != frame) continue;
-        if (!ClosesBand(window, y, left, right)) continue;
+        if (!closesBand(window, y, left, right)) continue;
 
         // Info bars below the toolbar: each starts with rows of one colour under the line above
         // it and ends in a line of the same colour as that one, closing rows of its first colour.
@@ -68,10 +68,10 @@ std::optional<Region> FindBrowserPageArea(const PixelBitmap& window) {
             const Bgr barColour = window.at(left, below);
             bool plainTop = true;
             for (std::int32_t k = 0; k < browser::kToolbarRows && plainTop; ++k)
-                plainTop = RowIsOneColour(window, below + k, left, right, barColour);
+                plainTop = rowIsOneColour(window, below + k, left, right, barColour);
             std::int32_t end = below + browser::kToolbarRows;
             while (plainTop && end < below + browser::kMaxInfoBarRows && end + 1 < h &&
-                   !(window.at(left, end) == line && ClosesBand(window, end, left, right, &barColour))) {
+                   !(window.at(left, end) == line && closesBand(window, end, left, right, &barColour))) {
                 ++end;
             }
             if (!plainTop || end >= below + browser::kMaxInfoBarRows || end + 1 >= h) break;
@@ -79,7 +79,7 @@ std::optional<Region> FindBrowserPageArea(const PixelBitmap& window) {
             below = end + 1;
         }
 
-        const Region page{left, top, right, PageBottom(window, left, right, top)};
+        const Region page{left, top, right, pageBottom(window, left, right, top)};
         if (page.bottom < page.top) return std::nullopt;
         return page;
     }

@@ -38,4 +38,4 @@ inline constexpr std::int32_t kToolbarRows = 3;
 }  // namespace browser
 
 // The page area in the window picture's coordinates (inclusive edges), or nothing.
-std::optional<Region> FindBrowserPageArea(const PixelBitmap& window);
+std::optional<Region> findBrowserPageArea(const PixelBitmap& window);

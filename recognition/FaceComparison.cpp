@@ -8,7 +8,7 @@ namespace {
 // Row r of the k-th step in the order middle, middle + 1, middle - 1, middle + 2, ...; -1 when
 // that step falls outside the rows. Faces differ most in their middle rows, so a mismatching
 // candidate runs out of allowance sooner.
-inline std::int32_t MiddleOutRow(std::int32_t k, std::int32_t h) {
+inline std::int32_t middleOutRow(std::int32_t k, std::int32_t h) {
     const std::int32_t middle = h / 2;
     const std::int32_t r = k % 2 == 0 ? middle + k / 2 : middle - 1 - k / 2;
     return r >= 0 && r < h ? r : -1;
@@ -16,7 +16,7 @@ inline std::int32_t MiddleOutRow(std::int32_t k, std::int32_t h) {
 
 }  // namespace
 
-void PackImage(const PixelBitmap& bitmap, PackedImage& out) {
+void packImage(const PixelBitmap& bitmap, PackedImage& out) {
     out.width = bitmap.width();
     out.height = bitmap.height();
     out.stride = (out.width + 3 + 3) / 4 * 4 + 4;
@@ -28,7 +28,7 @@ void PackImage(const PixelBitmap& bitmap, PackedImage& out) {
     }
 }
 
-bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
+bool faceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
                  std::int32_t allowancePercent) {
     const std::int32_t W = image.width, H = image.height, w = templ.width, h = templ.height;
     const std::int64_t allowance = subImageAllowance(allowancePercent, w, h);
@@ -47,7 +47,7 @@ bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
         for (std::int32_t ox = 0; ox <= W - w; ++ox) {
             std::int64_t budget = allowance;
             for (std::int32_t k = 0; k < 2 * h && budget >= 0; ++k) {
-                const std::int32_t r = MiddleOutRow(k, h);
+                const std::int32_t r = middleOutRow(k, h);
                 if (r < 0) continue;
                 const std::uint32_t* tp = templ.row(r);
                 const std::uint32_t* ip = image.row(oy + r) + ox;

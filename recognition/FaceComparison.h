@@ -21,8 +21,8 @@ struct PackedImage {
 };
 
 // Repacks `bitmap` into `out`, reusing its storage.
-void PackImage(const PixelBitmap& bitmap, PackedImage& out);
+void packImage(const PixelBitmap& bitmap, PackedImage& out);
 
 // FindSubImage's answer for `templ` in `image`, on packed images.
-bool FaceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
+bool faceMatches(const PackedImage& image, const PackedImage& templ, std::int32_t tolerance,
                  std::int32_t allowancePercent);

@@ -14,12 +14,12 @@ constexpr std::int32_t kDimmedAllowance = 5;
 constexpr std::int32_t kButtonTolerance = 35;
 constexpr std::int32_t kButtonAllowance = 10;
 
-Region HomeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
+Region homeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
 // The same strip where the game's page puts it beside the game, whatever the window's size: its
 // place in a fitted window relative to the help button's centre (the page 848 pixels wide, the
 // button at page (775, 462), the icon at page (830, 150)).
-Region GameSideStrip(Point anchor) { return {anchor.x + 17, anchor.y - 479, anchor.x + 77, anchor.y - 174}; }
-Region TrackingBox(Point anchor) {
+Region gameSideStrip(Point anchor) { return {anchor.x + 17, anchor.y - 479, anchor.x + 77, anchor.y - 174}; }
+Region trackingBox(Point anchor) {
     return {anchor.x - area::kTrackingHalfBox, anchor.y - area::kTrackingHalfBox, anchor.x + area::kTrackingHalfBox,
             anchor.y + area::kTrackingHalfBox};
 }
@@ -94,7 +94,7 @@ bool GameAreaLocator::locateGameArea() {
     Region anchorRegion;
     const bool tracking = areaLocked_ && variant_ != area::kVariantPageIcon && variant_ != area::kVariantPageCovered;
     if (tracking) {
-        anchorRegion = TrackingBox(anchorCentre_);
+        anchorRegion = trackingBox(anchorCentre_);
         regionCounter_ = area::kCounterTracking;
         searchForAnchor = true;
     } else if (regionCounter_ == area::kWindowSearchTick) {
@@ -151,11 +151,11 @@ bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool s
                                      const Region& anchorRegion) {
     search_.setColourTolerance(kHomeTolerance);
     Point icon = sideIconCentre_;
-    sideIconSeen_ = search_.findResourceInRegion(window, area::kHomeIcon, HomeStrip(w), kHomeAllowance, icon);
+    sideIconSeen_ = search_.findResourceInRegion(window, area::kHomeIcon, homeStrip(w), kHomeAllowance, icon);
     // Where the page is wider than the game, the icon stays beside the game.
     if (!sideIconSeen_ && anchorKnown()) {
         sideIconSeen_ =
-            search_.findResourceInRegion(window, area::kHomeIcon, GameSideStrip(anchorCentre_), kHomeAllowance, icon);
+            search_.findResourceInRegion(window, area::kHomeIcon, gameSideStrip(anchorCentre_), kHomeAllowance, icon);
     }
     if (sideIconSeen_) {
         sideIconCentre_ = icon;
@@ -174,6 +174,6 @@ bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool s
 std::vector<Region> GameAreaLocator::trackedParts(std::int32_t windowWidth) const {
     if (!readArea_) return {};
     const Point origin{anchorCentre_.x + area::kOriginFromAnchorX, anchorCentre_.y + area::kOriginFromAnchorY};
-    return {HomeStrip(windowWidth), GameSideStrip(anchorCentre_),
-            boundingRegion(TrackingBox(anchorCentre_), growRegion(readArea_(origin), area::kTrackingHalfBox))};
+    return {homeStrip(windowWidth), gameSideStrip(anchorCentre_),
+            boundingRegion(trackingBox(anchorCentre_), growRegion(readArea_(origin), area::kTrackingHalfBox))};
 }

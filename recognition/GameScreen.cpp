@@ -102,7 +102,7 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
       boardLink_(std::make_unique<BoardLink>(*this)),
       actionLink_(std::make_unique<ActionLink>(*this)),
       locator_(*locatorLink_, search_, [this](Point origin) { detector_.rebuildHotSpots(origin); },
-               [](Point origin) { return boundingRegion(BoardReader::readArea(origin), PlayArea(origin)); }),
+               [](Point origin) { return boundingRegion(BoardReader::readArea(origin), playArea(origin)); }),
       boardReader_(imaging_, engine.readBoard(), engine.hintPoints()) {
     // The visibility of the step is checked again right before each press: the waits between the
     // clicks let other windows come over the game, or the user show another tab of its browser
@@ -113,7 +113,7 @@ GameScreen::GameScreen(const Platform& platform, Engine& engine, const Settings&
 GameScreen::~GameScreen() = default;
 
 bool GameScreen::hasGameArea() const {
-    return finder_.hasGameWindow() && IsGameAreaOriginKnown(locator_.origin());
+    return finder_.hasGameWindow() && isGameAreaOriginKnown(locator_.origin());
 }
 
 bool GameScreen::isGameForeground() const {
@@ -127,7 +127,7 @@ GameVisibility GameScreen::visibility() const {
     if (!hasGameArea() || (variant != area::kVariantBoard && variant != area::kVariantDimmed)) {
         return GameVisibility::kVisible;
     }
-    return CheckGameVisibility(windows_, finder_.gameWindow(), PlayArea(locator_.origin()));
+    return checkGameVisibility(windows_, finder_.gameWindow(), playArea(locator_.origin()));
 }
 
 AreaSearchObstacle GameScreen::areaSearchObstacle() const {
@@ -137,7 +137,7 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
     if (finder_.gameTabHidden()) return AreaSearchObstacle::kTabHidden;
     if (const std::optional<ScreenRect> frame = windows_.windowRect(window)) {
         const Region whole = RegionToOrigin(pixelsOf(*frame));
-        if (CheckGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
+        if (checkGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }
     if (finder_.pageFitStopped()) return AreaSearchObstacle::kPageNotSettling;

@@ -5,11 +5,11 @@
 #include "platform/PlatformHelpers.h"
 #include "recognition/BoardReader.h"
 
-Region PlayArea(Point origin) {
+Region playArea(Point origin) {
     return boundingRegion(BoardReader::boardRegion(origin), ScreenStateDetector::gameHotSpotArea(origin));
 }
 
-GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area) {
+GameVisibility checkGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area) {
     if (gameWindow == kNoWindow) return GameVisibility::kVisible;
     const std::optional<ScreenRect> frame = windows.windowRect(gameWindow);
     if (!frame) return GameVisibility::kVisible;

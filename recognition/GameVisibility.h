@@ -28,7 +28,7 @@ enum class AreaSearchObstacle {
 // The part of the game window that automatic play reads and clicks while the game shows: the
 // bounding box, in snapshot coordinates, of the board region and of the game's own hot spots (its
 // buttons, slots and dialogs) at this origin. The site's pages around the game are not part of it.
-Region PlayArea(Point origin);
+Region playArea(Point origin);
 
 // `area` is in snapshot coordinates of `gameWindow` (relative to its outer frame). Off screen
 // when any of it lies outside the screen; covered when a window shown in front of the game's
@@ -36,4 +36,4 @@ Region PlayArea(Point origin);
 // ordinary one is lifted by the foreground keeper soon, an always-on-top one (the program's own
 // window included) stays until it is moved, a popup until it closes. An unknown game window
 // counts as visible.
-GameVisibility CheckGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area);
+GameVisibility checkGameVisibility(const WindowSystem& windows, WindowHandle gameWindow, const Region& area);

@@ -9,16 +9,16 @@
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
     const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
     auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
                           [&](char a, char b) { return lower(a) == lower(b); });
     return it != text.end() || part.empty();
 }
 
-std::string Truncated(std::string text, std::size_t limit) {
+std::string truncated(std::string text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
     return text;
 }
@@ -27,13 +27,13 @@ std::string Truncated(std::string text, std::size_t limit) {
 constexpr std::string_view kChromiumClass = "Chrome_WidgetWin_1";
 constexpr std::string_view kOtherBrowserClasses[] = {"IEFrame", "MozillaWindowClass"};
 
-bool ContainsAny(std::string_view className, const std::vector<std::string_view>& parts) {
-    return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return Contains(className, part); });
+bool containsAny(std::string_view className, const std::vector<std::string_view>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return contains(className, part); });
 }
 
 }  // namespace
 
-const std::vector<std::string_view>& SkippedWindowClasses() {
+const std::vector<std::string_view>& skippedWindowClasses() {
     static const std::vector<std::string_view> classes = {
         "ThumbnailClass",       "Button",
         "Shell_TrayWnd",        "Progman",
@@ -59,14 +59,14 @@ const std::vector<std::string_view>& SkippedWindowClasses() {
     return classes;
 }
 
-bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& platform) {
-    return Contains(className, kChromiumClass) || ContainsAny(className, platform.chromium);
+bool isChromiumWindowClass(std::string_view className, const BrowserClassNames& platform) {
+    return contains(className, kChromiumClass) || containsAny(className, platform.chromium);
 }
 
-bool IsBrowserWindowClass(std::string_view className, const BrowserClassNames& platform) {
-    return IsChromiumWindowClass(className, platform) || ContainsAny(className, platform.other) ||
+bool isBrowserWindowClass(std::string_view className, const BrowserClassNames& platform) {
+    return isChromiumWindowClass(className, platform) || containsAny(className, platform.other) ||
            std::any_of(std::begin(kOtherBrowserClasses), std::end(kOtherBrowserClasses),
-                       [&](std::string_view c) { return Contains(className, c); });
+                       [&](std::string_view c) { return contains(className, c); });
 }
 
 GameWindowFinder::GameWindowFinder(WindowSystem& windows, InputDevice& input, Clock& clock)
@@ -74,15 +74,15 @@ GameWindowFinder::GameWindowFinder(WindowSystem& windows, InputDevice& input, Cl
 
 bool GameWindowFinder::isCandidate(WindowHandle window) const {
     if (!windows_.isShown(window)) return false;
-    const std::string title = Truncated(windows_.windowTitle(window), kTitleChars);
+    const std::string title = truncated(windows_.windowTitle(window), kTitleChars);
     if (title.empty()) return false;
     // A class name that cannot be read fails the test like an empty title does.
-    const std::string className = Truncated(windows_.className(window), kClassChars);
+    const std::string className = truncated(windows_.className(window), kClassChars);
     if (className.empty()) return false;
-    for (std::string_view skipped : SkippedWindowClasses()) {
-        if (Contains(className, skipped)) return false;
+    for (std::string_view skipped : skippedWindowClasses()) {
+        if (contains(className, skipped)) return false;
     }
-    if (Contains(title, kSkippedTitle)) return false;
+    if (contains(title, kSkippedTitle)) return false;
     const std::optional<ScreenRect> outer = windows_.windowRect(window);
     if (!outer) return false;
     return outer->right - outer->left > kMinWidthExclusive && outer->bottom - outer->top > kMinHeightExclusive;
@@ -106,7 +106,7 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
         return true;
     }
 
-    const bool originKnown = IsGameAreaOriginKnown(gameAreaOrigin);
+    const bool originKnown = isGameAreaOriginKnown(gameAreaOrigin);
     // A browser shows its shown tab's title: a window that names the game comes before others in
     // front of it, another browser window included.
     std::vector<WindowHandle> candidates = listCandidateWindows();
@@ -132,12 +132,12 @@ bool GameWindowFinder::findGameWindow(Point gameAreaOrigin) {
 }
 
 bool GameWindowFinder::titleNamesGame(WindowHandle window) const {
-    return Contains(Truncated(windows_.windowTitle(window), kTitleChars), kGameTitle);
+    return contains(truncated(windows_.windowTitle(window), kTitleChars), kGameTitle);
 }
 
 bool GameWindowFinder::gameTabHidden() const {
     if (gameWindow_ == kNoWindow || titleNamesGame(gameWindow_)) return false;
-    return IsBrowserWindowClass(Truncated(windows_.className(gameWindow_), kClassChars), windows_.browserClassNames());
+    return isBrowserWindowClass(truncated(windows_.className(gameWindow_), kClassChars), windows_.browserClassNames());
 }
 
 void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool& areaLocked) {
@@ -159,8 +159,8 @@ void GameWindowFinder::prepareGameWindow(bool autoPlay, bool& sideIconSeen, bool
                            clock_.tickCount() - lastChangeTime_ >= kZoomResetDelayMs && !autoPlay;
     if (zoomReset) {
         zoomResetPending_ = false;
-        const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
-        if (IsBrowserWindowClass(className, windows_.browserClassNames())) {
+        const std::string className = truncated(windows_.className(gameWindow_), kClassChars);
+        if (isBrowserWindowClass(className, windows_.browserClassNames())) {
             input_.injectKey(VirtualKey::Control, true);
             input_.injectKey(VirtualKey::Digit0, true);
             input_.injectKey(VirtualKey::Digit0, false);
@@ -183,7 +183,7 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
     if (!regionContains(originRegion(screen.width, screen.height), pixels)) return false;
     PixelBitmap picture;
     if (!windows_.copyScreen(pixels, picture)) return false;
-    const std::optional<Region> area = FindBrowserPageArea(picture);
+    const std::optional<Region> area = findBrowserPageArea(picture);
     if (!area) return false;
     const Region pagePixels = snapshotToScreen(*area, window);
     page = screenRectOf(pagePixels);
@@ -196,8 +196,8 @@ bool GameWindowFinder::pageAreaFromPixels(const ScreenRect& window, ScreenRect& 
 }
 
 void GameWindowFinder::fitPageArea() {
-    const std::string className = Truncated(windows_.className(gameWindow_), kClassChars);
-    if (!IsChromiumWindowClass(className, windows_.browserClassNames())) return;
+    const std::string className = truncated(windows_.className(gameWindow_), kClassChars);
+    if (!isChromiumWindowClass(className, windows_.browserClassNames())) return;
     // The user keeps this window maximised: its size is not the program's to change.
     if (windows_.isMaximised(gameWindow_)) return;
     // The page area is a child window where the window system shows one (Windows); otherwise it
@@ -253,9 +253,9 @@ void GameWindowFinder::fitPageArea() {
 WindowHandle GameWindowFinder::findChildWindowByClass(WindowHandle parent, std::string_view substring,
                                                       bool caseSensitive) const {
     for (WindowHandle child : windows_.descendantWindows(parent)) {
-        const std::string className = Truncated(windows_.className(child), kClassChars);
+        const std::string className = truncated(windows_.className(child), kClassChars);
         if (className.empty()) continue;
-        if (caseSensitive ? Contains(className, substring) : ContainsIgnoringCase(className, substring)) return child;
+        if (caseSensitive ? contains(className, substring) : containsIgnoringCase(className, substring)) return child;
     }
     return kNoWindow;
 }

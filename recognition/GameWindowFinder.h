@@ -15,7 +15,7 @@
 #include "util/Geometry.h"
 
 // Class substrings of windows that are never taken for the game, in the order they are tested.
-const std::vector<std::string_view>& SkippedWindowClasses();
+const std::vector<std::string_view>& skippedWindowClasses();
 // A window whose title contains this is never taken either.
 inline constexpr std::string_view kSkippedTitle = "Microsoft Store";
 // The game's name as a browser shows it in the title of the window whose active tab shows the
@@ -26,16 +26,16 @@ inline constexpr std::string_view kBugReportWindowClass = "libBRDlg";
 
 // Browser main windows: the class contains "IEFrame", "Chrome_WidgetWin_1" or
 // "MozillaWindowClass", or a browser class name of the window system (`platform`).
-bool IsBrowserWindowClass(std::string_view className, const BrowserClassNames& platform);
+bool isBrowserWindowClass(std::string_view className, const BrowserClassNames& platform);
 // Chromium-based browser main windows, whose page area can be fitted: "Chrome_WidgetWin_1" or a
 // Chromium class name of the window system.
-bool IsChromiumWindowClass(std::string_view className, const BrowserClassNames& platform);
+bool isChromiumWindowClass(std::string_view className, const BrowserClassNames& platform);
 // The page area of a Chromium-based browser (matched case-insensitively) where the window system
 // shows it as a child window; elsewhere it is found in the window's pixels (BrowserPageArea.h).
 inline constexpr std::string_view kChromiumPageAreaClass = "Chrome_RenderWidgetHostHWND";
 
 // A game area origin is known when it is not (0, 0), the origin before a location finds one.
-inline bool IsGameAreaOriginKnown(Point origin) { return origin != Point{}; }
+inline bool isGameAreaOriginKnown(Point origin) { return origin != Point{}; }
 
 class GameWindowFinder {
 public:

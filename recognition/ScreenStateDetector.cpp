@@ -24,7 +24,7 @@ struct SeasonCheck {
 constexpr SeasonCheck kSeasons[] = {{227, hotspot::kSpring}, {228, hotspot::kWinter},
                                     {229, hotspot::kAutumn}, {230, hotspot::kSummer}};
 
-Region Around(Point c, std::int32_t left, std::int32_t right) { return {c.x - left, c.y - 15, c.x + right, c.y + 15}; }
+Region around(Point c, std::int32_t left, std::int32_t right) { return {c.x - left, c.y - 15, c.x + right, c.y + 15}; }
 }  // namespace
 
 ScreenStateDetector::ScreenStateDetector() : kept_(templateState()) { hotSpots_.fill(kUnusedHotSpot); }
@@ -105,14 +105,14 @@ std::string ScreenStateDetector::scan(std::int32_t variant, std::int32_t seasonO
 
     if (variant == area::kVariantPageCovered) {
         if (runCheck(hotspot::kSiteContinue, {987, 986}, kSiteTolerance, kSiteAllowance, window, search, centre) >= 0) {
-            hotSpots_[hotspot::kSiteContinue] = Around(centre, 70, 70);
+            hotSpots_[hotspot::kSiteContinue] = around(centre, 70, 70);
             pictures_[hotspot::kSiteContinue] = PixelBitmap();
         }
         const int back = runCheck(hotspot::kSiteBackToGame, {991, 992, 989, 990}, kSiteTolerance, kSiteAllowance,
                                   window, search, centre);
         if (back >= 0) {
             // 991/992 show the end of CONTINUE GAME, 989/990 the middle of BACK TO GAME.
-            hotSpots_[hotspot::kSiteBackToGame] = back < 2 ? Around(centre, 90, 50) : Around(centre, 70, 70);
+            hotSpots_[hotspot::kSiteBackToGame] = back < 2 ? around(centre, 90, 50) : around(centre, 70, 70);
             pictures_[hotspot::kSiteBackToGame] = PixelBitmap();
         }
     }

@@ -336,7 +336,7 @@ void CBaseTemplateDlg::keepOffGame() {
     const std::optional<ScreenRect> gameRect = desktop_.windowRect(screen_.gameWindow());
     const std::optional<ScreenRect> ownRect = desktop_.windowRect(ownWindow());
     if (!gameRect || !ownRect) return;
-    const Region playOnScreen = snapshotToScreen(PlayArea(screen_.gameAreaOrigin()), *gameRect);
+    const Region playOnScreen = snapshotToScreen(playArea(screen_.gameAreaOrigin()), *gameRect);
     const Region window = pixelsOf(*ownRect);
     if (!regionsOverlap(window, playOnScreen)) return;
     const wxRect work = wxGetClientDisplayRect();

@@ -111,7 +111,7 @@ protected:
         LocalGameReading reading(session_->desktop(), session_->desktop(), session_->programWindow());
         ASSERT_TRUE(reading.locate(10000));
         origin = reading.screen.gameAreaOrigin();
-        playArea = PlayArea(origin);
+        playArea = playArea(origin);
     }
 
     int Clicks() { return CountEvents(session_->events(), "click"); }

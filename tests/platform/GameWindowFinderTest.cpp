@@ -23,7 +23,7 @@ struct Finder : ::testing::Test {
 };
 
 TEST(SkipList, HasFortyClassesInOrder) {
-    const auto& classes = SkippedWindowClasses();
+    const auto& classes = skippedWindowClasses();
     ASSERT_EQ(classes.size(), 40u);
     EXPECT_EQ(classes.front(), "ThumbnailClass");
     EXPECT_EQ(classes[16], "#32770");
@@ -46,12 +46,12 @@ TEST(BrowserClasses, TheWindowsNamesAndThoseOfTheWindowSystemAreRecognised) {
         {"chromium", false, false},  // compared case-sensitively
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsBrowserWindowClass(c.cls, platform), c.browser) << c.cls;
-        EXPECT_EQ(IsChromiumWindowClass(c.cls, platform), c.chromium) << c.cls;
+        EXPECT_EQ(isBrowserWindowClass(c.cls, platform), c.browser) << c.cls;
+        EXPECT_EQ(isChromiumWindowClass(c.cls, platform), c.chromium) << c.cls;
     }
     // Without names of its own, a window system has the Windows browsers only.
-    EXPECT_TRUE(IsBrowserWindowClass("IEFrame", {}));
-    EXPECT_FALSE(IsBrowserWindowClass("Chromium", {}));
+    EXPECT_TRUE(isBrowserWindowClass("IEFrame", {}));
+    EXPECT_FALSE(isBrowserWindowClass("Chromium", {}));
 }
 
 TEST_F(Finder, CandidateTestTable) {

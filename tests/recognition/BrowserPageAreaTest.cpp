@@ -51,7 +51,7 @@ TEST(BrowserPageArea, FoundInRealChromiumWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const PixelBitmap window = Fixture(c.file);
-        const auto page = FindBrowserPageArea(window);
+        const auto page = findBrowserPageArea(window);
         ASSERT_TRUE(page);
         EXPECT_EQ(*page, c.page);
         // The page's top-left corner is the canvas's: what the page shows there is the frame.
@@ -66,7 +66,7 @@ TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
     // The same window without its frame: what Chromium draws when maximised.
     const PixelBitmap window = Fixture("chromium-900x760.png");
     const PixelBitmap maximised = CropBitmap(window, {4, 1, 895, 755});
-    const auto page = FindBrowserPageArea(maximised);
+    const auto page = findBrowserPageArea(maximised);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, (Region{0, 86, 891, 754}));
 }
@@ -75,7 +75,7 @@ TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
 // its own at row 143 that lies over the page's first row: the page there has a red first row, then
 // two blue ones, and the line hides the red one.
 TEST(BrowserPageArea, FoundUnderAnInfoBar) {
-    const auto page = FindBrowserPageArea(Fixture("chromium-900x760-infobar.png"));
+    const auto page = findBrowserPageArea(Fixture("chromium-900x760-infobar.png"));
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, (Region{4, 143, 895, 755}));
 }
@@ -106,7 +106,7 @@ TEST(BrowserPageArea, FoundInAThemedFrameWithAShadow) {
             window.set(x, y, {shaded, shaded, static_cast<std::uint8_t>(shaded / 2)});
         }
     }
-    const auto page = FindBrowserPageArea(window);
+    const auto page = findBrowserPageArea(window);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, (Region{kSide + 4, kAbove + 87, kSide + 895, kAbove + 755}));
 }
@@ -126,7 +126,7 @@ TEST(BrowserPageArea, NotFoundWithoutABrowsersToolbar) {
         {"the toolbar without its last rows", CropBitmap(window, {0, 0, 899, 82})},
         {"an empty picture", PixelBitmap()},
     };
-    for (const auto& c : cases) EXPECT_FALSE(FindBrowserPageArea(c.picture)) << c.name;
+    for (const auto& c : cases) EXPECT_FALSE(findBrowserPageArea(c.picture)) << c.name;
 }
 
 }  // namespace

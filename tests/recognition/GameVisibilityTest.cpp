@@ -71,7 +71,7 @@ TEST(GameVisibility, OffScreenPartsAndWindowsInFrontOfTheArea) {
         MemoryDesktop desktop;
         const WindowHandle game = desktop.createWindow("Game", "Game", kGameFrame);
         c.arrange(desktop, game);
-        EXPECT_EQ(CheckGameVisibility(desktop, game, kArea), c.expected);
+        EXPECT_EQ(checkGameVisibility(desktop, game, kArea), c.expected);
     }
 }
 
@@ -79,19 +79,19 @@ TEST(GameVisibility, PageAreaChildCountsByItsTopLevelWindow) {
     MemoryDesktop desktop;
     const WindowHandle browser = desktop.createWindow("Chromium", "Game", kGameFrame);
     const WindowHandle page = desktop.createWindow("Page", "", {100, 130, 1000, 750}, browser);
-    EXPECT_EQ(CheckGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kVisible);
+    EXPECT_EQ(checkGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kVisible);
     desktop.createWindow("Other", "", {800, 500, 900, 600});
-    EXPECT_EQ(CheckGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kCovered);
+    EXPECT_EQ(checkGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kCovered);
     // A vanished game window tells nothing to wait for.
     desktop.destroyWindow(browser);
-    EXPECT_EQ(CheckGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kVisible);
+    EXPECT_EQ(checkGameVisibility(desktop, page, {0, 0, 800, 500}), GameVisibility::kVisible);
 }
 
 TEST(GameVisibility, PlayAreaIsTheBoardWithTheGamesButtonsAndDialogs) {
     ScreenStateDetector detector;
     const Point origin{200, 700};
     detector.rebuildHotSpots(origin);
-    const Region area = PlayArea(origin);
+    const Region area = playArea(origin);
     // From the board's top left to the slot row below the buttons; not the site's pages below.
     EXPECT_EQ(area, (Region{origin.x - 13, origin.y - 566, origin.x + 762, origin.y + 21}));
     for (int position : {hotspot::kHint, hotspot::kNewGame, hotspot::kThreeSlots, hotspot::kOrangeDialog}) {

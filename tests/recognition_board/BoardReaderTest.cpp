@@ -239,7 +239,7 @@ TEST(HasSideLine, SameAsThePixelByPixelRuleOnRandomFrames) {
 // Counts of a key colour in regions on and off random frames, with limits, against a count pixel by pixel.
 TEST(CountKeyInRegion, SameAsCountingPixelByPixel) {
     std::mt19937 random(12);
-    constexpr ColourKey kKey = ColourKey::From(0xBCDAE6, 18);
+    constexpr ColourKey kKey = ColourKey::from(0xBCDAE6, 18);
     const Bgr colours[] = {{188, 218, 230}, {206, 236, 248}, {188, 218, 249}, {170, 200, 212}, kBackground};
     long counted = 0;
     for (int round = 0; round < 30; ++round) {
@@ -258,7 +258,7 @@ TEST(CountKeyInRegion, SameAsCountingPixelByPixel) {
                 for (std::int32_t x = region.left; x <= region.right; ++x)
                     all += frame.contains(x, y) && kKey.matches(frame.row(y) + 3 * x) ? 1 : 0;
             const std::int32_t expected = limit <= 0 ? 0 : std::min(all, limit);
-            ASSERT_EQ(CountKeyInRegion(frame, kKey, region, limit), expected)
+            ASSERT_EQ(countKeyInRegion(frame, kKey, region, limit), expected)
                 << "round " << round << " limit " << limit << " region " << region.left << "," << region.top << ","
                 << region.right << "," << region.bottom;
             counted += expected;

@@ -161,9 +161,9 @@ TEST(FaceComparison, AnswersLikeFindSubImage) {
                 Point centre;
                 const bool expected = FindSubImage(outer, inner, tolerance, allowance, centre);
                 PackedImage packedOuter, packedInner;
-                PackImage(outer, packedOuter);
-                PackImage(inner, packedInner);
-                EXPECT_EQ(FaceMatches(packedOuter, packedInner, tolerance, allowance), expected)
+                packImage(outer, packedOuter);
+                packImage(inner, packedInner);
+                EXPECT_EQ(faceMatches(packedOuter, packedInner, tolerance, allowance), expected)
                     << round << " " << tolerance << " " << allowance;
                 ++agreed;
                 alike += expected ? 1 : 0;
@@ -186,22 +186,22 @@ TEST(FaceComparison, OddSizesAndEmptyImages) {
             templ.set(w - 1, 0, {0, 0, 0});
             image.set(w - 1 + extra / 2, 1, {255, 255, 255});  // one pixel that can never match
             PackedImage pi, pt;
-            PackImage(image, pi);
-            PackImage(templ, pt);
+            packImage(image, pi);
+            packImage(templ, pt);
             for (std::int32_t allowance : {0, 30}) {
                 Point centre;
                 const bool expected = FindSubImage(image, templ, 85, allowance, centre);
-                EXPECT_EQ(FaceMatches(pi, pt, 85, allowance), expected) << w << " " << extra << " " << allowance;
+                EXPECT_EQ(faceMatches(pi, pt, 85, allowance), expected) << w << " " << extra << " " << allowance;
             }
         }
     }
     const PixelBitmap small(5, 5), large(30, 30);
     PackedImage ps, pl, pe;
-    PackImage(small, ps);
-    PackImage(large, pl);
-    PackImage(PixelBitmap(), pe);
-    EXPECT_FALSE(FaceMatches(ps, pl, 85, 8));
-    EXPECT_FALSE(FaceMatches(pe, ps, 85, 8));
-    EXPECT_FALSE(FaceMatches(ps, pe, 85, 8));
-    EXPECT_TRUE(FaceMatches(pl, ps, 85, 8));  // identical black images
+    packImage(small, ps);
+    packImage(large, pl);
+    packImage(PixelBitmap(), pe);
+    EXPECT_FALSE(faceMatches(ps, pl, 85, 8));
+    EXPECT_FALSE(faceMatches(pe, ps, 85, 8));
+    EXPECT_FALSE(faceMatches(ps, pe, 85, 8));
+    EXPECT_TRUE(faceMatches(pl, ps, 85, 8));  // identical black images
 }

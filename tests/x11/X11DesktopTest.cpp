@@ -596,7 +596,7 @@ TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
     const Region area{100, 100, 400, 300};  // snapshot coordinates of the game window
     const std::optional<ScreenRect> frame = desktop->windowRect(game);
     ASSERT_TRUE(frame);
-    ASSERT_EQ(CheckGameVisibility(*desktop, game, area), GameVisibility::kVisible);
+    ASSERT_EQ(checkGameVisibility(*desktop, game, area), GameVisibility::kVisible);
     const Point corner{frame->left + area.right, frame->top + area.top};
 
     struct Case {
@@ -635,14 +635,14 @@ TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
         if (c.mapped) XMapRaised(client->d, w);
         XSync(client->d, False);
         if (c.expected == GameVisibility::kCovered) {
-            EXPECT_TRUE(WaitFor([&] { return CheckGameVisibility(*desktop, game, area) == c.expected; })) << c.what;
+            EXPECT_TRUE(WaitFor([&] { return checkGameVisibility(*desktop, game, area) == c.expected; })) << c.what;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_EQ(CheckGameVisibility(*desktop, game, area), c.expected) << c.what;
+            EXPECT_EQ(checkGameVisibility(*desktop, game, area), c.expected) << c.what;
         }
         XDestroyWindow(client->d, w);
         XSync(client->d, False);
-        EXPECT_TRUE(WaitFor([&] { return CheckGameVisibility(*desktop, game, area) == GameVisibility::kVisible; }))
+        EXPECT_TRUE(WaitFor([&] { return checkGameVisibility(*desktop, game, area) == GameVisibility::kVisible; }))
             << c.what << " (gone)";
     }
 }
@@ -651,11 +651,11 @@ TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
 TEST(X11Connection, TheBackEndNamesTheBrowsersOfX11Desktops) {
     X11Desktop desktop(":4999");
     const BrowserClassNames& names = desktop.browserClassNames();
-    EXPECT_TRUE(IsChromiumWindowClass("Chromium", names));
-    EXPECT_TRUE(IsChromiumWindowClass("Google-chrome", names));
-    EXPECT_TRUE(IsBrowserWindowClass("firefox", names));
-    EXPECT_FALSE(IsChromiumWindowClass("firefox", names));
-    EXPECT_FALSE(IsBrowserWindowClass("XTerm", names));
+    EXPECT_TRUE(isChromiumWindowClass("Chromium", names));
+    EXPECT_TRUE(isChromiumWindowClass("Google-chrome", names));
+    EXPECT_TRUE(isBrowserWindowClass("firefox", names));
+    EXPECT_FALSE(isChromiumWindowClass("firefox", names));
+    EXPECT_FALSE(isBrowserWindowClass("XTerm", names));
 }
 
 TEST(X11Connection, AMissingDisplayFailsEverythingQuietly) {
