@@ -16,7 +16,7 @@ std::string hex(WindowHandle window) {
 
 }  // namespace
 
-std::string BugReportText(const BugReportFacts& f) {
+std::string bugReportText(const BugReportFacts& f) {
     std::string text = "Bug report of " + f.program + "\n";
     text += "Asked for from: " + f.requestedFrom + "\n";
     text += "Time: " + f.localTime + "\n\n";
@@ -43,7 +43,7 @@ std::string BugReportText(const BugReportFacts& f) {
     return text;
 }
 
-std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
+std::optional<std::string> saveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
                                                const PixelBitmap& picture) {
     std::error_code error;
     if (!std::filesystem::create_directory(folder, error)) {

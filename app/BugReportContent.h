@@ -29,7 +29,7 @@ struct BugReportFacts {
     Settings settings;
 };
 
-std::string BugReportText(const BugReportFacts& facts);
+std::string bugReportText(const BugReportFacts& facts);
 
 inline constexpr std::string_view kReportTextFile = "report.txt";
 inline constexpr std::string_view kReportPictureFile = "game-window.png";
@@ -37,5 +37,5 @@ inline constexpr std::string_view kReportPictureFile = "game-window.png";
 // Creates `folder`, which must not exist yet, and writes the text and (unless `picture` is
 // empty) the picture into it. Nothing on success; otherwise what went wrong, and no folder is
 // left behind.
-std::optional<std::string> SaveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
+std::optional<std::string> saveBugReportFolder(const std::filesystem::path& folder, std::string_view text,
                                                const PixelBitmap& picture);

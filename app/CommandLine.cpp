@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+std::optional<int> handleCommandLine(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
     if (arguments.empty()) return std::nullopt;
     if (arguments.size() > 1) {
         err << kProgram << ": takes at most one argument (--help or --version), not " << arguments.size() << '\n';

@@ -12,11 +12,11 @@ bool MainCommands::onCommand(int id) {
     switch (id) {
         case kCmdProgramOptions:
         case kCmdTrayOptions: optionsCommand(); return true;
-        case kCmdRequestFeature: help_.RequestAFeature(); return true;
-        case kCmdGamePage: host_.openPage(site::GamePageAddress()); return true;
+        case kCmdRequestFeature: help_.requestAFeature(); return true;
+        case kCmdGamePage: host_.openPage(site::gamePageAddress()); return true;
         case kCmdAbout: host_.showAboutBox(); return true;
-        case kCmdWebsite: help_.Forum(); return true;
-        case kCmdInstructions: help_.HelpFile(); return true;
+        case kCmdWebsite: help_.forum(); return true;
+        case kCmdInstructions: help_.helpFile(); return true;
         case kCmdBugReport: bugReport(); return true;
         case kCmdTrayRestore: restoreFromTray(); return true;
         case kCmdExit: host_.closeWindow(); return true;
@@ -37,7 +37,7 @@ void MainCommands::bugReport() {
         std::snprintf(note, sizeof note, "Screen: %d:%d,%d", game.variant, game.origin.x, game.origin.y);
         host_.setText(kBugReportSlot, note);
     }
-    help_.BugReport(kBugReportRequest, game.window);
+    help_.bugReport(kBugReportRequest, game.window);
     host_.setText(kBugReportSlot, " ");
 }
 

@@ -36,11 +36,11 @@ public:
     virtual ~HelpFunctions() = default;
     // Opens the bug-report window and returns when the user has closed it. `text` tells where
     // the report was asked for; `gameWindow` is the game's window (kNoWindow when none is known).
-    virtual void BugReport(const char* text, WindowHandle gameWindow) = 0;
+    virtual void bugReport(const char* text, WindowHandle gameWindow) = 0;
     // The program's instructions, the maker's feature-request page and its forum, in the browser.
-    virtual void HelpFile() = 0;
-    virtual void RequestAFeature() = 0;
-    virtual void Forum() = 0;
+    virtual void helpFile() = 0;
+    virtual void requestAFeature() = 0;
+    virtual void forum() = 0;
 };
 
 // The game window and game area as the recognition knows them.

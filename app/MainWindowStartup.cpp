@@ -2,7 +2,7 @@
 
 #include "app/ControlCycle.h"
 
-void RunMainWindowStartup(StartupHost& host, const StartupContext& context) {
+void runMainWindowStartup(StartupHost& host, const StartupContext& context) {
     host.initSkin();
     host.setWindowIcon();
     host.attachDisplay();

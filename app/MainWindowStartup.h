@@ -50,4 +50,4 @@ struct StartupContext {
     std::string programDirectory;  // where a relative sound file is looked up
 };
 
-void RunMainWindowStartup(StartupHost& host, const StartupContext& context);
+void runMainWindowStartup(StartupHost& host, const StartupContext& context);

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-bool WaylandSession(const char* waylandDisplay, const char* sessionType) {
+bool waylandSession(const char* waylandDisplay, const char* sessionType) {
     return (waylandDisplay != nullptr && *waylandDisplay != '\0') ||
            (sessionType != nullptr && std::string_view(sessionType) == "wayland");
 }
 
-std::vector<std::string> StartupNotices(const DisplayFacts& facts) {
+std::vector<std::string> startupNotices(const DisplayFacts& facts) {
     std::vector<std::string> lines;
     if (facts.waylandSession) {
         lines.emplace_back(
@@ -27,7 +27,7 @@ std::vector<std::string> StartupNotices(const DisplayFacts& facts) {
     return lines;
 }
 
-std::string SecondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront) {
+std::string secondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront) {
     return "orvane-wendrel: already running with the settings in " + settingsFolder.string() +
            (broughtToFront ? "; its window was brought to the front" : "; this copy ends");
 }

@@ -14,14 +14,14 @@ struct DisplayFacts {
 };
 
 // True when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says "wayland" (either may be null).
-bool WaylandSession(const char* waylandDisplay, const char* sessionType);
+bool waylandSession(const char* waylandDisplay, const char* sessionType);
 
 // The status line's short form of the Wayland notice.
 inline constexpr const char* kWaylandStatus = "Wayland: X11 windows only";
 
 // One line per limit, each said once on standard error, in a fixed order.
-std::vector<std::string> StartupNotices(const DisplayFacts& facts);
+std::vector<std::string> startupNotices(const DisplayFacts& facts);
 
 // The one line a second start says before it ends: a copy that uses the same settings folder is
 // running, and whether its window was brought to the front.
-std::string SecondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront);
+std::string secondCopyNotice(const std::filesystem::path& settingsFolder, bool broughtToFront);

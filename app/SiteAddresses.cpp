@@ -10,10 +10,10 @@ std::string https(std::string_view host, std::string_view path) {
 
 }  // namespace
 
-std::string GamePageAddress() { return https(kGameSiteHost, kGamePagePath); }
-std::string MakerSiteAddress() { return https(kMakerHost, "/"); }
-std::string ForumAddress() { return https(kMakerHost, "/forum/"); }
-std::string FeatureRequestAddress() { return https(kMakerHost, "/request-a-feature.php"); }
-std::string SupportPageAddress() { return https(kSupportHost, kSupportPagePath); }
+std::string gamePageAddress() { return https(kGameSiteHost, kGamePagePath); }
+std::string makerSiteAddress() { return https(kMakerHost, "/"); }
+std::string forumAddress() { return https(kMakerHost, "/forum/"); }
+std::string featureRequestAddress() { return https(kMakerHost, "/request-a-feature.php"); }
+std::string supportPageAddress() { return https(kSupportHost, kSupportPagePath); }
 
 }  // namespace site

@@ -16,13 +16,13 @@ inline constexpr std::string_view kSupportPagePath = "/contact-support.php";
 inline constexpr std::string_view kSupportEmail = "support@wendrel-software.example";
 
 // The game's page on the game site (the Rooms menu).
-std::string GamePageAddress();
+std::string gamePageAddress();
 // The maker's website (the About box's website link).
-std::string MakerSiteAddress();
+std::string makerSiteAddress();
 // The maker's forum ("Website" in the Help menu) and feature-request page.
-std::string ForumAddress();
-std::string FeatureRequestAddress();
+std::string forumAddress();
+std::string featureRequestAddress();
 // The support page (the About box's contact link).
-std::string SupportPageAddress();
+std::string supportPageAddress();
 
 }  // namespace site

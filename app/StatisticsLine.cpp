@@ -41,10 +41,10 @@ void StatisticsLine::holdPlayClock(bool held) {
 void StatisticsLine::playClockTick() {
     if (!playClockEnabled_) return;
     const std::int64_t now = heldSince_ ? *heldSince_ : clock_.localTimeMs();
-    view_.setText(kPlayClockSlot, FormatPlayClock(now - autoPlayStart_));
+    view_.setText(kPlayClockSlot, formatPlayClock(now - autoPlayStart_));
 }
 
-std::string StatisticsLine::FormatPlayClock(std::int64_t elapsedMs) {
+std::string StatisticsLine::formatPlayClock(std::int64_t elapsedMs) {
     // The magnitude is taken in unsigned arithmetic so that even INT64_MIN is safe.
     std::uint64_t magnitude = elapsedMs < 0 ? 0 - static_cast<std::uint64_t>(elapsedMs)
                                             : static_cast<std::uint64_t>(elapsedMs);

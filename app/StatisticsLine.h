@@ -37,7 +37,7 @@ public:
 
     // "%H:%M:%S" of a duration taken as a time of day: rounded to the nearest second, hours
     // wrapping after 24. A negative duration shows its magnitude, as a day count would.
-    static std::string FormatPlayClock(std::int64_t elapsedMs);
+    static std::string formatPlayClock(std::int64_t elapsedMs);
 
 private:
     CycleView& view_;

@@ -6,16 +6,16 @@
 namespace {
 
 // `value` moved into [low, high]; `low` when the range is empty.
-std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) { return std::max(low, std::min(value, high)); }
+std::int32_t clamp(std::int32_t value, std::int32_t low, std::int32_t high) { return std::max(low, std::min(value, high)); }
 
 }  // namespace
 
-std::optional<Point> PlaceOffGame(const Region& window, const Region& playArea, const Region& workArea) {
+std::optional<Point> placeOffGame(const Region& window, const Region& playArea, const Region& workArea) {
     const std::int32_t w = window.width();
     const std::int32_t h = window.height();
     // The window keeps its other coordinate where it can.
-    const std::int32_t y = Clamp(window.top, workArea.top, workArea.bottom - h + 1);
-    const std::int32_t x = Clamp(window.left, workArea.left, workArea.right - w + 1);
+    const std::int32_t y = clamp(window.top, workArea.top, workArea.bottom - h + 1);
+    const std::int32_t x = clamp(window.left, workArea.left, workArea.right - w + 1);
     const std::array<Point, 4> candidates{{
         {playArea.right + 1 + kPlacementGap, y},
         {playArea.left - kPlacementGap - w, y},

@@ -16,4 +16,4 @@ inline constexpr std::int32_t kPlacementGap = 8;
 // The top-left corner for `window` (its outer rectangle) so that it does not overlap `playArea`
 // and lies inside `workArea`: right of the play area, left of it, below or above it, whichever
 // moves the window least. Nothing when no such place exists.
-std::optional<Point> PlaceOffGame(const Region& window, const Region& playArea, const Region& workArea);
+std::optional<Point> placeOffGame(const Region& window, const Region& playArea, const Region& workArea);

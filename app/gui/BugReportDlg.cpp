@@ -26,11 +26,11 @@ constexpr int kTextWidth = 560;
 constexpr int kTextHeight = 320;
 constexpr int kWrapWidth = 560;
 
-wxString FromView(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
+wxString fromView(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Beside the main window rather than over it, so that the main window's note stays in view: to
 // its left where the screen has room, else to its right.
-void PlaceBeside(wxWindow& window, const wxWindow& owner) {
+void placeBeside(wxWindow& window, const wxWindow& owner) {
     const wxRect beside = owner.GetScreenRect();
     const wxRect area = wxDisplay(&owner).GetClientArea();
     const wxSize size = window.GetSize();
@@ -44,14 +44,14 @@ void PlaceBeside(wxWindow& window, const wxWindow& owner) {
 }  // namespace
 
 CBugReportDlg::CBugReportDlg(wxWindow* parent, std::string text, PixelBitmap snapshot)
-    : wxDialog(parent, wxID_ANY, FromView(kBugReportWindowTitle), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, fromView(kBugReportWindowTitle), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       text_(std::move(text)),
       snapshot_(std::move(snapshot)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* intro = new wxStaticText(
         this, wxID_ANY,
-        "Nothing is sent from here. Copy the text below into an e-mail to " + FromView(site::kSupportEmail) +
+        "Nothing is sent from here. Copy the text below into an e-mail to " + fromView(site::kSupportEmail) +
             ", or save a report folder (this text and a picture of the game window) and attach its files.");
     intro->Wrap(kWrapWidth);
     top->Add(intro, 0, wxALL, kGap);
@@ -81,8 +81,8 @@ CBugReportDlg::CBugReportDlg(wxWindow* parent, std::string text, PixelBitmap sna
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); }, wxID_CLOSE);
 
     // Before the window is mapped, so that the window manager and window lists see the class.
-    SetNativeWindowClass(GetHandle(), "orvane-wendrel", std::string(kBugReportWindowClass).c_str());
-    if (parent != nullptr) PlaceBeside(*this, *parent);
+    setNativeWindowClass(GetHandle(), "orvane-wendrel", std::string(kBugReportWindowClass).c_str());
+    if (parent != nullptr) placeBeside(*this, *parent);
 }
 
 void CBugReportDlg::onCopy(wxCommandEvent&) {
@@ -101,7 +101,7 @@ void CBugReportDlg::onSave(wxCommandEvent&) {
     if (chooser.ShowModal() != wxID_OK) return;
     const std::string name = wxDateTime::Now().Format("orvane-wendrel-report-%Y%m%d-%H%M%S").utf8_string();
     const std::filesystem::path folder = std::filesystem::path(chooser.GetPath().utf8_string()) / name;
-    if (const std::optional<std::string> failure = SaveBugReportFolder(folder, text_, snapshot_)) {
+    if (const std::optional<std::string> failure = saveBugReportFolder(folder, text_, snapshot_)) {
         showOutcome(wxString::FromUTF8(*failure), true);
         return;
     }

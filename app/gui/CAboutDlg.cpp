@@ -41,7 +41,7 @@ public:
         const wxSize extent = GetTextExtent(text_);
         SetMinSize(wxSize(std::max(extent.GetWidth() + 2 * kGap, kColumnWidth), extent.GetHeight() + kGap));
         Bind(wxEVT_PAINT, &LinkArea::onPaint, this);
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OpenPage(address_); });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { openPage(address_); });
     }
 
 private:
@@ -59,7 +59,7 @@ private:
     std::string address_;
 };
 
-wxStaticText* Notice(wxWindow* parent, int id, const char* text) {
+wxStaticText* notice(wxWindow* parent, int id, const char* text) {
     auto* notice = new wxStaticText(parent, id, text);
     notice->SetFont(wxFont(wxFontInfo(wxSize(5, 11)).Weight(wxFONTWEIGHT_EXTRALIGHT)));
     notice->Wrap(kNoticeWidth);
@@ -85,13 +85,13 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     auto* links = new wxFlexGridSizer(2, 2, kGap / 2, 0);
     links->Add(new wxStaticText(this, wxID_ANY, "Website"), 0, wxALIGN_CENTER_HORIZONTAL);
     links->Add(new wxStaticText(this, wxID_ANY, "Contact"), 0, wxALIGN_CENTER_HORIZONTAL);
-    links->Add(new LinkArea(this, kWebsiteLink, wxString::FromUTF8(std::string(site::kMakerHost)), site::MakerSiteAddress()));
+    links->Add(new LinkArea(this, kWebsiteLink, wxString::FromUTF8(std::string(site::kMakerHost)), site::makerSiteAddress()));
     links->Add(new LinkArea(this, kContactLink, wxString::FromUTF8(std::string(site::kSupportEmail)),
-                            site::SupportPageAddress()));
+                            site::supportPageAddress()));
     top->Add(links, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 2 * kGap);
 
-    top->Add(Notice(this, kLegalNotice, kLegalText), 0, wxLEFT | wxRIGHT | wxTOP, 2 * kGap);
-    top->Add(Notice(this, kTrademarkNotice, kTrademarkText), 0, wxLEFT | wxRIGHT | wxTOP, 2 * kGap);
+    top->Add(notice(this, kLegalNotice, kLegalText), 0, wxLEFT | wxRIGHT | wxTOP, 2 * kGap);
+    top->Add(notice(this, kTrademarkNotice, kTrademarkText), 0, wxLEFT | wxRIGHT | wxTOP, 2 * kGap);
 
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();

@@ -39,7 +39,7 @@ constexpr const char* kDisplayLostLine = "orvane-wendrel: the connection to the 
 // Set by SIGTERM, SIGINT and SIGHUP; the event loop then closes the window as its close box does.
 // Handled there, a signal never cuts a click short: the click's release is always sent first.
 volatile std::sig_atomic_t gEndRequested = 0;
-extern "C" void RequestEnd(int) { gEndRequested = 1; }
+extern "C" void requestEnd(int) { gEndRequested = 1; }
 constexpr int kEndRequestCheckMs = 50;
 
 // The settings folder's instance lock, held by main() for the whole run.
@@ -62,7 +62,7 @@ public:
         SetTopWindow(window);
         window->Show();
         if (instanceLock != nullptr)
-            instanceLock->publishWindow({std::getenv("DISPLAY"), NativeX11Window(window->GetHandle())});
+            instanceLock->publishWindow({std::getenv("DISPLAY"), nativeX11Window(window->GetHandle())});
         window->initDialog();
         // Beside the game rather than over it: the top-right corner of the work area, where a
         // browser page leaves room more often than anywhere else. Placed once its size is known
@@ -71,7 +71,7 @@ public:
         window->Move(area.GetRight() - window->GetSize().GetWidth() - kScreenMargin, area.GetTop() + kScreenMargin);
         endProcessWhenDisplayLost(kDisplayLostLine);
         struct sigaction action {};
-        action.sa_handler = RequestEnd;
+        action.sa_handler = requestEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
@@ -81,9 +81,9 @@ public:
             if (wxWindow* top = GetTopWindow()) top->Close(true);
         });
         endRequestCheck_.Start(kEndRequestCheckMs);
-        const DisplayFacts facts{WaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
+        const DisplayFacts facts{waylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")),
                                  desktop_->inputAvailable(), desktop_->usingSharedMemory()};
-        for (const std::string& line : StartupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : startupNotices(facts)) std::fprintf(stderr, "%s\n", line.c_str());
         if (facts.waylandSession) window->showStatusNotice(kWaylandStatus, kNoticeSeconds);
         const std::filesystem::path iniPath = CConfig().iniPath();
         if (const auto line = settingsFileStartupNotice(iniPath, readIniFile(iniPath).state)) {
@@ -106,7 +106,7 @@ wxIMPLEMENT_APP_NO_MAIN(CBaseTemplateApp);
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status =
-            HandleCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), std::cout,
+            handleCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), std::cout,
                               std::cerr)) {
         return *status;
     }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     // One copy per settings folder: two would click the same game and overwrite each other's options.
     const std::filesystem::path settingsFolder = CConfig().iniPath().parent_path();
     InstanceLock lock(settingsFolder / kInstanceLockFileName);
-    if (lock.state() == InstanceLock::State::HeldByOther) return HandOverToRunningCopy(lock, display, settingsFolder);
+    if (lock.state() == InstanceLock::State::HeldByOther) return handOverToRunningCopy(lock, display, settingsFolder);
     instanceLock = &lock;
     return wxEntry(argc, argv);
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::uint32_t MillisecondsNow() {
+std::uint32_t millisecondsNow() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
@@ -86,7 +86,7 @@ CBaseTemplateDlg::CBaseTemplateDlg(X11Desktop& desktop)
       commands_(*this, help_, *this, settings_, config_) {
     screen_.setAutoPlayState(&autoPlayState_);
     // The menu bar sits above the client area, which keeps the skin's size.
-    SetMenuBar(CreateMainMenuBar());
+    SetMenuBar(createMainMenuBar());
     setFixedSize(wxSize(skin::kSkinWidth, skin::kSkinHeight));
     Bind(wxEVT_BUTTON, &CBaseTemplateDlg::onButton, this);
     Bind(wxEVT_MENU, &CBaseTemplateDlg::onMenu, this);
@@ -103,7 +103,7 @@ CBaseTemplateDlg::~CBaseTemplateDlg() {
 }
 
 void CBaseTemplateDlg::initDialog() {
-    RunMainWindowStartup(*this, StartupContext{settings_, config_, cycle_, settingsFolder()});
+    runMainWindowStartup(*this, StartupContext{settings_, config_, cycle_, settingsFolder()});
 }
 
 void CBaseTemplateDlg::showStatusNotice(const std::string& text, int seconds) {
@@ -145,7 +145,7 @@ void CBaseTemplateDlg::publishMainWindow() {
     tray_ = std::make_unique<TrayIcon>(
         [this](int id) { runCycle([&] { commands_.onCommand(id); }); },
         [this] {
-            commands_.onTrayIconPressed(MillisecondsNow(),
+            commands_.onTrayIconPressed(millisecondsNow(),
                                         static_cast<std::uint32_t>(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)));
         });
 }
@@ -180,7 +180,7 @@ std::int64_t CBaseTemplateDlg::calendarSeconds() {
         .count();
 }
 
-WindowHandle CBaseTemplateDlg::ownWindow() const { return NativeX11Window(GetHandle()); }
+WindowHandle CBaseTemplateDlg::ownWindow() const { return nativeX11Window(GetHandle()); }
 
 // ---- commands ----
 
@@ -194,7 +194,7 @@ void CBaseTemplateDlg::showAboutBox() {
     about.ShowModal();
 }
 
-void CBaseTemplateDlg::openPage(const std::string& address) { OpenPage(address); }
+void CBaseTemplateDlg::openPage(const std::string& address) { openPage(address); }
 
 void CBaseTemplateDlg::setText(int slot, const std::string& text) { CSkinDialog::setText(slot, text, true); }
 
@@ -287,7 +287,7 @@ void CBaseTemplateDlg::onButton(wxCommandEvent& event) {
 }
 
 void CBaseTemplateDlg::onMenu(wxCommandEvent& event) {
-    const int id = CommandOfMenuItem(event.GetId());
+    const int id = commandOfMenuItem(event.GetId());
     runCycle([&] {
         if (!commands_.onCommand(id)) event.Skip();
     });
@@ -341,7 +341,7 @@ void CBaseTemplateDlg::keepOffGame() {
     if (!regionsOverlap(window, playOnScreen)) return;
     const wxRect work = wxGetClientDisplayRect();
     const std::optional<Point> place =
-        PlaceOffGame(window, playOnScreen, {work.GetLeft(), work.GetTop(), work.GetRight(), work.GetBottom()});
+        placeOffGame(window, playOnScreen, {work.GetLeft(), work.GetTop(), work.GetRight(), work.GetBottom()});
     if (!place) {
         // Held until the next check, so that it stands while the window covers the game.
         showStatusNotice(kMoveOffGameStatus, 1);

@@ -15,12 +15,12 @@
 #error "WENDREL_HELP_INSTALL_DIR must name the installed folder of instructions.html, relative to the program's"
 #endif
 
-void OpenPage(const std::string& address) {
+void openPage(const std::string& address) {
     wxLogNull quiet;
     wxLaunchDefaultBrowser(wxString::FromUTF8(address));
 }
 
-std::optional<std::filesystem::path> InstructionsPage() {
+std::optional<std::filesystem::path> instructionsPage() {
     constexpr const char* kPage = "instructions.html";
     std::error_code error;
     const std::string programDirectory = executableDirectory();
@@ -37,21 +37,21 @@ std::optional<std::filesystem::path> InstructionsPage() {
 
 HelpFunctionsWx::HelpFunctionsWx(wxWindow* owner, Sources sources) : owner_(owner), sources_(std::move(sources)) {}
 
-void HelpFunctionsWx::BugReport(const char* text, WindowHandle gameWindow) {
+void HelpFunctionsWx::bugReport(const char* text, WindowHandle gameWindow) {
     BugReportFacts facts = sources_.facts(gameWindow);
     facts.requestedFrom = text;
-    CBugReportDlg window(owner_, BugReportText(facts), sources_.gameWindowPicture(gameWindow));
+    CBugReportDlg window(owner_, bugReportText(facts), sources_.gameWindowPicture(gameWindow));
     bugReportOpen_ = true;
     window.ShowModal();
     bugReportOpen_ = false;
 }
 
-void HelpFunctionsWx::HelpFile() {
-    if (const std::optional<std::filesystem::path> page = InstructionsPage()) {
-        OpenPage(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(page->string()))).utf8_string());
+void HelpFunctionsWx::helpFile() {
+    if (const std::optional<std::filesystem::path> page = instructionsPage()) {
+        openPage(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(page->string()))).utf8_string());
     }
 }
 
-void HelpFunctionsWx::RequestAFeature() { OpenPage(site::FeatureRequestAddress()); }
+void HelpFunctionsWx::requestAFeature() { openPage(site::featureRequestAddress()); }
 
-void HelpFunctionsWx::Forum() { OpenPage(site::ForumAddress()); }
+void HelpFunctionsWx::forum() { openPage(site::forumAddress()); }

@@ -15,12 +15,12 @@ class wxWindow;
 
 // Opens the page in the desktop's default browser and returns at once; a failure (no browser,
 // no network) is ignored and reported nowhere.
-void OpenPage(const std::string& address);
+void openPage(const std::string& address);
 
 // The instructions page: help/instructions.html beside the executable, else where the installed
 // program keeps it (share/orvane-wendrel/help beside the bin folder), else in the source tree the
 // program was built from. Nothing when none exists.
-std::optional<std::filesystem::path> InstructionsPage();
+std::optional<std::filesystem::path> instructionsPage();
 
 class HelpFunctionsWx final : public HelpFunctions {
 public:
@@ -33,10 +33,10 @@ public:
     // The bug-report window is a child of `owner`.
     HelpFunctionsWx(wxWindow* owner, Sources sources);
 
-    void BugReport(const char* text, WindowHandle gameWindow) override;
-    void HelpFile() override;
-    void RequestAFeature() override;
-    void Forum() override;
+    void bugReport(const char* text, WindowHandle gameWindow) override;
+    void helpFile() override;
+    void requestAFeature() override;
+    void forum() override;
 
     // The "Send Bug Report" window is open.
     bool bugReportOpen() const { return bugReportOpen_; }

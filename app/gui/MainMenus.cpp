@@ -7,22 +7,22 @@
 #include "app/MainCommands.h"
 #include "ui/SkinLayout.h"
 
-wxMenuBar* CreateMainMenuBar() {
+wxMenuBar* createMainMenuBar() {
     auto* options = new wxMenu;
-    options->Append(MenuItemId(kCmdProgramOptions), "Program options");
+    options->Append(menuItemId(kCmdProgramOptions), "Program options");
     options->AppendSeparator();
-    options->Append(MenuItemId(kCmdRequestFeature), "Request a feature");
+    options->Append(menuItemId(kCmdRequestFeature), "Request a feature");
 
     auto* rooms = new wxMenu;
-    rooms->Append(MenuItemId(kCmdGamePage), "Lumora");
+    rooms->Append(menuItemId(kCmdGamePage), "Lumora");
 
     auto* help = new wxMenu;
-    help->Append(MenuItemId(kCmdAbout), std::string("About ") + skin::kProgramName);
+    help->Append(menuItemId(kCmdAbout), std::string("About ") + skin::kProgramName);
     help->AppendSeparator();
-    help->Append(MenuItemId(kCmdWebsite), "Website");
-    help->Append(MenuItemId(kCmdInstructions), "Instructions");
+    help->Append(menuItemId(kCmdWebsite), "Website");
+    help->Append(menuItemId(kCmdInstructions), "Instructions");
     help->AppendSeparator();
-    help->Append(MenuItemId(kCmdBugReport), "&Submit a bug report");
+    help->Append(menuItemId(kCmdBugReport), "&Submit a bug report");
 
     auto* bar = new wxMenuBar;
     bar->Append(options, "Options");
@@ -31,12 +31,12 @@ wxMenuBar* CreateMainMenuBar() {
     return bar;
 }
 
-wxMenu* CreateTrayMenu() {
+wxMenu* createTrayMenu() {
     auto* menu = new wxMenu;
-    menu->Append(MenuItemId(kCmdTrayRestore), "Restore");
+    menu->Append(menuItemId(kCmdTrayRestore), "Restore");
     menu->AppendSeparator();
-    menu->Append(MenuItemId(kCmdTrayOptions), "Options");
+    menu->Append(menuItemId(kCmdTrayOptions), "Options");
     menu->AppendSeparator();
-    menu->Append(MenuItemId(kCmdExit), "Exit");
+    menu->Append(menuItemId(kCmdExit), "Exit");
     return menu;
 }

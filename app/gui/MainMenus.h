@@ -7,12 +7,12 @@ class wxMenuBar;
 
 // "Options" (Program options, Request a feature), "Rooms" (Lumora) and "Help" (About, Website,
 // Instructions, Submit a bug report).
-wxMenuBar* CreateMainMenuBar();
+wxMenuBar* createMainMenuBar();
 // Restore, Options, Exit.
-wxMenu* CreateTrayMenu();
+wxMenu* createTrayMenu();
 
 // wx takes menu item ids below 32767 only, so the items carry the command identifier less a
 // fixed offset; a menu event's id turns back into the command identifier here.
 inline constexpr int kMenuItemIdOffset = 30000;
-constexpr int MenuItemId(int command) { return command - kMenuItemIdOffset; }
-constexpr int CommandOfMenuItem(int menuItemId) { return menuItemId + kMenuItemIdOffset; }
+constexpr int menuItemId(int command) { return command - kMenuItemIdOffset; }
+constexpr int commandOfMenuItem(int menuItemId) { return menuItemId + kMenuItemIdOffset; }

@@ -6,13 +6,13 @@
 #include <gtk/gtk.h>
 #include <X11/Xutil.h>
 
-WindowHandle NativeX11Window(void* gtkWidget) {
+WindowHandle nativeX11Window(void* gtkWidget) {
     GdkWindow* window = gtkWidget != nullptr ? gtk_widget_get_window(static_cast<GtkWidget*>(gtkWidget)) : nullptr;
     if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return kNoWindow;
     return static_cast<WindowHandle>(gdk_x11_window_get_xid(window));
 }
 
-bool SetNativeWindowClass(void* gtkWidget, const char* name, const char* className) {
+bool setNativeWindowClass(void* gtkWidget, const char* name, const char* className) {
     if (gtkWidget == nullptr) return false;
     gtk_widget_realize(static_cast<GtkWidget*>(gtkWidget));
     GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(gtkWidget));

@@ -5,8 +5,8 @@
 #include "imaging/WindowHandle.h"
 
 // kNoWindow while the widget has no X window (not realised yet, or not on X11).
-WindowHandle NativeX11Window(void* gtkWidget);
+WindowHandle nativeX11Window(void* gtkWidget);
 
 // Realises the top-level widget and gives its X window the WM_CLASS (`name`, `className`), which
 // window lists match windows by. False when it has no X window.
-bool SetNativeWindowClass(void* gtkWidget, const char* name, const char* className);
+bool setNativeWindowClass(void* gtkWidget, const char* name, const char* className);

@@ -16,7 +16,7 @@ constexpr auto kPublishPoll = std::chrono::milliseconds(50);
 
 }  // namespace
 
-int HandOverToRunningCopy(const InstanceLock& lock, const std::string& display,
+int handOverToRunningCopy(const InstanceLock& lock, const std::string& display,
                           const std::filesystem::path& settingsFolder) {
     std::optional<PublishedWindow> published = lock.publishedWindow();
     for (auto waitUntil = std::chrono::steady_clock::now() + kPublishWait;
@@ -29,6 +29,6 @@ int HandOverToRunningCopy(const InstanceLock& lock, const std::string& display,
         X11Desktop desktop(display);
         raised = desktop.connected() && desktop.setForegroundWindow(published->window);
     }
-    std::fprintf(stderr, "%s\n", SecondCopyNotice(settingsFolder, raised).c_str());
+    std::fprintf(stderr, "%s\n", secondCopyNotice(settingsFolder, raised).c_str());
     return 0;
 }

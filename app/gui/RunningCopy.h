@@ -10,5 +10,5 @@
 // Brings the holder's published window to the front on `display`, says so in one line on
 // standard error and returns the exit status of the second start. A holder still starting has
 // not published its window yet: it is waited for a little.
-int HandOverToRunningCopy(const InstanceLock& lock, const std::string& display,
+int handOverToRunningCopy(const InstanceLock& lock, const std::string& display,
                           const std::filesystem::path& settingsFolder);

@@ -26,7 +26,7 @@ BugReportFacts SomeFacts() {
 }
 
 TEST(BugReportText, NamesTheProgramItsStateAndItsSettings) {
-    const std::string text = BugReportText(SomeFacts());
+    const std::string text = bugReportText(SomeFacts());
     for (const char* part : {"Orvane Wendrel 4.4 - Lumora version", "hlpmenu", "2024-05-01 10:11:12",
                              "0x2a00007 \"Mahjong Orchal\"", "variant 3, origin 25,605",
                              "......................X.................", "0: Playing...", "1: 00:01:02",
@@ -39,7 +39,7 @@ TEST(BugReportText, NamesTheProgramItsStateAndItsSettings) {
     none.gameWindow = kNoWindow;
     none.gameAreaVariant = 0;
     none.screenState.clear();
-    const std::string empty = BugReportText(none);
+    const std::string empty = bugReportText(none);
     for (const char* part : {"Game window: none", "Game area: not located yet", "Screen state: none"}) {
         EXPECT_NE(empty.find(part), std::string::npos) << part << " in\n" << empty;
     }
@@ -50,7 +50,7 @@ TEST(BugReportFolder, HoldsTheTextAndThePictureOfTheGameWindow) {
     PixelBitmap snapshot(30, 20, Bgr{10, 200, 30});
     snapshot.set(3, 4, Bgr{1, 2, 3});
     const auto folder = dir / "report-1";
-    ASSERT_EQ(SaveBugReportFolder(folder, "the text\n", snapshot), std::nullopt);
+    ASSERT_EQ(saveBugReportFolder(folder, "the text\n", snapshot), std::nullopt);
     EXPECT_EQ(ReadFile(folder / "report.txt"), "the text\n");
     const std::optional<PixelBitmap> picture = readPngFile((folder / "game-window.png").string());
     ASSERT_TRUE(picture.has_value());
@@ -58,7 +58,7 @@ TEST(BugReportFolder, HoldsTheTextAndThePictureOfTheGameWindow) {
 
     // Without a snapshot only the text is saved.
     const auto textOnly = dir / "report-2";
-    ASSERT_EQ(SaveBugReportFolder(textOnly, "t", PixelBitmap()), std::nullopt);
+    ASSERT_EQ(saveBugReportFolder(textOnly, "t", PixelBitmap()), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(textOnly / "report.txt"));
     EXPECT_FALSE(std::filesystem::exists(textOnly / "game-window.png"));
 }
@@ -67,12 +67,12 @@ TEST(BugReportFolder, FailureSaysWhatWentWrongAndLeavesNothing) {
     TempDir dir;
     std::filesystem::create_directory(dir / "taken");
     WriteFile(dir / "taken" / "keep.txt", "mine");
-    const auto taken = SaveBugReportFolder(dir / "taken", "t", PixelBitmap());
+    const auto taken = saveBugReportFolder(dir / "taken", "t", PixelBitmap());
     ASSERT_TRUE(taken.has_value());
     EXPECT_NE(taken->find("exists already"), std::string::npos) << *taken;
     EXPECT_EQ(ReadFile(dir / "taken" / "keep.txt"), "mine");  // an existing folder is not touched
 
-    const auto missingParent = SaveBugReportFolder(dir / "no" / "such", "t", PixelBitmap());
+    const auto missingParent = saveBugReportFolder(dir / "no" / "such", "t", PixelBitmap());
     ASSERT_TRUE(missingParent.has_value());
     EXPECT_NE(missingParent->find("could not be created"), std::string::npos) << *missingParent;
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));

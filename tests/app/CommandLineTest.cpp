@@ -15,7 +15,7 @@ struct Outcome {
 Outcome Handle(std::vector<const char*> arguments) {
     std::ostringstream out, err;
     Outcome o;
-    o.status = HandleCommandLine(arguments, out, err);
+    o.status = handleCommandLine(arguments, out, err);
     o.out = out.str();
     o.err = err.str();
     return o;

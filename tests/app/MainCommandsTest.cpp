@@ -61,12 +61,12 @@ private:
 class FakeHelp : public HelpFunctions {
 public:
     FakeHelp(Recorder& log, FakeHost& host) : log_(log), host_(host) {}
-    void BugReport(const char* text, WindowHandle gameWindow) override {
+    void bugReport(const char* text, WindowHandle gameWindow) override {
         log_(std::string("BugReport ") + text + " " + std::to_string(gameWindow) + " while slot 3 '" + host_.slot3 + "'");
     }
-    void HelpFile() override { log_("HelpFile"); }
-    void RequestAFeature() override { log_("RequestAFeature"); }
-    void Forum() override { log_("Forum"); }
+    void helpFile() override { log_("HelpFile"); }
+    void requestAFeature() override { log_("RequestAFeature"); }
+    void forum() override { log_("Forum"); }
 
 private:
     Recorder& log_;

@@ -45,7 +45,7 @@ struct StartupRig {
     CConfig config{dir / "Kestavo.ini"};
 
     void run() {
-        RunMainWindowStartup(host, StartupContext{settings, config, cycle.cycle, dir.path().string()});
+        runMainWindowStartup(host, StartupContext{settings, config, cycle.cycle, dir.path().string()});
     }
 };
 

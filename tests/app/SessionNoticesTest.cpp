@@ -14,14 +14,14 @@ TEST(SessionNotices, WaylandSessionFromEitherVariable) {
         {"wayland-0", nullptr, true}, {nullptr, "wayland", true}, {"wayland-1", "x11", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WaylandSession(c.waylandDisplay, c.sessionType), c.wayland)
+        EXPECT_EQ(waylandSession(c.waylandDisplay, c.sessionType), c.wayland)
             << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " / " << (c.sessionType ? c.sessionType : "(unset)");
     }
 }
 
 TEST(SessionNotices, OneLinePerLimitInAFixedOrder) {
-    EXPECT_TRUE(StartupNotices(DisplayFacts{}).empty());
-    const std::vector<std::string> all = StartupNotices(DisplayFacts{true, false, false});
+    EXPECT_TRUE(startupNotices(DisplayFacts{}).empty());
+    const std::vector<std::string> all = startupNotices(DisplayFacts{true, false, false});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_NE(all[0].find("Wayland session"), std::string::npos);
     EXPECT_NE(all[0].find("only X11"), std::string::npos);
@@ -29,8 +29,8 @@ TEST(SessionNotices, OneLinePerLimitInAFixedOrder) {
     EXPECT_NE(all[2].find("MIT-SHM"), std::string::npos);
     EXPECT_NE(all[2].find("plain copies"), std::string::npos);
     for (const std::string& line : all) EXPECT_EQ(line.rfind("orvane-wendrel: ", 0), 0u) << line;
-    ASSERT_EQ(StartupNotices(DisplayFacts{false, true, false}).size(), 1u);
-    EXPECT_EQ(StartupNotices(DisplayFacts{false, true, false})[0], all[2]);
+    ASSERT_EQ(startupNotices(DisplayFacts{false, true, false}).size(), 1u);
+    EXPECT_EQ(startupNotices(DisplayFacts{false, true, false})[0], all[2]);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(StatisticsLine, PlayClockFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsedMs);
-        EXPECT_EQ(StatisticsLine::FormatPlayClock(c.elapsedMs), c.text);
+        EXPECT_EQ(StatisticsLine::formatPlayClock(c.elapsedMs), c.text);
     }
 }
 

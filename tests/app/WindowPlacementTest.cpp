@@ -29,7 +29,7 @@ TEST(WindowPlacement, TheNearestFreePlaceBesideBelowOrAboveTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<Point> place = PlaceOffGame(c.window, c.playArea, work);
+        const std::optional<Point> place = placeOffGame(c.window, c.playArea, work);
         EXPECT_EQ(place, c.place);
         if (place) {
             const Region placed{place->x, place->y, place->x + c.window.width() - 1, place->y + c.window.height() - 1};

@@ -232,10 +232,10 @@ TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
         std::string page;
     };
     const Case cases[] = {
-        {1, 0, site::GamePageAddress()},
-        {2, 1, site::ForumAddress()},
+        {1, 0, site::gamePageAddress()},
+        {2, 1, site::forumAddress()},
         {2, 2, InstructionsPage()},
-        {0, 1, site::FeatureRequestAddress()},
+        {0, 1, site::featureRequestAddress()},
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {
@@ -253,7 +253,7 @@ TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
     const Region area = WindowArea(about);
     const std::vector<Region> links = BlueTexts(Grab(area));
     ASSERT_EQ(links.size(), 2u);
-    for (const auto& [link, page] : {std::pair{links[0], site::MakerSiteAddress()}, std::pair{links[1], site::SupportPageAddress()}}) {
+    for (const auto& [link, page] : {std::pair{links[0], site::makerSiteAddress()}, std::pair{links[1], site::supportPageAddress()}}) {
         Click(area.left + Centre(link).x, area.top + Centre(link).y);
         expected.push_back(page);
         EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << page;
