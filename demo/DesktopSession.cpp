@@ -96,7 +96,7 @@ DesktopSession::DesktopSession(SessionOptions options) : options_(std::move(opti
 
 DesktopSession::~DesktopSession() {
     if (programPid_ > 0) endProgram();
-    StopChildProcess(programPid_);
+    stopChildProcess(programPid_);
     stopBrowser();
     stopGame();
     x_.reset();
@@ -115,8 +115,8 @@ bool DesktopSession::startGame(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{options_.orchal.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.insert(argv.end(), {"--log", gameLog_.string()});
-    gamePid_ = StartChildProcess(argv, display_, true);
-    return WaitFor([&] { return (game_ = findWindow(kGameTitle)) != kNoWindow; }, kWindowWaitMs);
+    gamePid_ = startChildProcess(argv, display_, true);
+    return waitFor([&] { return (game_ = findWindow(kGameTitle)) != kNoWindow; }, kWindowWaitMs);
 }
 
 bool DesktopSession::startWebGame(const std::vector<std::string>& arguments) {
@@ -127,8 +127,8 @@ bool DesktopSession::startWebGame(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{options_.orchal.string(), "--web", "0"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.insert(argv.end(), {"--log", gameLog_.string()});
-    gamePid_ = StartChildProcess(argv, display_, true);
-    return WaitFor([&] {
+    gamePid_ = startChildProcess(argv, display_, true);
+    return waitFor([&] {
         for (const nlohmann::json& e : events())
             if (e.value("event", "") == "web") url_ = e.value("url", "");
         return !url_.empty();
@@ -136,11 +136,11 @@ bool DesktopSession::startWebGame(const std::vector<std::string>& arguments) {
 }
 
 void DesktopSession::stopGame() {
-    StopChildProcess(gamePid_);
+    stopChildProcess(gamePid_);
     game_ = kNoWindow;
 }
 
-bool DesktopSession::gameRunning() const { return gamePid_ > 0 && kill(gamePid_, 0) == 0 && !ChildExited(gamePid_); }
+bool DesktopSession::gameRunning() const { return gamePid_ > 0 && kill(gamePid_, 0) == 0 && !childExited(gamePid_); }
 
 std::vector<nlohmann::json> DesktopSession::events() const {
     std::vector<nlohmann::json> lines;
@@ -194,9 +194,9 @@ std::vector<DealSummary> DesktopSession::deals() const {
 
 bool DesktopSession::startBrowser(const std::vector<std::string>& argv, int seconds) {
     stopBrowser();
-    browserPid_ = StartChildProcess(argv, display_, (options_.workDirectory / "browser.out").string());
-    const bool shown = WaitFor([&] {
-        if (ChildExited(browserPid_)) return true;
+    browserPid_ = startChildProcess(argv, display_, (options_.workDirectory / "browser.out").string());
+    const bool shown = waitFor([&] {
+        if (childExited(browserPid_)) return true;
         for (WindowHandle w : desktop_->topLevelWindows()) {
             if (desktop_->windowTitle(w).rfind(kGameTitle, 0) == 0 && desktop_->isVisible(w)) {
                 game_ = w;
@@ -210,7 +210,7 @@ bool DesktopSession::startBrowser(const std::vector<std::string>& argv, int seco
 
 void DesktopSession::stopBrowser() {
     if (browserPid_ > 0) game_ = kNoWindow;
-    StopChildProcess(browserPid_);
+    stopChildProcess(browserPid_);
 }
 
 bool DesktopSession::browserRunning() const { return browserPid_ > 0 && kill(browserPid_, 0) == 0; }
@@ -223,9 +223,9 @@ std::string DesktopSession::browserOutput() const {
 // ---- the program ----
 
 bool DesktopSession::startProgram() {
-    programPid_ = StartChildProcess({programCopy_.string()}, display_, (options_.workDirectory / "program.out").string());
-    return WaitFor([&] { return (program_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, kWindowWaitMs) &&
-           WaitFor([&] { return (menuBarHeight_ = ClientAreaTop(grab(clientArea(program_)))) >= 0; }, kWindowWaitMs);
+    programPid_ = startChildProcess({programCopy_.string()}, display_, (options_.workDirectory / "program.out").string());
+    return waitFor([&] { return (program_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, kWindowWaitMs) &&
+           waitFor([&] { return (menuBarHeight_ = ClientAreaTop(grab(clientArea(program_)))) >= 0; }, kWindowWaitMs);
 }
 
 int DesktopSession::endProgram() {
@@ -236,9 +236,9 @@ int DesktopSession::endProgram() {
     bool ended = false;
     for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
         desktop_->setForegroundWindow(program_);
-        WaitFor([&] { return desktop_->foregroundWindow() == program_; }, 3000);
+        waitFor([&] { return desktop_->foregroundWindow() == program_; }, 3000);
         pressKey(XK_Escape);
-        ended = WaitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, 4000);
+        ended = waitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, 4000);
     }
     if (!ended) return -1;
     programPid_ = -1;
@@ -273,7 +273,7 @@ void DesktopSession::clickProgramButton(int id) { click(programButtonCentre(id))
 
 int DesktopSession::waitProgramEnd(int ms) {
     int status = -1;
-    if (programPid_ <= 0 || !WaitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, ms)) return -1;
+    if (programPid_ <= 0 || !waitFor([&] { return waitpid(programPid_, &status, WNOHANG) == programPid_; }, ms)) return -1;
     programPid_ = -1;
     program_ = kNoWindow;
     return status;
@@ -298,7 +298,7 @@ bool DesktopSession::setAutoPlay(bool running, int seconds) {
     while (std::chrono::steady_clock::now() < end) {
         if (autoPlayRunning() == running) return true;
         clickProgramButton(skin::kAutoPlayButton);
-        if (WaitFor([&] { return autoPlayRunning() == running; }, 1500)) return true;
+        if (waitFor([&] { return autoPlayRunning() == running; }, 1500)) return true;
     }
     return autoPlayRunning() == running;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-pid_t Start(const std::vector<std::string>& argv, const std::string& display, const char* outputFile) {
+pid_t start(const std::vector<std::string>& argv, const std::string& display, const char* outputFile) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -28,24 +28,24 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& display, co
 
 }  // namespace
 
-pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
-    return Start(argv, display, quiet ? "/dev/null" : nullptr);
+pid_t startChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet) {
+    return start(argv, display, quiet ? "/dev/null" : nullptr);
 }
 
-pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display,
+pid_t startChildProcess(const std::vector<std::string>& argv, const std::string& display,
                         const std::string& outputFile) {
-    return Start(argv, display, outputFile.c_str());
+    return start(argv, display, outputFile.c_str());
 }
 
-bool ChildExited(pid_t pid) {
+bool childExited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
-void StopChildProcess(pid_t& pid) {
+void stopChildProcess(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && !ChildExited(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && !childExited(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (kill(pid, 0) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

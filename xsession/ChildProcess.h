@@ -10,17 +10,17 @@
 
 // Starts a program whose death follows ours, so a crashed test leaves nothing behind. With a
 // display name the child runs on that display; `quiet` sends its output to /dev/null.
-pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet);
+pid_t startChildProcess(const std::vector<std::string>& argv, const std::string& display, bool quiet);
 // The same with the child's standard output and error written to `outputFile`.
-pid_t StartChildProcess(const std::vector<std::string>& argv, const std::string& display,
+pid_t startChildProcess(const std::vector<std::string>& argv, const std::string& display,
                         const std::string& outputFile);
-bool ChildExited(pid_t pid);
+bool childExited(pid_t pid);
 // SIGTERM, then SIGKILL after 2 s; sets `pid` to -1.
-void StopChildProcess(pid_t& pid);
+void stopChildProcess(pid_t& pid);
 
 // Polls `condition` every 20 ms until it holds or `milliseconds` have passed.
 template <typename F>
-bool WaitFor(F&& condition, int milliseconds = 3000) {
+bool waitFor(F&& condition, int milliseconds = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;

@@ -12,19 +12,19 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
 // The X server that holds a display number writes its process id into the number's lock file.
-bool LockHeldBy(const std::string& lock, pid_t pid) {
+bool lockHeldBy(const std::string& lock, pid_t pid) {
     std::ifstream in(lock);
     long holder = 0;
     return static_cast<bool>(in >> holder) && holder == static_cast<long>(pid);
 }
 
-bool WindowManagerRunning(Display* display) {
+bool windowManagerRunning(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = None;
     int format = 0;
@@ -37,7 +37,7 @@ bool WindowManagerRunning(Display* display) {
     return ok;
 }
 
-bool ClientListed(Display* display, ::Window window) {
+bool clientListed(Display* display, ::Window window) {
     const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
     Atom type = 0;
     int format = 0;
@@ -63,7 +63,7 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
         lock.append(number).append("-lock");
         std::string socket = "/tmp/.X11-unix/X";
         socket.append(number);
-        if (Exists(lock) || Exists(socket)) continue;
+        if (exists(lock) || exists(socket)) continue;
         std::string display = ":";
         display.append(number);
         // -noreset: a server without a window manager would otherwise reset when the probe below
@@ -71,16 +71,16 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
         std::vector<std::string> command = {"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                                             "-noreset"};
         command.insert(command.end(), serverOptions.begin(), serverOptions.end());
-        xvfb_ = StartChildProcess(command, "", true);
+        xvfb_ = startChildProcess(command, "", true);
         if (xvfb_ < 0) {
             failure_ = "fork failed";
             return false;
         }
         Display* probe = nullptr;
         bool died = false;
-        WaitFor(
+        waitFor(
             [&] {
-                if (ChildExited(xvfb_)) {
+                if (childExited(xvfb_)) {
                     died = true;
                     return true;
                 }
@@ -91,15 +91,15 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
         // A server that died lost the number to another one (whose socket we may have reached);
         // one started at the same moment by another test may also still be on its way out, so
         // the number is ours only when the lock names our server.
-        if (!died && ChildExited(xvfb_)) died = true;
-        if (!died && probe && !LockHeldBy(lock, xvfb_)) {
+        if (!died && childExited(xvfb_)) died = true;
+        if (!died && probe && !lockHeldBy(lock, xvfb_)) {
             XCloseDisplay(probe);
             probe = nullptr;
         }
         if (died || !probe) {
             if (probe) XCloseDisplay(probe);
             if (died) xvfb_ = -1;
-            StopChildProcess(xvfb_);
+            stopChildProcess(xvfb_);
             failure_ = "Xvfb did not start on " + display;
             continue;
         }
@@ -109,15 +109,15 @@ bool XServerEnvironment::start(bool withWindowManager, const std::vector<std::st
             ready_ = true;
             return true;
         }
-        openbox_ = StartChildProcess({"openbox"}, display, true);
-        bool managed = WaitFor([&] { return WindowManagerRunning(probe); }, 5000);
+        openbox_ = startChildProcess({"openbox"}, display, true);
+        bool managed = waitFor([&] { return windowManagerRunning(probe); }, 5000);
         // openbox announces itself before it manages new windows (a window mapped in between stays
         // unmanaged): map probe windows until one gets listed.
         for (int attempt = 0; managed && attempt < 10; ++attempt) {
             const ::Window w = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 50, 50, 0, 0, 0);
             XMapWindow(probe, w);
             XSync(probe, False);
-            const bool listed = WaitFor([&] { return ClientListed(probe, w); }, 500);
+            const bool listed = waitFor([&] { return clientListed(probe, w); }, 500);
             XDestroyWindow(probe, w);
             XSync(probe, False);
             if (listed) break;
@@ -140,6 +140,6 @@ void XServerEnvironment::stop() {
     for (auto& action : atStop_) action();
     atStop_.clear();
     ready_ = false;
-    StopChildProcess(openbox_);
-    StopChildProcess(xvfb_);
+    stopChildProcess(openbox_);
+    stopChildProcess(xvfb_);
 }

@@ -199,22 +199,22 @@ protected:
         std::vector<std::string> command = ChromiumBaseCommand(dir_ / "chromium-profile");
         command.insert(command.end(), {"--new-window", "data:text/html,<title>Notes</title><p>notes</p>"});
         const std::string output = (dir_ / "second-window.out").string();
-        pid_t opener = StartChildProcess(command, session_->displayName(), output);
+        pid_t opener = startChildProcess(command, session_->displayName(), output);
         WindowHandle other = kNoWindow;
-        if (!WaitFor([&] { return (other = session_->findWindow(title)) != kNoWindow; }, 30000)) {
+        if (!waitFor([&] { return (other = session_->findWindow(title)) != kNoWindow; }, 30000)) {
             std::string titles;
             for (WindowHandle w : session_->desktop().topLevelWindows())
                 titles += " \"" + session_->desktop().windowTitle(w) + "\"";
             std::ifstream in(output);
             ADD_FAILURE() << "no second window; windows:" << titles << "\nits output:\n" << in.rdbuf();
         }
-        WaitFor([&] { return ChildExited(opener); }, 10000);
-        StopChildProcess(opener);
+        waitFor([&] { return childExited(opener); }, 10000);
+        stopChildProcess(opener);
         if (other == kNoWindow) return other;
         session_->moveWindow(other, {area.left, area.top});
         session_->desktop().resizeWindow(other, area.right - area.left + 1, area.bottom - area.top + 1);
         session_->raiseWindow(other);
-        EXPECT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == other; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return session_->desktop().foregroundWindow() == other; }, 5000));
         return other;
     }
 
@@ -236,13 +236,13 @@ protected:
         session_->moveWindow(browser, {0, 0});
         if (Maximised(row)) {
             session_->maximiseWindow(browser);
-            ASSERT_TRUE(WaitFor([&] {
+            ASSERT_TRUE(waitFor([&] {
                 const ScreenRect r = OuterRect(browser);
                 return session_->desktop().isMaximised(browser) && r.right - r.left == row.screen.width;
             }, 10000)) << "the browser window was not maximised";
         }
         session_->raiseWindow(browser);
-        ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
         WindowHandle front = browser;
         if (row.scene == Scene::kSecondWindowActive) {
             const ScreenRect game = OuterRect(browser);
@@ -259,7 +259,7 @@ protected:
         }
         if (row.scene == Scene::kBackgroundTab) {
             session_->pressKeys({XK_Control_L, XK_t});
-            ASSERT_TRUE(WaitFor([&] { return !GameTabShown(); }, 10000)) << "no new tab";
+            ASSERT_TRUE(waitFor([&] { return !GameTabShown(); }, 10000)) << "no new tab";
         }
         startWindow_ = OuterRect(browser);
 
@@ -277,7 +277,7 @@ protected:
             EXPECT_EQ(session_->desktop().foregroundWindow(), front) << "the user's window lost the front";
         }
         // (The browser window may still be settling at its fitted size.)
-        EXPECT_TRUE(WaitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
+        EXPECT_TRUE(waitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
     }
 
     // The browser window's title is the game's tab's.
@@ -288,7 +288,7 @@ protected:
     void ShowTab(bool game) {
         session_->raiseWindow(session_->gameWindow());
         session_->pressKeys({XK_Control_L, static_cast<unsigned long>(game ? XK_Page_Up : XK_Page_Down)});
-        ASSERT_TRUE(WaitFor([&] { return GameTabShown() == game; }, 10000)) << "the tab was not switched";
+        ASSERT_TRUE(waitFor([&] { return GameTabShown() == game; }, 10000)) << "the tab was not switched";
     }
 
     // The browser window's size once the program has prepared it.
@@ -299,7 +299,7 @@ protected:
         const auto height = [](const ScreenRect& r) { return r.bottom - r.top; };
         if (row.after == WindowAfter::kFitted) {
             // Chromium's frame is 4 pixels at each side.
-            EXPECT_TRUE(WaitFor([&] {
+            EXPECT_TRUE(waitFor([&] {
                 outer = OuterRect(browser);
                 return width(outer) == 848 + 8;
             }, 10000)) << "window width " << width(outer);
@@ -326,7 +326,7 @@ protected:
         if (row.scene == Scene::kBackgroundTab) {
             // The user looks at the other tab during the first game: the program says so and
             // presses nothing, then plays on.
-            ASSERT_TRUE(WaitFor([&] { return !session_->deals().empty() && session_->deals()[0].clicks >= 6; }, 60000));
+            ASSERT_TRUE(waitFor([&] { return !session_->deals().empty() && session_->deals()[0].clicks >= 6; }, 60000));
             ShowTab(false);
             PointerRecorder pointer(session_->displayName());
             ASSERT_TRUE(pointer.ready());
@@ -342,9 +342,9 @@ protected:
         }
         bool played = PlayDeals(row.games, kMsPerGame);
         if (played && row.throughSitePages) {
-            played = WaitFor([&] { return session_->deals().size() > row.games; }, 60000);
+            played = waitFor([&] { return session_->deals().size() > row.games; }, 60000);
         } else if (played) {
-            played = WaitFor([&] { return CountEvents(session_->events(), "site_page_shown") > 0; }, 10000);
+            played = waitFor([&] { return CountEvents(session_->events(), "site_page_shown") > 0; }, 10000);
             Sleep(5000);  // AutoPlay goes on looking at the page
         }
         const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;

@@ -157,12 +157,12 @@ protected:
 
 TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
     StartProgram();
-    ASSERT_TRUE(WaitFor([&] { return HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000))
         << "the window is not on top at start-up";
 
     ChooseMenuItem(0, 0);  // Options > Program options
     WindowHandle dialog = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
     ASSERT_TRUE(WaitUntilStill(dialog));
     const Region area = WindowArea(dialog);
     wxSize client;
@@ -187,7 +187,7 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
     Click(area.left + planAhead.left + 8, area.top + Centre(planAhead).y);
     const Region ok = OptionsControl(wxID_OK);
     Click(area.left + Centre(ok).x, area.top + Centre(ok).y);
-    ASSERT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000)) << "OK did not close it";
+    ASSERT_TRUE(waitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000)) << "OK did not close it";
 
     EXPECT_EQ(ReadAll(IniPath()),
               "[SPEED]\nPlaySpeed:=10\n"
@@ -197,7 +197,7 @@ TEST_F(CommandsE2e, ProgramOptionsFromTheMenuBarWriteTheIniFileOnOk) {
               "[GAME]\nend_onseason=0\nPlanAhead:=1\n"
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=0\nhighlite:=0\n");
     // The settings were reloaded and the topmost state applied again.
-    EXPECT_TRUE(WaitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !HasNetWmState(window_, "_NET_WM_STATE_ABOVE"); }, 5000));
     ExpectCleanEnd();
 }
 
@@ -208,19 +208,19 @@ TEST_F(CommandsE2e, RefusedSaveKeepsTheOptionsDialogOpen) {
     StartProgram();
     ChooseMenuItem(0, 0);
     WindowHandle dialog = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (dialog = FindWindow("Program options")) != kNoWindow && Viewable(dialog); }, 5000));
     ASSERT_TRUE(WaitUntilStill(dialog));
     const Region before = WindowArea(dialog);
     const Region ok = OptionsControl(wxID_OK);
     Click(before.left + Centre(ok).x, before.top + Centre(ok).y);
 
     // The dialog stays, and grows by the lines that tell why.
-    EXPECT_TRUE(WaitFor([&] { return WindowArea(dialog).height() > before.height() + 10; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return WindowArea(dialog).height() > before.height() + 10; }, 5000))
         << WindowArea(dialog).height() << " vs " << before.height();
     EXPECT_EQ(FindWindow("Program options"), dialog);
     EXPECT_TRUE(fs::is_directory(IniPath()));
     EscapeIn(dialog);  // Cancel
-    EXPECT_TRUE(WaitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return FindWindow("Program options") == kNoWindow; }, 5000));
     ExpectCleanEnd();
 }
 
@@ -241,14 +241,14 @@ TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
     for (const Case& c : cases) {
         ChooseMenuItem(c.menu, c.item);
         expected.push_back(c.page);
-        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << c.page;
+        EXPECT_TRUE(waitFor([&] { return browser.opened() == expected; }, 5000)) << c.page;
     }
 
     // The About box: its two links drawn in pure blue, each opening its page.
     ChooseMenuItem(2, 0);
     WindowHandle about = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] { return (about = FindWindow("About Orvane Wendrel")) != kNoWindow && Viewable(about); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return BlueTexts(Grab(WindowArea(about))).size() == 2; }, 10000)) << "no two links drawn";
+    ASSERT_TRUE(waitFor([&] { return (about = FindWindow("About Orvane Wendrel")) != kNoWindow && Viewable(about); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return BlueTexts(Grab(WindowArea(about))).size() == 2; }, 10000)) << "no two links drawn";
     ASSERT_TRUE(WaitUntilStill(about));
     const Region area = WindowArea(about);
     const std::vector<Region> links = BlueTexts(Grab(area));
@@ -256,10 +256,10 @@ TEST_F(CommandsE2e, PagesOpenInTheDefaultBrowser) {
     for (const auto& [link, page] : {std::pair{links[0], site::makerSiteAddress()}, std::pair{links[1], site::supportPageAddress()}}) {
         Click(area.left + Centre(link).x, area.top + Centre(link).y);
         expected.push_back(page);
-        EXPECT_TRUE(WaitFor([&] { return browser.opened() == expected; }, 5000)) << page;
+        EXPECT_TRUE(waitFor([&] { return browser.opened() == expected; }, 5000)) << page;
     }
     EscapeIn(about);
-    EXPECT_TRUE(WaitFor([&] { return FindWindow("About Orvane Wendrel") == kNoWindow; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return FindWindow("About Orvane Wendrel") == kNoWindow; }, 5000));
     ExpectCleanEnd();
 }
 
@@ -270,18 +270,18 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
 
     Click(ButtonCentre(skin::kCollapseButton));
     MovePointer(2, 1000);
-    ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).height() == expanded.height() - 232; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return WindowArea(window_).height() == expanded.height() - 232; }, 5000))
         << "height " << WindowArea(window_).height();
     EXPECT_EQ(WindowArea(window_).width(), expanded.width());
     EXPECT_EQ(WindowArea(window_).top, expanded.top);
     // The skin from its row 232: the buttons, disabled Show Hint, Expand, and the status below.
-    ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return ClientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
     const auto buttonAt = [&](const PixelBitmap& client, Point topLeft) {
         return CropBitmap(client, {topLeft.x, topLeft.y, topLeft.x + skin::kButtonWidth - 1,
                                    topLeft.y + skin::kButtonHeight - 1});
     };
     // Drawn once the Expand button shows.
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         return Differences(buttonAt(ClientPixels(), {128, 42}), *LoadResourceBitmap(skin::kExpandPictures.normal)) == 0;
     }, 5000));
     ASSERT_TRUE(WaitUntilStill(window_));
@@ -294,11 +294,11 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
 
     Click(ButtonCentre(skin::kCollapseButton, -232));
     MovePointer(2, 1000);
-    ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).height() == expanded.height(); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return WindowArea(window_).height() == expanded.height(); }, 5000))
         << "height " << WindowArea(window_).height();
-    ASSERT_TRUE(WaitFor([&] { return ClientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return ClientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
     // Drawn once the Collapse button shows.
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
         return Differences(buttonAt(ClientPixels(), {128, 274}), *LoadResourceBitmap(skin::kCollapsePictures.normal)) == 0;
     }, 5000));
     ASSERT_TRUE(WaitUntilStill(window_));
@@ -309,10 +309,10 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
 }
 
 TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowUntilADoubleClickOrTheTrayQuits) {
-    helper_ = StartChildProcess({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+    helper_ = startChildProcess({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
                                  "120", "--height", "32"},
                                 display_, true);
-    ASSERT_TRUE(WaitFor([&] { return TrayRunning(); }, 10000)) << "no tray host (is trayer installed?)";
+    ASSERT_TRUE(waitFor([&] { return TrayRunning(); }, 10000)) << "no tray host (is trayer installed?)";
     WriteIni("[GENERAL]\nMinimizeToTray:=1\n");
     StartProgram();
     ASSERT_TRUE(TrayIcons().empty());
@@ -321,7 +321,7 @@ TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowUntilADoubleClickOrTheTrayQuits)
     XSync(dpy_, False);
     // Hidden, not just minimised: the window list no longer has it, the tray shows its icon.
     std::vector<Region> icons;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         icons = TrayIcons();
         return FindWindow(skin::kWindowTitle) == kNoWindow && icons.size() == 1;
     }, 5000)) << "icons " << icons.size();
@@ -339,49 +339,49 @@ TEST_F(CommandsE2e, MinimizeToTrayHidesTheWindowUntilADoubleClickOrTheTrayQuits)
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     Click(icon);
     MovePointer(2, 1000);
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return TrayIcons().empty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return TrayIcons().empty(); }, 5000));
     EXPECT_EQ(WindowArea(window_).height(), menuBarHeight_ + skin::kSkinHeight);
 
     // Hidden again, the window comes back when the tray host quits.
     XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
     XSync(dpy_, False);
-    ASSERT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == kNoWindow && TrayIcons().size() == 1; }, 5000));
-    StopChildProcess(helper_);
-    ASSERT_TRUE(WaitFor([&] { return !TrayRunning(); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return FindWindow(skin::kWindowTitle) == kNoWindow && TrayIcons().size() == 1; }, 5000));
+    stopChildProcess(helper_);
+    ASSERT_TRUE(waitFor([&] { return !TrayRunning(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return FindWindow(skin::kWindowTitle) == window_ && Viewable(window_); }, 5000));
 
     // Without a tray host the window stays an ordinary minimised window in the window list.
     XIconifyWindow(dpy_, static_cast<::Window>(window_), DefaultScreen(dpy_));
     XSync(dpy_, False);
-    ASSERT_TRUE(WaitFor([&] { return desktop_->isMinimised(window_); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return desktop_->isMinimised(window_); }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_EQ(FindWindow(skin::kWindowTitle), window_);
     EXPECT_TRUE(desktop_->isMinimised(window_));
     desktop_->setForegroundWindow(window_);
-    ASSERT_TRUE(WaitFor([&] { return Viewable(window_); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return Viewable(window_); }, 5000));
     ExpectCleanEnd();
 }
 
 TEST_F(CommandsE2e, BugReportDuringAutoPlayPausesPlayUntilItIsClosed) {
     const fs::path log = dir_ / "orchal.jsonl";
-    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "4", "--slots", "3", "--x", "10", "--y", "30", "--log",
+    orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "4", "--slots", "3", "--x", "10", "--y", "30", "--log",
                                  log.string()},
                                 display_, true);
-    ASSERT_TRUE(WaitFor([&] { return FindWindow("Mahjong Orchal") != kNoWindow; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return FindWindow("Mahjong Orchal") != kNoWindow; }, 10000));
     StartProgram();
     ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
     const Point origin = GameAreaOrigin();
 
     Click(ButtonCentre(skin::kAutoPlayButton));
     MovePointer(2, 1000);
-    ASSERT_TRUE(WaitFor([&] { return ClicksLogged(log) >= 4; }, 15000)) << "AutoPlay does not play";
+    ASSERT_TRUE(waitFor([&] { return ClicksLogged(log) >= 4; }, 15000)) << "AutoPlay does not play";
 
     // Help > Submit a bug report. Play clicks may take the pointer for a moment: try again.
     WindowHandle report = kNoWindow;
     for (int attempt = 0; attempt < 3 && report == kNoWindow; ++attempt) {
         ChooseMenuItem(2, 3);
-        WaitFor([&] { return (report = FindWindow("Send Bug Report")) != kNoWindow; }, 3000);
+        waitFor([&] { return (report = FindWindow("Send Bug Report")) != kNoWindow; }, 3000);
     }
     ASSERT_NE(report, kNoWindow) << "no bug-report window";
     EXPECT_EQ(desktop_->className(report), "libBRDlg");
@@ -392,14 +392,14 @@ TEST_F(CommandsE2e, BugReportDuringAutoPlayPausesPlayUntilItIsClosed) {
         std::snprintf(note, sizeof note, "Screen: %d:%d,%d", variant, origin.x, origin.y);
         notes.push_back(note);
     }
-    EXPECT_TRUE(WaitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes).rfind("Screen: ", 0) == 0; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes).rfind("Screen: ", 0) == 0; }, 3000))
         << ReadSlotText(ClientPixels(), kBugReportSlot, notes);
 
     // Nothing is clicked while it is open, however long. An action list under way when it opened
     // may still click after its longest wait: the pause counts from the first stretch longer than
     // that wait without a click.
     int paused = ClicksLogged(log);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             const int before = ClicksLogged(log);
             std::this_thread::sleep_for(std::chrono::milliseconds(action::kAfterYellowDelay + 500));
@@ -413,9 +413,9 @@ TEST_F(CommandsE2e, BugReportDuringAutoPlayPausesPlayUntilItIsClosed) {
     EXPECT_EQ(FindWindow("Send Bug Report"), report);
 
     EscapeIn(report);
-    ASSERT_TRUE(WaitFor([&] { return FindWindow("Send Bug Report") == kNoWindow; }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return ClicksLogged(log) > paused; }, 15000)) << "AutoPlay did not go on";
-    EXPECT_TRUE(WaitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes) == " "; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return FindWindow("Send Bug Report") == kNoWindow; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return ClicksLogged(log) > paused; }, 15000)) << "AutoPlay did not go on";
+    EXPECT_TRUE(waitFor([&] { return ReadSlotText(ClientPixels(), kBugReportSlot, notes) == " "; }, 3000));
     ExpectCleanEnd();
 }
 

@@ -75,17 +75,17 @@ TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
     for (const Resolution& r : kResolutions) {
         SCOPED_TRACE(r.dpi);
         SetTextResolution(r.dpi);
-        pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
-        ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000));
+        pid_ = startChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
+        ASSERT_TRUE(waitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000));
         const skin::Size client{skin::scaled(skin::kSkinWidth, r.scale), skin::scaled(skin::kSkinHeight, r.scale)};
-        ASSERT_TRUE(WaitFor([&] { return WindowArea(window_).width() == client.width; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return WindowArea(window_).width() == client.width; }, 10000))
             << "window width " << WindowArea(window_).width() << ", expected " << client.width;
         menuBarHeight_ = WindowArea(window_).height() - client.height;
         ASSERT_GT(menuBarHeight_, 10);
         const auto statusShown = [&] {
             return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts(), r.scale) == ControlCycle::kGameNotFound;
         };
-        ASSERT_TRUE(WaitFor(statusShown, 10000)) << "status not read in its slot";
+        ASSERT_TRUE(waitFor(statusShown, 10000)) << "status not read in its slot";
         MovePointer(2, 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // The window has its place by now: it moves once, before its first status.

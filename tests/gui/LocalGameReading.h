@@ -22,7 +22,7 @@ struct LocalGameReading {
     // Scans until the game area is located, keeping the last screen-state string; false when it
     // was not located within `ms`.
     bool locate(int ms) {
-        return WaitFor([&] {
+        return waitFor([&] {
             state = screen.scanScreen();
             return screen.hasGameArea();
         }, ms);

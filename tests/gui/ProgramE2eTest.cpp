@@ -81,10 +81,10 @@ TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
 }
 
 TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
-    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "3", "--slots", "2", "--x", "10", "--y", "30"}, display_,
+    orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "3", "--slots", "2", "--x", "10", "--y", "30"}, display_,
                                 true);
     WindowHandle game = kNoWindow;
-    ASSERT_TRUE(WaitFor([&] { return (game = FindWindow("Mahjong Orchal")) != kNoWindow; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return (game = FindWindow("Mahjong Orchal")) != kNoWindow; }, 10000));
     StartProgram();
     ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
 
@@ -115,7 +115,7 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     // The second frame is drawn after the first and may overlap it.
     const Point secondAt{displayAt.x + second.x - 10, displayAt.y + second.y - 3};
     const Region secondFrame{secondAt.x, secondAt.y, secondAt.x + frame.width() - 1, secondAt.y + frame.height() - 1};
-    WaitFor([&] {
+    waitFor([&] {
         const PixelBitmap shown = ClientPixels();
         firstShown = firstShown || Shows(shown, frame, displayAt.x + first.x - 10, displayAt.y + first.y - 3, secondFrame);
         secondShown = secondShown || Shows(shown, frame, secondAt.x, secondAt.y);
@@ -155,13 +155,13 @@ TEST_F(ProgramE2e, SaysOnceThatAWaylandSessionShowsOnlyX11Windows) {
 TEST_F(ProgramE2e, SaysWhichExtensionsTheServerLacks) {
     XServerEnvironment bare;
     ASSERT_TRUE(bare.start(false, {"-extension", "XTEST", "-extension", "MIT-SHM"})) << bare.failure();
-    pid_ = StartChildProcess({program_.string()}, bare.displayName(), (dir_ / "program.out").string());
+    pid_ = startChildProcess({program_.string()}, bare.displayName(), (dir_ / "program.out").string());
     const auto said = [&](const char* text) { return ReadAll(dir_ / "program.out").find(text) != std::string::npos; };
-    EXPECT_TRUE(WaitFor([&] { return said("lacks the XTEST extension") && said("no shared-memory images"); }, 20000))
+    EXPECT_TRUE(waitFor([&] { return said("lacks the XTEST extension") && said("no shared-memory images"); }, 20000))
         << ReadAll(dir_ / "program.out");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_FALSE(ChildExited(pid_)) << "the program ended: " << ReadAll(dir_ / "program.out");
-    StopChildProcess(pid_);
+    EXPECT_FALSE(childExited(pid_)) << "the program ended: " << ReadAll(dir_ / "program.out");
+    stopChildProcess(pid_);
     const std::string output = ReadAll(dir_ / "program.out");
     for (const char* text : {"lacks the XTEST extension", "no shared-memory images"})
         EXPECT_EQ(output.find(text), output.rfind(text)) << text << " said more than once:\n" << output;
@@ -186,7 +186,7 @@ TEST(ProgramWithoutDisplay, SaysWhatItNeedsAndExits) {
             _exit(127);
         }
         int status = -1;
-        ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
+        ASSERT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
         const std::string message = ReadAll(output);
         fs::remove(output);
@@ -226,7 +226,7 @@ TEST(ProgramWithoutDisplay, AnswersHelpAndVersionAndRefusesOtherArguments) {
             _exit(127);
         }
         int status = -1;
-        ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
+        ASSERT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
         const std::string out = ReadAll(base.string() + ".out");
         const std::string err = ReadAll(base.string() + ".err");

@@ -81,9 +81,9 @@ protected:
     }
 
     void TearDown() override {
-        StopChildProcess(pid_);
-        StopChildProcess(orchal_);
-        StopChildProcess(helper_);
+        stopChildProcess(pid_);
+        stopChildProcess(orchal_);
+        stopChildProcess(helper_);
         if (dpy_) XCloseDisplay(dpy_);
         desktop_.reset();
         fs::remove_all(dir_);
@@ -119,10 +119,10 @@ protected:
 
     // Starts the program and waits for its main window and the skin below its menu bar.
     void StartProgram() {
-        pid_ = StartChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
-        ASSERT_TRUE(WaitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
+        pid_ = startChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
+        ASSERT_TRUE(waitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
             << "no main window; output:\n" << ReadAll(dir_ / "program.out");
-        ASSERT_TRUE(WaitFor([&] { return (menuBarHeight_ = ClientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return (menuBarHeight_ = ClientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
             << "the skin is not shown below a menu bar";
     }
 
@@ -182,7 +182,7 @@ protected:
         const std::size_t before = WindowsInFront(window_);
         Click(area.left + 20, area.top + menuBarHeight_ / 2);
         // The menu is open once one window more is shown in front of the main window.
-        WaitFor([&] { return WindowsInFront(window_) > before; }, 10000);
+        waitFor([&] { return WindowsInFront(window_) > before; }, 10000);
         for (int i = 0; i < menu; ++i) PressKey(XK_Right);
         for (int i = 0; i <= item; ++i) PressKey(XK_Down);
         PressKey(XK_Return);
@@ -201,7 +201,7 @@ protected:
     bool WaitUntilStill(WindowHandle window, int milliseconds = 10000) const {
         Region area = WindowArea(window);
         PixelBitmap pixels = Grab(area);
-        return WaitFor(
+        return waitFor(
             [&] {
                 const Region nowArea = WindowArea(window);
                 PixelBitmap now = Grab(nowArea);
@@ -214,14 +214,14 @@ protected:
     }
 
     bool StatusBecomes(const std::string& expected, int milliseconds) {
-        return WaitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
+        return waitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
                        milliseconds);
     }
 
     // Presses Escape in a window of the program (it is made the active window first).
     void EscapeIn(WindowHandle window) {
         desktop_->setForegroundWindow(window);
-        WaitFor([&] { return desktop_->foregroundWindow() == window; }, 3000);
+        waitFor([&] { return desktop_->foregroundWindow() == window; }, 3000);
         PressKey(XK_Escape);
     }
 
@@ -233,7 +233,7 @@ protected:
         bool ended = false;
         for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
             EscapeIn(window_);
-            ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 4000);
+            ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 4000);
         }
         EXPECT_TRUE(ended) << "the program did not end on Escape";
         if (ended) pid_ = -1;

@@ -84,7 +84,7 @@ TEST_F(RealDesktop, InTheBrowserLookAutoPlayGoesFromGameToGameThroughTheSitePage
     PlaceRecorders();
     StartAutoPlay();
     ASSERT_TRUE(PlayDeals(2, 180000)) << "a deal did not end";
-    ASSERT_TRUE(WaitFor([&] { return session_->deals().size() > 2; }, 60000)) << "the site's pages after the second deal stalled";
+    ASSERT_TRUE(waitFor([&] { return session_->deals().size() > 2; }, 60000)) << "the site's pages after the second deal stalled";
     const auto events = session_->events();
     EXPECT_GE(CountEvents(events, "site_page_shown"), 4);  // two pages after each deal
     for (const DealSummary& deal : session_->deals()) EXPECT_EQ(deal.clicksOnNothing, 0);
@@ -96,7 +96,7 @@ TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
     Start({"--seed", "21", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     StartAutoPlay();
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
     // The user holds the button on an empty part of the desktop for 3.5 s. The session's button
     // and the program's clicks share the X server's one XTest pointer, so a press that falls
     // between the press and release of one of the program's clicks is released by that click (a
@@ -109,7 +109,7 @@ TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
         session_->pressButton(true);
         held = true;
         // Stopped within one step after the 3 s hold.
-        stopped = WaitFor([&] {
+        stopped = waitFor([&] {
             held = held && session_->desktop().isPhysicalButtonDown(MouseButton::Left);
             return !held || !session_->autoPlayRunning();
         }, 3000 + 1500) && held;
@@ -130,21 +130,21 @@ TEST_F(RealDesktop, TheGameComesBackToTheFrontAfterTheGracePeriod) {
     Start({"--seed", "22", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     StartAutoPlay();
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     const Region client = session_->clientArea(session_->gameWindow());
     const WindowHandle other = session_->createWindow({client.left + 100, client.top + 100, client.left + 600, client.top + 500},
                                                       DesktopSession::WindowKind::kOrdinary, "Another window");
     session_->raiseWindow(other);
-    ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == other; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return session_->desktop().foregroundWindow() == other; }, 3000));
     const auto raised = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return session_->desktop().foregroundWindow() == session_->gameWindow(); }, 8000))
+    ASSERT_TRUE(waitFor([&] { return session_->desktop().foregroundWindow() == session_->gameWindow(); }, 8000))
         << "the game stayed behind";
     const auto waited = std::chrono::steady_clock::now() - raised;
     // One grace period (3 s) passes first; the keeper checks every 500 ms.
     EXPECT_GE(waited, std::chrono::milliseconds(2500));
     EXPECT_TRUE(session_->autoPlayRunning());
     const int pairs = CountEvents(session_->events(), "pair_removed");
-    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
+    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
         << "play did not go on";
     EXPECT_EQ(session_->endProgram(), 0);
 }
@@ -154,10 +154,10 @@ TEST_F(RealDesktop, AVanishedGameIsLookedForAndFoundAgain) {
     if (HasFatalFailure()) return;
     PlaceRecorders();
     StartAutoPlay();
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
     session_->stopGame();
     EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 5000)) << Status();
-    EXPECT_TRUE(WaitFor([&] { return !session_->autoPlayRunning(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !session_->autoPlayRunning(); }, 3000));
     Sleep(2000);
     EXPECT_TRUE(session_->programRunning());
     EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed where the game was";
@@ -165,7 +165,7 @@ TEST_F(RealDesktop, AVanishedGameIsLookedForAndFoundAgain) {
     ASSERT_TRUE(session_->startGame({"--seed", "24", "--slots", "2", "--x", "10", "--y", "30"}));
     EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << Status();
     StartAutoPlay();
-    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(RealDesktop, PlayHintRemovesExactlyOnePair) {
     Start({"--seed", "25", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     session_->clickProgramButton(skin::kPlayHintButton);
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") == 1; }, 10000));
     Sleep(3000);
     const auto events = session_->events();
     EXPECT_EQ(CountEvents(events, "pair_removed"), 1);
@@ -187,7 +187,7 @@ TEST_F(RealDesktop, WithoutPlayAgainAutoPlayStopsAtTheEndOfTheGame) {
           "[SPEED]\nPlaySpeed:=1\n[AUTO-PLAY]\nAlwaysPlayAgain:=0\n");
     if (HasFatalFailure()) return;
     StartAutoPlay();
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "dialog_shown") > 0 &&
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "dialog_shown") > 0 &&
                                      !session_->autoPlayRunning(); }, 120000));
     Sleep(2000);
     const auto events = session_->events();
@@ -207,7 +207,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     if (HasFatalFailure()) return;
     PlaceRecorders();
     StartAutoPlay();
-    ASSERT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     const Point home{OuterRect(session_->gameWindow()).left, OuterRect(session_->gameWindow()).top};
 
     // Waits until the status gives the reason, then for a while: no click reaches the game or
@@ -221,7 +221,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
         EXPECT_TRUE(session_->autoPlayRunning());
         clear();
         const int pairs = CountEvents(session_->events(), "pair_removed");
-        EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
+        EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
             << "play did not resume after: " << reason;
         EXPECT_TRUE(StatusBecomes(ControlCycle::kPlaying, 2000)) << Status();
     };
@@ -237,7 +237,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     // the screen ends 50 pixels above the origin, between the two.
     const std::int32_t screenBottom = session_->screenSize().height;
     session_->moveWindow(session_->gameWindow(), {home.x, screenBottom + 50 - origin.y});
-    ASSERT_TRUE(WaitFor([&] { return OuterRect(session_->gameWindow()).top != game.top; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return OuterRect(session_->gameWindow()).top != game.top; }, 3000));
     const ScreenRect moved = OuterRect(session_->gameWindow());
     ASSERT_GT(moved.top + playArea.bottom, screenBottom - 1) << "the buttons are still on the screen";
     // The help button's 51 x 51 tracking box around its centre stays on the screen.
@@ -292,7 +292,7 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
         session_->pressButton(true);
         Sleep(40);
         session_->pressButton(false);
-        const bool off = WaitFor([&] { return !session_->autoPlayRunning(); }, 2000);
+        const bool off = waitFor([&] { return !session_->autoPlayRunning(); }, 2000);
         stopped += off ? 1 : 0;
         Sleep(300);
         const auto events = record.events();
@@ -342,12 +342,12 @@ TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
         const std::size_t pressedAt = record.count();
         const auto pressed = std::chrono::steady_clock::now();
         session_->pressButton(true);
-        const bool seen = WaitFor([&] { return !session_->autoPlayRunning(); }, 3300);
+        const bool seen = waitFor([&] { return !session_->autoPlayRunning(); }, 3300);
         const double seenMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
         std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3300));
         const std::size_t releasedAt = record.count();
         session_->pressButton(false);
-        const bool off = seen || WaitFor([&] { return !session_->autoPlayRunning(); }, 1000);
+        const bool off = seen || waitFor([&] { return !session_->autoPlayRunning(); }, 1000);
         stopped += off ? 1 : 0;
         if (seen) slowest = std::max(slowest, seenMs);
         const auto events = record.events();
@@ -388,7 +388,7 @@ TEST_F(RealDesktop, ASignalDuringAClickReleasesTheButtonAndEndsCleanly) {
         record.onPress([&] {
             if (!sent.exchange(true)) kill(pid, c.signal);
         });
-        ASSERT_TRUE(WaitFor([&] { return sent.load(); }, 20000)) << "the program did not click";
+        ASSERT_TRUE(waitFor([&] { return sent.load(); }, 20000)) << "the program did not click";
         const int status = session_->waitProgramEnd(5000);
         ASSERT_NE(status, -1) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
@@ -415,12 +415,12 @@ TEST(ProgramOnALostDisplay, SaysTheConnectionWasLostAndEndsWithAFailure) {
     const std::filesystem::path program = dir / "orvane-wendrel";
     std::filesystem::copy_file(WENDREL_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path output = dir / "program.out";
-    pid_t pid = StartChildProcess({program.string()}, server.displayName(), output.string());
+    pid_t pid = startChildProcess({program.string()}, server.displayName(), output.string());
     {
         // Closed before the server goes: this process keeps no connection to it.
         X11Desktop desktop(server.displayName());
         ASSERT_TRUE(desktop.connected());
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             for (WindowHandle w : desktop.topLevelWindows())
                 if (desktop.windowTitle(w) == skin::kWindowTitle) return true;
             return false;
@@ -429,8 +429,8 @@ TEST(ProgramOnALostDisplay, SaysTheConnectionWasLostAndEndsWithAFailure) {
     Sleep(1000);
     server.stop();
     int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
-    if (!ended) StopChildProcess(pid);
+    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+    if (!ended) stopChildProcess(pid);
     const std::string text = ReadFile(output);
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(ended) << "the program did not end";

@@ -87,7 +87,7 @@ protected:
 
     std::string Status() { return ReadSlotText(session_->grab(session_->programClientArea()), kStatusSlot, StatusTexts()); }
     bool StatusBecomes(const std::string& expected, int ms) {
-        return WaitFor([&] { return Status() == expected; }, ms);
+        return waitFor([&] { return Status() == expected; }, ms);
     }
 
     void StartAutoPlay() { ASSERT_TRUE(session_->setAutoPlay(true, 10)) << "AutoPlay did not start"; }
@@ -121,7 +121,7 @@ protected:
     // Waits until `count` deals have ended; false when one stalls.
     bool PlayDeals(std::size_t count, int msPerDeal) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (!WaitFor([&] {
+            if (!waitFor([&] {
                     const auto deals = session_->deals();
                     return deals.size() > i && deals[i].ended;
                 }, msPerDeal))

@@ -25,7 +25,7 @@ protected:
         XStoreName(dpy_, other_, "another program");
         XMapWindow(dpy_, other_);
         XSync(dpy_, False);
-        EXPECT_TRUE(WaitFor([&] { return desktop_->setForegroundWindow(other_) && desktop_->foregroundWindow() == other_; },
+        EXPECT_TRUE(waitFor([&] { return desktop_->setForegroundWindow(other_) && desktop_->foregroundWindow() == other_; },
                             5000));
         return other_;
     }
@@ -48,11 +48,11 @@ TEST_F(SingleInstanceE2e, SecondStartBringsTheRunningCopyToTheFrontAndEnds) {
 
     const fs::path output = dir_ / "second.out";
     const auto started = std::chrono::steady_clock::now();
-    pid_t second = StartChildProcess({program_.string()}, display_, output.string());
+    pid_t second = startChildProcess({program_.string()}, display_, output.string());
     int status = -1;
-    const bool ended = WaitFor([&] { return waitpid(second, &status, WNOHANG) == second; }, 15000);
+    const bool ended = waitFor([&] { return waitpid(second, &status, WNOHANG) == second; }, 15000);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (!ended) StopChildProcess(second);
+    if (!ended) stopChildProcess(second);
     ASSERT_TRUE(ended) << "the second copy kept running";
     std::printf("second start ended after %.2f s\n", seconds);
     RecordProperty("second_start_seconds", std::to_string(seconds));
@@ -63,7 +63,7 @@ TEST_F(SingleInstanceE2e, SecondStartBringsTheRunningCopyToTheFrontAndEnds) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(message, "orvane-wendrel: already running with the settings in " + dir_.string() +
                            "; its window was brought to the front\n");
-    EXPECT_TRUE(WaitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000))
         << "the running copy's window is not in front";
     EXPECT_EQ(CountMainWindows(), 1);
     // The running copy goes on untouched.
@@ -79,7 +79,7 @@ TEST_F(SingleInstanceE2e, StartsAfterTheRunningCopyWasKilled) {
     int status = -1;
     ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
     pid_ = -1;
-    ASSERT_TRUE(WaitFor([&] { return CountMainWindows() == 0; }, 5000)) << "the killed copy's window stayed";
+    ASSERT_TRUE(waitFor([&] { return CountMainWindows() == 0; }, 5000)) << "the killed copy's window stayed";
     EXPECT_NE(killedWindow, kNoWindow);
 
     StartProgram();

@@ -35,7 +35,7 @@ TEST_F(DesktopStatus, AGameStartedPartlyOffTheRightEdgeIsNamedAndAutoPlaySaysWhy
     session_->moveWindow(session_->gameWindow(), {10, 30});
     ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << Status();
     StartAutoPlay();
-    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
@@ -61,12 +61,12 @@ TEST_F(DesktopStatus, TheProgramMovesItsWindowOffTheGameButNotDuringADrag) {
     // Moved over the board while a button is held: it stays there until the button is released.
     session_->pressButton(true);
     session_->moveWindow(program, overBoard);
-    ASSERT_TRUE(WaitFor([&] { return regionsOverlap(programRegion(), playOnScreen); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return regionsOverlap(programRegion(), playOnScreen); }, 3000));
     const Region held = programRegion();
     Sleep(2000);
     EXPECT_EQ(programRegion(), held) << "moved while the button was held";
     session_->pressButton(false);
-    EXPECT_TRUE(WaitFor([&] { return !regionsOverlap(programRegion(), playOnScreen); }, 3000))
+    EXPECT_TRUE(waitFor([&] { return !regionsOverlap(programRegion(), playOnScreen); }, 3000))
         << "the window stays over the game";
     const Region placed = programRegion();
     EXPECT_GE(placed.left, 0);
@@ -74,7 +74,7 @@ TEST_F(DesktopStatus, TheProgramMovesItsWindowOffTheGameButNotDuringADrag) {
     EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 3000)) << Status();
     // Played from there: nothing covers the game.
     StartAutoPlay();
-    EXPECT_TRUE(WaitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     EXPECT_TRUE(session_->setAutoPlay(false, 10));
     EXPECT_EQ(session_->endProgram(), 0);
 }

@@ -161,7 +161,7 @@ TEST_F(PackageTest, InstalledProgramStartsFindsItsInstructionsAndEndsCleanly) {
     StartProgram();
     ChooseMenuItem(2, 2);  // Help > Instructions
     const std::string page = (package.root() / "usr/share/orvane-wendrel/help/instructions.html").string();
-    EXPECT_TRUE(WaitFor([&] { return browser.opened() == std::vector<std::string>{page}; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return browser.opened() == std::vector<std::string>{page}; }, 5000))
         << "opened: " << (browser.opened().empty() ? "nothing" : browser.opened().front());
     ExpectCleanEnd();
 }

@@ -59,7 +59,7 @@ protected:
     }
 
     void TearDown() override {
-        StopChildProcess(orchal_);
+        stopChildProcess(orchal_);
         if (dpy_) XCloseDisplay(dpy_);
         server_.stop();
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -85,9 +85,9 @@ protected:
 
 TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     const std::string log = (dir_ / "events.jsonl").string();
-    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
+    orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
                     false);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
     const nlohmann::json window = *FindEvent(ReadLog(log), "window");
     const int wx = window.at("x").get<int>();
     const int wy = window.at("y").get<int>();
@@ -113,9 +113,9 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     Click(wx + pa.x + 4, wy + pa.y + 4);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "tile_held") != nullptr; }, 5000)) << "first click not seen";
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "tile_held") != nullptr; }, 5000)) << "first click not seen";
     Click(wx + pb.x + 4, wy + pb.y + 4);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "pair_removed") != nullptr; }, 5000)) << "pair not removed";
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "pair_removed") != nullptr; }, 5000)) << "pair not removed";
 
     const auto events = ReadLog(log);
     const nlohmann::json* firstClick = FindEvent(events, "click");
@@ -133,7 +133,7 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
 
     // A click on the felt hits nothing and changes nothing.
     Click(wx + 30, wy + 60);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "no_effect") != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "no_effect") != nullptr; }, 5000));
     const auto after = ReadLog(log);
     const nlohmann::json* last = nullptr;
     for (const auto& e : after)
@@ -148,7 +148,7 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     played.clickTile(b);
     const PixelBitmap expected = orchal::RenderScreen(played, orchal::RenderOptions{});
     XImage* shot = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             if (shot) shot->f.destroy_image(shot);  // XDestroyImage without Xutil.h (its Region clashes)
             shot = XGetImage(dpy_, DefaultRootWindow(dpy_), wx, wy, static_cast<unsigned>(expected.width()),
@@ -175,9 +175,9 @@ namespace {
 // AGAIN, after which orchal exits because it was told to stop after one game.
 TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     const std::string log = (dir_ / "game.jsonl").string();
-    orchal_ = StartChildProcess({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
+    orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
                     display_, false);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
     const nlohmann::json window = *FindEvent(ReadLog(log), "window");
     const int wx = window.at("x").get<int>();
     const int wy = window.at("y").get<int>();
@@ -206,27 +206,27 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
             const ::Point p = refOf(tile);
             const int clicks = countOf("click");
             Click(wx + p.x + 4, wy + p.y + 4);
-            ASSERT_TRUE(WaitFor([&] { return countOf("click") > clicks; }, 5000));
+            ASSERT_TRUE(waitFor([&] { return countOf("click") > clicks; }, 5000));
         }
         ++pairs;
-        ASSERT_TRUE(WaitFor([&] { return countOf("pair_removed") == pairs; }, 5000)) << "pair " << pairs;
+        ASSERT_TRUE(waitFor([&] { return countOf("pair_removed") == pairs; }, 5000)) << "pair " << pairs;
         const auto events = ReadLog(log);
         if (events.back().value("dialog", "") == "information") {
             const ::Point ok = RegionCentre(orchal::HotSpotRegion(21, options.origin));
             Click(wx + ok.x, wy + ok.y);
-            ASSERT_TRUE(WaitFor([&] { return ReadLog(log).back().value("button", "") == "ok"; }, 5000));
+            ASSERT_TRUE(waitFor([&] { return ReadLog(log).back().value("button", "") == "ok"; }, 5000));
         }
     }
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "game_won") != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "game_won") != nullptr; }, 5000));
     EXPECT_EQ(countOf("pair_removed"), static_cast<int>(game.solution().size()));
     EXPECT_EQ(countOf("no_effect"), 0);
     const nlohmann::json* over = FindEvent(ReadLog(log), "dialog_shown", 0);
     ASSERT_NE(over, nullptr);
     const ::Point again = RegionCentre(orchal::HotSpotRegion(17, options.origin));
     Click(wx + again.x, wy + again.y);
-    ASSERT_TRUE(WaitFor([&] { return FindEvent(ReadLog(log), "exit") != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "exit") != nullptr; }, 5000));
     int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return waitpid(orchal_, &status, WNOHANG) == orchal_; }, 5000)) << "orchal did not exit";
+    ASSERT_TRUE(waitFor([&] { return waitpid(orchal_, &status, WNOHANG) == orchal_; }, 5000)) << "orchal did not exit";
     orchal_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

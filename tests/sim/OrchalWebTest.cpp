@@ -262,10 +262,10 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     std::filesystem::remove(log);
     struct Child {
         pid_t pid;
-        ~Child() { StopChildProcess(pid); }
-    } child{StartChildProcess({ORCHAL_BINARY, "--web", "0", "--seed", "5", "--log", log.string()}, "", true)};
+        ~Child() { stopChildProcess(pid); }
+    } child{startChildProcess({ORCHAL_BINARY, "--web", "0", "--seed", "5", "--log", log.string()}, "", true)};
     int port = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (const auto& e : ReadLog(log))
             if (e.value("event", "") == "web") port = e.value("port", 0);
         return port > 0;
@@ -273,7 +273,7 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
 
     httplib::Client client("127.0.0.1", port);
     // The first frame is the game as the renderer draws it for a page area of 848 x 600.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         auto r = client.Get("/frame");
         return r && r->status == 200;
     }, 5000));
@@ -289,7 +289,7 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     const Point help = orchal::HelpButtonCentre(options.origin);
     ASSERT_TRUE(Post(client, "p " + std::to_string(help.x) + " " + std::to_string(help.y)));
     ASSERT_TRUE(Post(client, "o 900 40"));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         bool shownDialog = false;
         bool outside = false;
         for (const auto& e : ReadLog(log)) {
@@ -303,14 +303,14 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
         helpClick = helpClick || (e.value("event", "") == "click" && e.value("hit", "") == "help" && e.value("x", 0) == help.x);
     EXPECT_TRUE(helpClick);
     // The dialog is on the page too.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         auto r = client.Get("/frame?have=1");
         return r && r->status == 200;
     }, 5000));
 
     // The server ends with the program.
     kill(child.pid, SIGTERM);
-    ASSERT_TRUE(WaitFor([&] { return ChildExited(child.pid); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return childExited(child.pid); }, 5000));
     child.pid = -1;
     httplib::Client after("127.0.0.1", port);
     after.set_connection_timeout(1, 0);

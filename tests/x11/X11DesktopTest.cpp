@@ -123,7 +123,7 @@ protected:
         if (client && client->d) {
             for (::Window w : created) XDestroyWindow(client->d, w);
             XSync(client->d, False);
-            WaitFor([&] { return ours().empty(); });
+            waitFor([&] { return ours().empty(); });
         }
     }
     ::Window make(const char* cls, const std::string& title, int x, int y, int width, int height,
@@ -135,7 +135,7 @@ protected:
     // Maps the window and waits until openbox manages it (listed, frame extents set).
     bool showManaged(::Window w) {
         client->show(w);
-        const bool ok = WaitFor([&] {
+        const bool ok = waitFor([&] {
             const auto list = desktop->topLevelWindows();
             if (std::find(list.begin(), list.end(), w) == list.end() || desktop->windowRect(w) != client->frameRect(w) ||
                 desktop->foregroundWindow() != w) {
@@ -204,23 +204,23 @@ TEST_F(X11Test, ListsWindowsFrontToBackWithClassesTitlesAndOuterRectangles) {
 
     // Activation raises: the list follows.
     ASSERT_TRUE(desktop->setForegroundWindow(a));
-    ASSERT_TRUE(WaitFor([&] { return desktop->foregroundWindow() == a && ours().front() == a; }));
+    ASSERT_TRUE(waitFor([&] { return desktop->foregroundWindow() == a && ours().front() == a; }));
     EXPECT_EQ(ours(), (std::vector<WindowHandle>{a, c, b}));
     ASSERT_TRUE(desktop->setForegroundWindow(b));
-    ASSERT_TRUE(WaitFor([&] { return desktop->foregroundWindow() == b; }));
+    ASSERT_TRUE(waitFor([&] { return desktop->foregroundWindow() == b; }));
     EXPECT_EQ(ours().front(), b);
 
     // Minimised windows stay listed, count as minimised, and are no longer under any point.
     XIconifyWindow(client->d, b, DefaultScreen(client->d));
     XSync(client->d, False);
-    ASSERT_TRUE(WaitFor([&] { return desktop->isMinimised(b); }));
+    ASSERT_TRUE(waitFor([&] { return desktop->isMinimised(b); }));
     EXPECT_TRUE(desktop->isVisible(b));
     EXPECT_FALSE(desktop->isShown(b));
     EXPECT_NE(std::find(ours().begin(), ours().end(), b), ours().end());
     // Activation brings a minimised window back.
     ASSERT_TRUE(desktop->setForegroundWindow(b));
-    ASSERT_TRUE(WaitFor([&] { return !desktop->isMinimised(b) && desktop->foregroundWindow() == b; }));
-    ASSERT_TRUE(WaitFor([&] { return desktop->isShown(b); }));
+    ASSERT_TRUE(waitFor([&] { return !desktop->isMinimised(b) && desktop->foregroundWindow() == b; }));
+    ASSERT_TRUE(waitFor([&] { return desktop->isShown(b); }));
 }
 
 TEST_F(X11Test, WindowFromPointFindsTheClientAndItsChildren) {
@@ -328,7 +328,7 @@ TEST_F(X11Test, DrawingIsReportedWhereItHappened) {
     XClearWindow(client->d, corner);
     XSync(client->d, False);
     // The report arrives on its own; a mark reads what has arrived.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         desktop->drawingMark();
         return desktop->drawnWithin(before, cornerArea).has_value();
     }));
@@ -342,7 +342,7 @@ TEST_F(X11Test, DrawingIsReportedWhereItHappened) {
     // Moving a window draws where it was and where it goes.
     XMoveWindow(client->d, corner, 120, 0);
     XSync(client->d, False);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         desktop->drawingMark();
         return desktop->drawnWithin(after, besideIt).has_value();
     }));
@@ -389,7 +389,7 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     const Point o = client->origin(target);
     const Point inset{o.x - outer->left, o.y - outer->top};
     desktop->injectMouseMove({5, 7});
-    ASSERT_TRUE(WaitFor([&] { return desktop->cursorPosition() == Point{5, 7}; }));
+    ASSERT_TRUE(waitFor([&] { return desktop->cursorPosition() == Point{5, 7}; }));
 
     SystemClock clock;
     ScriptedRandom random({0, 0, 0});
@@ -398,7 +398,7 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     ASSERT_EQ(mouse.clickInRect(target, rect, MouseButton::Left, true, false, 20, 50, 8), ClickResult::kClicked);
 
     XEvent press{};
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         while (XPending(client->d)) {
             XEvent e;
             XNextEvent(client->d, &e);
@@ -410,8 +410,8 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
     EXPECT_EQ(press.xbutton.x, 30);
     EXPECT_EQ(press.xbutton.y, 40);
     EXPECT_EQ(press.xbutton.button, 1u);
-    EXPECT_TRUE(WaitFor([&] { return desktop->cursorPosition() == Point{5, 7}; }));
-    EXPECT_TRUE(WaitFor([&] { return !IsMouseButtonDown(*desktop, false); }));
+    EXPECT_TRUE(waitFor([&] { return desktop->cursorPosition() == Point{5, 7}; }));
+    EXPECT_TRUE(waitFor([&] { return !IsMouseButtonDown(*desktop, false); }));
 
     // A vanished window is refused without input.
     XDestroyWindow(client->d, other);
@@ -423,7 +423,7 @@ TEST_F(X11Test, ClickReachesTheTargetWindowAtTheExpectedPixelAndTheCursorReturns
 // Input guarded by the pointer's place is sent only while the pointer is there.
 TEST_F(X11Test, GuardedInputGoesOnlyWhileThePointerIsWhereExpected) {
     ASSERT_TRUE(desktop->injectMouseMove({20, 30}));
-    ASSERT_TRUE(WaitFor([&] { return desktop->cursorPosition() == Point{20, 30}; }));
+    ASSERT_TRUE(waitFor([&] { return desktop->cursorPosition() == Point{20, 30}; }));
     using G = InputDevice::Guarded;
     EXPECT_EQ(desktop->injectMouseMoveFrom({21, 30}, {200, 300}), G::kPointerElsewhere);
     EXPECT_EQ(desktop->cursorPosition(), (Point{20, 30}));
@@ -434,17 +434,17 @@ TEST_F(X11Test, GuardedInputGoesOnlyWhileThePointerIsWhereExpected) {
     EXPECT_EQ(desktop->injectMouseButtonAt({200, 300}, MouseButton::Left, true), G::kSent);
     EXPECT_TRUE(desktop->isPhysicalButtonDown(MouseButton::Left));
     EXPECT_TRUE(desktop->injectMouseButton(MouseButton::Left, false));
-    EXPECT_TRUE(WaitFor([&] { return !desktop->isPhysicalButtonDown(MouseButton::Left); }));
+    EXPECT_TRUE(waitFor([&] { return !desktop->isPhysicalButtonDown(MouseButton::Left); }));
 }
 
 TEST_F(X11Test, ButtonStateAndSwapFollowThePointerMapping) {
     desktop->injectMouseMove({10, 10});
     desktop->injectMouseButton(MouseButton::Left, true);
-    EXPECT_TRUE(WaitFor([&] { return desktop->isPhysicalButtonDown(MouseButton::Left); }));
+    EXPECT_TRUE(waitFor([&] { return desktop->isPhysicalButtonDown(MouseButton::Left); }));
     EXPECT_TRUE(IsMouseButtonDown(*desktop, false));
     EXPECT_FALSE(IsMouseButtonDown(*desktop, true));
     desktop->injectMouseButton(MouseButton::Left, false);
-    EXPECT_TRUE(WaitFor([&] { return !desktop->isPhysicalButtonDown(MouseButton::Left); }));
+    EXPECT_TRUE(waitFor([&] { return !desktop->isPhysicalButtonDown(MouseButton::Left); }));
 
     unsigned char normal[32] = {};
     const int buttons = XGetPointerMapping(client->d, normal, sizeof normal);
@@ -454,15 +454,15 @@ TEST_F(X11Test, ButtonStateAndSwapFollowThePointerMapping) {
     std::swap(map[0], map[2]);
     ASSERT_EQ(XSetPointerMapping(client->d, map, buttons), MappingSuccess);
     XSync(client->d, False);
-    EXPECT_TRUE(WaitFor([&] { return desktop->buttonsSwapped(); }));
+    EXPECT_TRUE(waitFor([&] { return desktop->buttonsSwapped(); }));
     desktop->injectMouseButton(MouseButton::Right, true);
-    EXPECT_TRUE(WaitFor([&] { return desktop->isPhysicalButtonDown(MouseButton::Right); }));
+    EXPECT_TRUE(waitFor([&] { return desktop->isPhysicalButtonDown(MouseButton::Right); }));
     EXPECT_TRUE(IsMouseButtonDown(*desktop, false));  // the primary button is now the right one
     desktop->injectMouseButton(MouseButton::Right, false);
     // The server refuses a new mapping (MappingBusy) while a button is still down.
-    EXPECT_TRUE(WaitFor([&] { return XSetPointerMapping(client->d, normal, buttons) == MappingSuccess; }));
+    EXPECT_TRUE(waitFor([&] { return XSetPointerMapping(client->d, normal, buttons) == MappingSuccess; }));
     XSync(client->d, False);
-    EXPECT_TRUE(WaitFor([&] { return !desktop->buttonsSwapped(); }));
+    EXPECT_TRUE(waitFor([&] { return !desktop->buttonsSwapped(); }));
 }
 
 TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
@@ -520,7 +520,7 @@ TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
     }
     stop = true;
     churn.join();
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(waitFor(
         [&] {
             const auto list = desktop->topLevelWindows();
             return std::none_of(list.begin(), list.end(), [&](WindowHandle x) { return desktop->windowTitle(x) == "churn"; });
@@ -536,7 +536,7 @@ TEST_F(X11Test, ResizeSetsTheOuterSize) {
     ASSERT_TRUE(showManaged(w));
     ASSERT_TRUE(desktop->resizeWindow(w, 700, 550));
     std::optional<ScreenRect> r;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         r = desktop->windowRect(w);
         return r && r->right - r->left == 700 && r->bottom - r->top == 550;
     })) << (r ? r->right - r->left : 0) << "x" << (r ? r->bottom - r->top : 0);
@@ -550,7 +550,7 @@ TEST_F(X11Test, ZoomResetKeysReachTheForegroundWindow) {
         {VirtualKey::Control, true}, {VirtualKey::Digit0, true}, {VirtualKey::Digit0, false}, {VirtualKey::Control, false}};
     for (const auto& [key, down] : strokes) desktop->injectKey(key, down);
     std::vector<std::pair<KeySym, bool>> seen;
-    WaitFor([&] {
+    waitFor([&] {
         while (XPending(client->d)) {
             XEvent e;
             XNextEvent(client->d, &e);
@@ -635,14 +635,14 @@ TEST_F(X11Test, EveryWindowShownOverTheGameCoversIt) {
         if (c.mapped) XMapRaised(client->d, w);
         XSync(client->d, False);
         if (c.expected == GameVisibility::kCovered) {
-            EXPECT_TRUE(WaitFor([&] { return checkGameVisibility(*desktop, game, area) == c.expected; })) << c.what;
+            EXPECT_TRUE(waitFor([&] { return checkGameVisibility(*desktop, game, area) == c.expected; })) << c.what;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             EXPECT_EQ(checkGameVisibility(*desktop, game, area), c.expected) << c.what;
         }
         XDestroyWindow(client->d, w);
         XSync(client->d, False);
-        EXPECT_TRUE(WaitFor([&] { return checkGameVisibility(*desktop, game, area) == GameVisibility::kVisible; }))
+        EXPECT_TRUE(waitFor([&] { return checkGameVisibility(*desktop, game, area) == GameVisibility::kVisible; }))
             << c.what << " (gone)";
     }
 }
