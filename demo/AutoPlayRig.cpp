@@ -36,7 +36,7 @@ public:
             const std::uint32_t now = desktop_.tickCount();
             for (auto it = timers_.begin(); it != timers_.end(); ++it) {
                 if (static_cast<std::int32_t>(it->second.due - now) > 0) continue;
-                if (next == timers_.end() || Earlier(it->second, next->second)) next = it;
+                if (next == timers_.end() || earlier(it->second, next->second)) next = it;
             }
             if (next == timers_.end()) return;
             next->second.due = now + next->second.period;
@@ -49,7 +49,7 @@ public:
     void runNext() {
         auto next = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (next == timers_.end() || Earlier(it->second, next->second)) next = it;
+            if (next == timers_.end() || earlier(it->second, next->second)) next = it;
         }
         const std::uint32_t now = desktop_.tickCount();
         std::uint32_t step = 500;
@@ -70,7 +70,7 @@ private:
         std::uint32_t period;
         std::uint64_t seq;
     };
-    static bool Earlier(const Entry& a, const Entry& b) {
+    static bool earlier(const Entry& a, const Entry& b) {
         const std::int32_t d = static_cast<std::int32_t>(a.due - b.due);
         return d < 0 || (d == 0 && a.seq < b.seq);
     }
@@ -106,7 +106,7 @@ private:
     MemoryDesktop& desktop_;
 };
 
-orchal::GameConfig ConfigFor(const RigOptions& o) {
+orchal::GameConfig configFor(const RigOptions& o) {
     orchal::GameConfig config;
     config.layout = o.layout;
     config.seed = o.seed;
@@ -127,7 +127,7 @@ constexpr std::int32_t kPageHeight = GameWindowFinder::kPageHeight;
 struct AutoPlayRig::Impl {
     explicit Impl(const RigOptions& o)
         : options(o),
-          game(ConfigFor(o)),
+          game(configFor(o)),
           timers(desktop),
           random(o.seed),
           settings(o.settings),

@@ -19,7 +19,7 @@ class ControlCycle;
 class Engine;
 class GameScreen;
 
-inline Settings RigSettings() {
+inline Settings rigSettings() {
     Settings settings;
     settings.playSpeed = 1;
     settings.alwaysHint = false;
@@ -34,7 +34,7 @@ struct RigOptions {
     bool browserMode = false;
     int playAgainLayout = 0;        // 0 alternate, 1 or 2 fixed
     // The user's options: the program's defaults at the fastest speed and without hints.
-    Settings settings = RigSettings();
+    Settings settings = rigSettings();
     int deals = 1;                  // the run ends once this many deals have ended
     // Virtual time after which a run that has not ended its deals counts as stuck.
     std::uint32_t timeLimitMs = 30u * 60u * 1000u;

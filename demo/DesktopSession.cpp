@@ -31,14 +31,14 @@ namespace {
 constexpr int kWindowWaitMs = 20000;
 constexpr const char* kGameTitle = "Mahjong Orchal";
 
-bool SamePixels(const PixelBitmap& a, const PixelBitmap& b) { return !a.empty() && a == b; }
+bool samePixels(const PixelBitmap& a, const PixelBitmap& b) { return !a.empty() && a == b; }
 
 // Requests of the session's connection may name windows that just vanished (a game that was
 // killed): such errors are ignored; errors of other connections go to the handler before.
 Display* gSessionDisplay = nullptr;
 XErrorHandler gOtherHandler = nullptr;
 
-int HandleXError(Display* display, XErrorEvent* error) {
+int handleXError(Display* display, XErrorEvent* error) {
     if (display == gSessionDisplay) return 0;
     return gOtherHandler != nullptr ? gOtherHandler(display, error) : 0;
 }
@@ -72,7 +72,7 @@ DesktopSession::DesktopSession(SessionOptions options) : options_(std::move(opti
     x_->dpy = XOpenDisplay(display_.c_str());
     if (x_->dpy != nullptr && gSessionDisplay == nullptr) {
         gSessionDisplay = x_->dpy;
-        gOtherHandler = XSetErrorHandler(HandleXError);
+        gOtherHandler = XSetErrorHandler(handleXError);
     }
     if (!desktop_->connected() || x_->dpy == nullptr) {
         failure_ = "cannot connect to the X display " + display_;
@@ -225,7 +225,7 @@ std::string DesktopSession::browserOutput() const {
 bool DesktopSession::startProgram() {
     programPid_ = startChildProcess({programCopy_.string()}, display_, (options_.workDirectory / "program.out").string());
     return waitFor([&] { return (program_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, kWindowWaitMs) &&
-           waitFor([&] { return (menuBarHeight_ = ClientAreaTop(grab(clientArea(program_)))) >= 0; }, kWindowWaitMs);
+           waitFor([&] { return (menuBarHeight_ = clientAreaTop(grab(clientArea(program_)))) >= 0; }, kWindowWaitMs);
 }
 
 int DesktopSession::endProgram() {
@@ -287,7 +287,7 @@ bool DesktopSession::autoPlayRunning() const {
         const PixelBitmap shown = grab({at.x, at.y, at.x + skin::kButtonWidth - 1, at.y + skin::kButtonHeight - 1});
         const skin::ButtonPictures stop = skin::kAutoPlayRunningPictures;
         for (int picture : {stop.normal, stop.hover, stop.pressed}) {
-            if (SamePixels(shown, LoadResourceBitmap(picture).value_or(PixelBitmap()))) return true;
+            if (samePixels(shown, LoadResourceBitmap(picture).value_or(PixelBitmap()))) return true;
         }
     }
     return false;
@@ -440,7 +440,7 @@ Region DesktopSession::clientArea(WindowHandle window) const {
     return {x, y, x + attributes.width - 1, y + attributes.height - 1};
 }
 
-int ClientAreaTop(const PixelBitmap& window, std::int32_t skinRow) {
+int clientAreaTop(const PixelBitmap& window, std::int32_t skinRow) {
     // The rows above the board display and the buttons, which nothing is drawn over.
     constexpr std::int32_t kBand = 9;
     constexpr std::int32_t kMenuBarLimit = 100;

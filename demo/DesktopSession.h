@@ -24,7 +24,7 @@ class XServerEnvironment;
 // The first row of a picture of the program's top-level X window that shows the skin's top band
 // (the skin from its row `skinRow` on: 0 expanded, the collapse offset collapsed), which is the
 // height of the menu bar above the client area. -1 when the picture does not show it.
-int ClientAreaTop(const PixelBitmap& window, std::int32_t skinRow = 0);
+int clientAreaTop(const PixelBitmap& window, std::int32_t skinRow = 0);
 
 struct SessionOptions {
     std::string display;                // empty: start a private Xvfb and openbox

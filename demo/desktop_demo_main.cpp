@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
 constexpr int kStoppedPolls = 40;  // 2 s
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Resident memory (MB) and CPU time (s) of a process, from /proc.
 struct ProcessUse {
@@ -43,7 +43,7 @@ struct ProcessUse {
     double cpuSeconds = 0;
 };
 
-ProcessUse ReadProcessUse(pid_t pid) {
+ProcessUse readProcessUse(pid_t pid) {
     ProcessUse use;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demo: the program did not start AutoPlay (it did not find the game)\n");
         return 1;
     }
-    const ProcessUse before = ReadProcessUse(session.programPid());
+    const ProcessUse before = readProcessUse(session.programPid());
     std::printf("AutoPlay pressed: playing %d game%s, seed %u, %d slot%s, speed %d%s\n", games, games == 1 ? "" : "s",
                 seed, slots, slots == 1 ? "" : "s", speed, planAhead ? ", planning ahead" : "");
     std::fflush(stdout);
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     auto gameStart = Clock::now();
     int stoppedPolls = 0;
     while (reported < games) {
-        Sleep(kPollMs);
+        sleep(kPollMs);
         const std::vector<DealSummary> deals = session.deals();
         while (reported < games && reported < static_cast<int>(deals.size()) &&
                deals[static_cast<std::size_t>(reported)].ended) {
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    const ProcessUse after = ReadProcessUse(session.programPid());
+    const ProcessUse after = readProcessUse(session.programPid());
     std::printf("program: resident memory %.1f MB when AutoPlay started, %.1f MB after %d game%s; CPU %.1f s (%.2f s per game)\n",
                 before.residentMb, after.residentMb, games, games == 1 ? "" : "s", after.cpuSeconds - before.cpuSeconds,
                 (after.cpuSeconds - before.cpuSeconds) / games);

@@ -275,7 +275,7 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
     EXPECT_EQ(WindowArea(window_).width(), expanded.width());
     EXPECT_EQ(WindowArea(window_).top, expanded.top);
     // The skin from its row 232: the buttons, disabled Show Hint, Expand, and the status below.
-    ASSERT_TRUE(waitFor([&] { return ClientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return clientAreaTop(Grab(WindowArea(window_)), skin::kCollapseOffset) == menuBarHeight_; }, 5000));
     const auto buttonAt = [&](const PixelBitmap& client, Point topLeft) {
         return CropBitmap(client, {topLeft.x, topLeft.y, topLeft.x + skin::kButtonWidth - 1,
                                    topLeft.y + skin::kButtonHeight - 1});
@@ -296,7 +296,7 @@ TEST_F(CommandsE2e, CollapseAndExpandChangeTheWindowHeightBy232) {
     MovePointer(2, 1000);
     ASSERT_TRUE(waitFor([&] { return WindowArea(window_).height() == expanded.height(); }, 5000))
         << "height " << WindowArea(window_).height();
-    ASSERT_TRUE(waitFor([&] { return ClientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return clientAreaTop(Grab(WindowArea(window_))) == menuBarHeight_; }, 5000));
     // Drawn once the Collapse button shows.
     EXPECT_TRUE(waitFor([&] {
         return Differences(buttonAt(ClientPixels(), {128, 274}), *LoadResourceBitmap(skin::kCollapsePictures.normal)) == 0;

@@ -122,7 +122,7 @@ protected:
         pid_ = startChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
         ASSERT_TRUE(waitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
             << "no main window; output:\n" << ReadAll(dir_ / "program.out");
-        ASSERT_TRUE(waitFor([&] { return (menuBarHeight_ = ClientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return (menuBarHeight_ = clientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
             << "the skin is not shown below a menu bar";
     }
 
