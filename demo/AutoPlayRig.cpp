@@ -163,7 +163,7 @@ struct AutoPlayRig::Impl {
                                                                            outer.right, outer.bottom},
                                         browser);
             desktop.setStretchWithParent(page, true);
-            render = orchal::BrowserRenderOptions();
+            render = orchal::browserRenderOptions();
             render.width = kPageWidth;
             render.height = kPageHeight;
             render.origin = options.origin;

@@ -15,7 +15,7 @@ void OrchalWindowContent::changed() {
 const PixelBitmap& OrchalWindowContent::shown() {
     // Drawing the game is the costly part of a screen copy: redraw only after a change.
     if (dirty_) {
-        PixelBitmap fresh = orchal::RenderScreen(game_, options_);
+        PixelBitmap fresh = orchal::renderScreen(game_, options_);
         dirty_ = false;
         if (delayMs_ == 0 || cache_.empty()) {
             cache_ = std::move(fresh);
@@ -46,14 +46,14 @@ void OrchalWindowContent::paint(PixelBitmap& target) {
 
 void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windowPoint) {
     if (button != MouseButton::Left || !down) return;
-    const orchal::Hit hit = orchal::HitTest(game_, options_, windowPoint);
+    const orchal::Hit hit = orchal::hitTest(game_, options_, windowPoint);
     ++tally_.clicks;
     if (hit.target == orchal::Target::Nothing) ++tally_.onNothing;
     std::vector<orchal::Event> happened = game_.press(hit);
     if (happened.empty() && hit.target != orchal::Target::Nothing) {
         ++tally_.noEffect;
-        ++tally_.noEffectByTarget[orchal::TargetName(hit.target)];
-        std::string detail = std::string(orchal::TargetName(hit.target)) + " at (" + std::to_string(windowPoint.x) +
+        ++tally_.noEffectByTarget[orchal::targetName(hit.target)];
+        std::string detail = std::string(orchal::targetName(hit.target)) + " at (" + std::to_string(windowPoint.x) +
                              ", " + std::to_string(windowPoint.y) + ")";
         if (hit.target == orchal::Target::Tile) {
             detail += game_.isFree(hit.tile) ? ", free" : ", not free";
@@ -68,7 +68,7 @@ void OrchalWindowContent::mouseButton(MouseButton button, bool down, Point windo
 
 void OrchalWindowContent::mouseMove(Point windowPoint) {
     options_.hover = windowPoint;
-    const orchal::Target target = orchal::HitTest(game_, options_, windowPoint).target;
+    const orchal::Target target = orchal::hitTest(game_, options_, windowPoint).target;
     // Only buttons are drawn differently under the mouse.
     if (target != hoverTarget_) changed();
     hoverTarget_ = target;

@@ -61,7 +61,7 @@ constexpr Glyph kGlyphs[] = {
 };
 // clang-format on
 
-const Glyph* FindGlyph(char c) {
+const Glyph* findGlyph(char c) {
     for (const Glyph& g : kGlyphs)
         if (g.c == c) return &g;
     return nullptr;
@@ -69,15 +69,15 @@ const Glyph* FindGlyph(char c) {
 
 }  // namespace
 
-int TextWidth(const std::string& text, int sx) {
+int textWidth(const std::string& text, int sx) {
     if (text.empty()) return 0;
     return static_cast<int>(text.size()) * 6 * sx - sx;
 }
 
-void DrawText(PixelBitmap& bitmap, int x, int y, const std::string& text, int sx, int sy, Bgr colour) {
+void drawText(PixelBitmap& bitmap, int x, int y, const std::string& text, int sx, int sy, Bgr colour) {
     int cx = x;
     for (char c : text) {
-        if (const Glyph* g = FindGlyph(c)) {
+        if (const Glyph* g = findGlyph(c)) {
             for (int r = 0; r < 7; ++r)
                 for (int col = 0; col < 5; ++col) {
                     if (g->rows[static_cast<std::size_t>(r)][col] != '#') continue;

@@ -8,10 +8,10 @@
 namespace orchal {
 
 // Width in pixels of `text` drawn at scale (sx, sy): 6 * sx per character minus one spacing.
-int TextWidth(const std::string& text, int sx);
-inline int TextHeight(int sy) { return 7 * sy; }
+int textWidth(const std::string& text, int sx);
+inline int textHeight(int sy) { return 7 * sy; }
 
 // Draws `text` with its top-left at (x, y); pixels outside the bitmap are skipped.
-void DrawText(PixelBitmap& bitmap, int x, int y, const std::string& text, int sx, int sy, Bgr colour);
+void drawText(PixelBitmap& bitmap, int x, int y, const std::string& text, int sx, int sy, Bgr colour);
 
 }  // namespace orchal

@@ -7,61 +7,61 @@ namespace orchal {
 
 namespace {
 
-void AddRow(std::vector<TilePlace>& places, int layer, int v, int firstH, int count) {
+void addRow(std::vector<TilePlace>& places, int layer, int v, int firstH, int count) {
     for (int i = 0; i < count; ++i) places.push_back({layer, firstH + 2 * i, v});
 }
 
 // Placement rules shared by dealing and play. An upper tile covers a lower one when it lies
 // over it (within a half step on both axes); a same-layer tile one column aside and less than a
 // full row off blocks that long side.
-bool Covers(const TilePlace& upper, const TilePlace& lower) {
+bool covers(const TilePlace& upper, const TilePlace& lower) {
     return upper.layer > lower.layer && std::abs(upper.h - lower.h) < 2 && std::abs(upper.v - lower.v) < 2;
 }
-bool BlocksSide(const TilePlace& other, const TilePlace& tile, int side) {
+bool blocksSide(const TilePlace& other, const TilePlace& tile, int side) {
     return other.layer == tile.layer && other.h == tile.h + 2 * side && std::abs(other.v - tile.v) <= 1;
 }
 
-bool FreeAmong(const std::vector<TilePlace>& places, const std::vector<bool>& present, std::size_t index) {
+bool freeAmong(const std::vector<TilePlace>& places, const std::vector<bool>& present, std::size_t index) {
     const TilePlace& t = places[index];
     bool left = false;
     bool right = false;
     for (std::size_t j = 0; j < places.size(); ++j) {
         if (j == index || !present[j]) continue;
-        if (Covers(places[j], t)) return false;
-        if (BlocksSide(places[j], t, -1)) left = true;
-        if (BlocksSide(places[j], t, +1)) right = true;
+        if (covers(places[j], t)) return false;
+        if (blocksSide(places[j], t, -1)) left = true;
+        if (blocksSide(places[j], t, +1)) right = true;
     }
     return !(left && right);
 }
 
 }  // namespace
 
-std::vector<TilePlace> LayoutPlaces(LayoutKind kind) {
+std::vector<TilePlace> layoutPlaces(LayoutKind kind) {
     std::vector<TilePlace> places;
     if (kind == LayoutKind::Pyramid) {
         // 88 + 36 + 16 + 4 tiles; layer 4 only where the layer table has rows for it.
         const int widths[8] = {8, 12, 12, 12, 12, 12, 12, 8};
-        for (int r = 0; r < 8; ++r) AddRow(places, 1, 1 + 2 * r, 12 - widths[r], widths[r]);
-        for (int r = 0; r < 6; ++r) AddRow(places, 2, 3 + 2 * r, 6, 6);
-        for (int r = 0; r < 4; ++r) AddRow(places, 3, 5 + 2 * r, 8, 4);
-        AddRow(places, 4, 5, 10, 2);
-        AddRow(places, 4, 11, 10, 2);
+        for (int r = 0; r < 8; ++r) addRow(places, 1, 1 + 2 * r, 12 - widths[r], widths[r]);
+        for (int r = 0; r < 6; ++r) addRow(places, 2, 3 + 2 * r, 6, 6);
+        for (int r = 0; r < 4; ++r) addRow(places, 3, 5 + 2 * r, 8, 4);
+        addRow(places, 4, 5, 10, 2);
+        addRow(places, 4, 11, 10, 2);
     } else {
-        for (int r = 0; r < 3; ++r) AddRow(places, 1, 5 + 2 * r, 6, 6);
-        for (int r = 0; r < 3; ++r) AddRow(places, 2, 5 + 2 * r, 10, 2);
+        for (int r = 0; r < 3; ++r) addRow(places, 1, 5 + 2 * r, 6, 6);
+        for (int r = 0; r < 3; ++r) addRow(places, 2, 5 + 2 * r, 10, 2);
     }
     return places;
 }
 
-const char* LayoutName(LayoutKind kind) { return kind == LayoutKind::Pyramid ? "pyramid" : "small"; }
+const char* layoutName(LayoutKind kind) { return kind == LayoutKind::Pyramid ? "pyramid" : "small"; }
 
-std::optional<LayoutKind> LayoutFromName(const std::string& name) {
+std::optional<LayoutKind> layoutFromName(const std::string& name) {
     if (name == "pyramid") return LayoutKind::Pyramid;
     if (name == "small") return LayoutKind::Small;
     return std::nullopt;
 }
 
-const char* DialogName(Dialog dialog) {
+const char* dialogName(Dialog dialog) {
     switch (dialog) {
         case Dialog::None: return "none";
         case Dialog::Intro: return "intro";
@@ -72,7 +72,7 @@ const char* DialogName(Dialog dialog) {
     return "?";
 }
 
-const char* SitePageName(SitePage page) {
+const char* sitePageName(SitePage page) {
     switch (page) {
         case SitePage::None: return "none";
         case SitePage::Continue: return "continue";
@@ -82,7 +82,7 @@ const char* SitePageName(SitePage page) {
     return "?";
 }
 
-const char* SeasonName(Season season) {
+const char* seasonName(Season season) {
     switch (season) {
         case Season::Spring: return "spring";
         case Season::Summer: return "summer";
@@ -92,7 +92,7 @@ const char* SeasonName(Season season) {
     return "?";
 }
 
-const char* TargetName(Target target) {
+const char* targetName(Target target) {
     switch (target) {
         case Target::Nothing: return "nothing";
         case Target::Tile: return "tile";
@@ -110,7 +110,7 @@ const char* TargetName(Target target) {
     return "?";
 }
 
-const char* EventKindName(Event::Kind kind) {
+const char* eventKindName(Event::Kind kind) {
     switch (kind) {
         case Event::Kind::PairRemoved: return "pair_removed";
         case Event::Kind::TileHeld: return "tile_held";
@@ -145,7 +145,7 @@ std::uint32_t Game::nextRandom() {
 void Game::deal() {
     std::uint32_t s = config_.seed * 2654435761u + static_cast<std::uint32_t>(gameNumber_) * 40503u + 0x9E3779B9u;
     rngState_ = s == 0 ? 1 : s;
-    const std::vector<TilePlace> places = LayoutPlaces(config_.layout);
+    const std::vector<TilePlace> places = layoutPlaces(config_.layout);
     const std::size_t n = places.size();
 
     // Build a removal order backwards from the full board: repeatedly take two free places off.
@@ -158,7 +158,7 @@ void Game::deal() {
         while (left >= 2) {
             std::vector<int> freePlaces;
             for (std::size_t i = 0; i < n; ++i)
-                if (present[i] && FreeAmong(places, present, i)) freePlaces.push_back(static_cast<int>(i));
+                if (present[i] && freeAmong(places, present, i)) freePlaces.push_back(static_cast<int>(i));
             if (freePlaces.size() < 2) break;
             const std::size_t a = nextRandom() % freePlaces.size();
             std::size_t b = nextRandom() % (freePlaces.size() - 1);
@@ -201,7 +201,7 @@ int Game::playAgainLayout() const {
 bool Game::isCovered(int tile) const {
     const BoardTile& t = tiles_[static_cast<std::size_t>(tile)];
     for (const BoardTile& u : tiles_)
-        if (u.onBoard && Covers(u.place, t.place)) return true;
+        if (u.onBoard && covers(u.place, t.place)) return true;
     return false;
 }
 
@@ -215,7 +215,7 @@ bool Game::isFree(int tile) const {
         places.push_back(t.place);
         present.push_back(t.onBoard);
     }
-    return FreeAmong(places, present, static_cast<std::size_t>(tile));
+    return freeAmong(places, present, static_cast<std::size_t>(tile));
 }
 
 bool Game::won() const { return remaining() == 0; }
@@ -272,7 +272,7 @@ void Game::updateSeason(std::vector<Event>& events) {
         if (config_.seasonInfo && !won()) {
             dialog_ = Dialog::Info;
             infoFromHelp_ = false;
-            events.push_back({Event::Kind::DialogShown, DialogName(dialog_)});
+            events.push_back({Event::Kind::DialogShown, dialogName(dialog_)});
         }
     }
 }
@@ -293,7 +293,7 @@ std::vector<Event> Game::clickTile(int tile) {
             ++gamesWon_;
             events.push_back({Event::Kind::GameWon, ""});
             dialog_ = Dialog::GameOver;
-            events.push_back({Event::Kind::DialogShown, DialogName(dialog_)});
+            events.push_back({Event::Kind::DialogShown, dialogName(dialog_)});
         } else {
             updateSeason(events);
         }
@@ -338,15 +338,15 @@ std::vector<Event> Game::press(const Hit& hit) {
     auto pressed = [&](const char* name) { events.push_back({Event::Kind::ButtonPressed, name}); };
     auto show = [&](Dialog d) {
         dialog_ = d;
-        events.push_back({Event::Kind::DialogShown, DialogName(d)});
+        events.push_back({Event::Kind::DialogShown, dialogName(d)});
     };
 
     if (page_ != SitePage::None) {
         if (hit.target != Target::SiteButton) return events;
-        pressed(SitePageName(page_));
+        pressed(sitePageName(page_));
         if (page_ == SitePage::Continue) {
             page_ = gameNumber_ % 2 == 0 ? SitePage::ContinueGame : SitePage::BackToGame;
-            events.push_back({Event::Kind::SitePageShown, SitePageName(page_)});
+            events.push_back({Event::Kind::SitePageShown, sitePageName(page_)});
         } else {
             page_ = SitePage::None;
             startNextGame(events);
@@ -379,7 +379,7 @@ std::vector<Event> Game::press(const Hit& hit) {
                 dialog_ = Dialog::None;
                 if (config_.browserMode) {
                     page_ = SitePage::Continue;
-                    events.push_back({Event::Kind::SitePageShown, SitePageName(page_)});
+                    events.push_back({Event::Kind::SitePageShown, sitePageName(page_)});
                 } else {
                     startNextGame(events);
                 }

@@ -26,17 +26,17 @@ struct TilePlace {
 };
 
 // The places of a layout in drawing order (layers from the bottom up).
-std::vector<TilePlace> LayoutPlaces(LayoutKind kind);
-const char* LayoutName(LayoutKind kind);
-std::optional<LayoutKind> LayoutFromName(const std::string& name);
+std::vector<TilePlace> layoutPlaces(LayoutKind kind);
+const char* layoutName(LayoutKind kind);
+std::optional<LayoutKind> layoutFromName(const std::string& name);
 
 enum class Dialog { None, Intro, ConfirmNewGame, Info, GameOver };
 enum class SitePage { None, Continue, ContinueGame, BackToGame };
 enum class Season { Spring = 0, Summer = 1, Autumn = 2, Winter = 3 };
 
-const char* DialogName(Dialog dialog);
-const char* SitePageName(SitePage page);
-const char* SeasonName(Season season);
+const char* dialogName(Dialog dialog);
+const char* sitePageName(SitePage page);
+const char* seasonName(Season season);
 
 // Everything a click can hit.
 enum class Target {
@@ -53,7 +53,7 @@ enum class Target {
     DialogNo,     // confirmation NO
     SiteButton,   // CONTINUE / CONTINUE GAME / BACK TO GAME
 };
-const char* TargetName(Target target);
+const char* targetName(Target target);
 
 struct Hit {
     Target target = Target::Nothing;
@@ -71,7 +71,7 @@ struct Event {
     int face = -1;
     int slot = -1;
 };
-const char* EventKindName(Event::Kind kind);
+const char* eventKindName(Event::Kind kind);
 
 struct GameConfig {
     LayoutKind layout = LayoutKind::Pyramid;

@@ -41,15 +41,15 @@ const std::vector<ReferenceImageInfo> kImages = {
     {992, 83, 8, 55, 20, "end of CONTINUE GAME, hovered"},
 };
 
-Region CropAround(Point centre, int w, int h) {
+Region cropAround(Point centre, int w, int h) {
     const int left = centre.x - w / 2;
     const int top = centre.y - h / 2;
     return {left, top, left + w - 1, top + h - 1};
 }
 
-Region Quarter(const RenderOptions& o) { return {o.width / 2, o.height / 2, o.width - 1, o.height - 1}; }
+Region quarter(const RenderOptions& o) { return {o.width / 2, o.height / 2, o.width - 1, o.height - 1}; }
 
-GameConfig SmallConfig(int slots = 2) {
+GameConfig smallConfig(int slots = 2) {
     GameConfig c;
     c.layout = LayoutKind::Small;
     c.seed = 11;
@@ -58,7 +58,7 @@ GameConfig SmallConfig(int slots = 2) {
 }
 
 // Plays the deal's own solution until the season is reached, closing the season dialogs.
-void AdvanceToSeason(Game& game, Season season) {
+void advanceToSeason(Game& game, Season season) {
     for (const auto& [a, b] : game.solution()) {
         if (game.season() == season) break;
         game.clickTile(a);
@@ -67,10 +67,10 @@ void AdvanceToSeason(Game& game, Season season) {
     }
 }
 
-Game ShuffleGame() {
+Game shuffleGame() {
     // A running board with every slot full and no free tile matching a held one.
     for (std::uint32_t seed = 1; seed < 500; ++seed) {
-        GameConfig c = SmallConfig(1);
+        GameConfig c = smallConfig(1);
         c.seed = seed;
         const Game base(c);
         for (std::size_t t = 0; t < base.tiles().size(); ++t) {
@@ -79,11 +79,11 @@ Game ShuffleGame() {
             if (g.shuffleShown()) return g;
         }
     }
-    return Game(SmallConfig(1));
+    return Game(smallConfig(1));
 }
 
-Game DialogGame(Dialog dialog, int playAgainLayout = 1) {
-    GameConfig c = SmallConfig();
+Game dialogGame(Dialog dialog, int playAgainLayout = 1) {
+    GameConfig c = smallConfig();
     c.playAgainLayout = playAgainLayout;
     c.showIntro = dialog == Dialog::Intro;
     Game g(c);
@@ -96,8 +96,8 @@ Game DialogGame(Dialog dialog, int playAgainLayout = 1) {
     return g;
 }
 
-Game SiteGame(SitePage page) {
-    GameConfig c = SmallConfig();
+Game siteGame(SitePage page) {
+    GameConfig c = smallConfig();
     c.browserMode = true;
     Game g(c);
     if (page == SitePage::ContinueGame) {
@@ -115,105 +115,105 @@ Game SiteGame(SitePage page) {
     return g;
 }
 
-Point TextCentre(const Region& button) { return RegionCentre(button); }
+Point textCentre(const Region& button) { return RegionCentre(button); }
 
 }  // namespace
 
-const std::vector<ReferenceImageInfo>& ReferenceImages() { return kImages; }
+const std::vector<ReferenceImageInfo>& referenceImages() { return kImages; }
 
-const ReferenceImageInfo* FindReferenceImage(int id) {
+const ReferenceImageInfo* findReferenceImage(int id) {
     for (const ReferenceImageInfo& s : kImages)
         if (s.id == id) return &s;
     return nullptr;
 }
 
-ReferenceScene MakeReferenceScene(int id) {
-    const ReferenceImageInfo* info = FindReferenceImage(id);
+ReferenceScene makeReferenceScene(int id) {
+    const ReferenceImageInfo* info = findReferenceImage(id);
     const int w = info ? info->width : 1;
     const int h = info ? info->height : 1;
     RenderOptions opt;
     const Point o = opt.origin;
     auto scene = [&](Game g, RenderOptions ro, Point centre, Region search, bool hover) {
         if (hover) ro.hover = centre;
-        return ReferenceScene{std::move(g), ro, CropAround(centre, w, h), search};
+        return ReferenceScene{std::move(g), ro, cropAround(centre, w, h), search};
     };
     const bool hovered = id == 193 || id == 201 || id == 204 || id == 210 || id == 217 || id == 219 || id == 221 ||
                          id == 223 || id == 226 || id == 987 || id == 990 || id == 992;
     switch (id) {
         case 157:
-        case 193: return scene(Game(SmallConfig()), opt, {o.x + 745, o.y - 110}, Quarter(opt), hovered);
-        case 215: return scene(DialogGame(Dialog::Info), opt, {o.x + 745, o.y - 110}, Quarter(opt), false);
+        case 193: return scene(Game(smallConfig()), opt, {o.x + 745, o.y - 110}, quarter(opt), hovered);
+        case 215: return scene(dialogGame(Dialog::Info), opt, {o.x + 745, o.y - 110}, quarter(opt), false);
         case 988: {
-            const RenderOptions b = BrowserRenderOptions();
-            return scene(Game(SmallConfig()), b, b.home, {b.width - 60, 70, b.width - 1, 375}, false);
+            const RenderOptions b = browserRenderOptions();
+            return scene(Game(smallConfig()), b, b.home, {b.width - 60, 70, b.width - 1, 375}, false);
         }
         case 986:
         case 987: {
-            const RenderOptions b = BrowserRenderOptions();
+            const RenderOptions b = browserRenderOptions();
             const Point c{b.home.x - 394, b.home.y + 400};
-            return scene(SiteGame(SitePage::Continue), b, c, HotSpotRegion(13, b.home), hovered);
+            return scene(siteGame(SitePage::Continue), b, c, hotSpotRegion(13, b.home), hovered);
         }
         case 991:
         case 992: {
-            const RenderOptions b = BrowserRenderOptions();
+            const RenderOptions b = browserRenderOptions();
             const Point text{b.home.x - 400, b.home.y + 60};
             // The caption's last column is text.x + 76; the crop ends there.
             const Point c{text.x + 77 - w + w / 2, text.y};
-            ReferenceScene s = scene(SiteGame(SitePage::ContinueGame), b, c, HotSpotRegion(18, b.home), false);
+            ReferenceScene s = scene(siteGame(SitePage::ContinueGame), b, c, hotSpotRegion(18, b.home), false);
             if (hovered) s.options.hover = text;
             return s;
         }
         case 989:
         case 990: {
-            const RenderOptions b = BrowserRenderOptions();
+            const RenderOptions b = browserRenderOptions();
             const Point c{b.home.x - 400, b.home.y + 60};
-            return scene(SiteGame(SitePage::BackToGame), b, c, HotSpotRegion(18, b.home), hovered);
+            return scene(siteGame(SitePage::BackToGame), b, c, hotSpotRegion(18, b.home), hovered);
         }
         case 225:
         case 226: {
             const Point c{o.x + 511, o.y - 216 + h / 2};
-            ReferenceScene s = scene(DialogGame(Dialog::Intro), opt, c, HotSpotRegion(14, o), false);
+            ReferenceScene s = scene(dialogGame(Dialog::Intro), opt, c, hotSpotRegion(14, o), false);
             if (hovered) s.options.hover = Point{o.x + 511, o.y - 190};
             return s;
         }
         case 184:
         case 204: {
             const Point c{o.x + 226, o.y - 216 + h / 2};
-            ReferenceScene s = scene(DialogGame(Dialog::ConfirmNewGame), opt, c, HotSpotRegion(20, o), false);
+            ReferenceScene s = scene(dialogGame(Dialog::ConfirmNewGame), opt, c, hotSpotRegion(20, o), false);
             if (hovered) s.options.hover = Point{o.x + 226, o.y - 190};
             return s;
         }
         case 167:
-        case 201: return scene(DialogGame(Dialog::Info), opt, TextCentre({o.x + 316, o.y - 210, o.x + 475, o.y - 158}), HotSpotRegion(21, o), hovered);
+        case 201: return scene(dialogGame(Dialog::Info), opt, textCentre({o.x + 316, o.y - 210, o.x + 475, o.y - 158}), hotSpotRegion(21, o), hovered);
         case 216:
-        case 217: return scene(DialogGame(Dialog::GameOver, 1), opt, TextCentre({o.x + 315, o.y - 215, o.x + 477, o.y - 160}), HotSpotRegion(17, o), hovered);
+        case 217: return scene(dialogGame(Dialog::GameOver, 1), opt, textCentre({o.x + 315, o.y - 215, o.x + 477, o.y - 160}), hotSpotRegion(17, o), hovered);
         case 220:
-        case 221: return scene(DialogGame(Dialog::GameOver, 2), opt, TextCentre({o.x + 414, o.y - 245, o.x + 560, o.y - 197}), HotSpotRegion(16, o), hovered);
+        case 221: return scene(dialogGame(Dialog::GameOver, 2), opt, textCentre({o.x + 414, o.y - 245, o.x + 560, o.y - 197}), hotSpotRegion(16, o), hovered);
         case 222:
-        case 223: return scene(ShuffleGame(), opt, TextCentre({o.x + 304, o.y - 107, o.x + 469, o.y - 52}), HotSpotRegion(15, o), hovered);
+        case 223: return scene(shuffleGame(), opt, textCentre({o.x + 304, o.y - 107, o.x + 469, o.y - 52}), hotSpotRegion(15, o), hovered);
         case 209:
-        case 210: return scene(Game(SmallConfig()), opt, TextCentre({o.x + 585, o.y - 76, o.x + 668, o.y - 36}), HotSpotRegion(23, o), hovered);
+        case 210: return scene(Game(smallConfig()), opt, textCentre({o.x + 585, o.y - 76, o.x + 668, o.y - 36}), hotSpotRegion(23, o), hovered);
         case 218:
-        case 219: return scene(Game(SmallConfig()), opt, TextCentre({o.x + 4, o.y - 25, o.x + 119, o.y + 14}), HotSpotRegion(24, o), hovered);
-        case 173: return scene(Game(SmallConfig(1)), opt, TextCentre({o.x + 436, o.y - 20, o.x + 471, o.y + 18}), HotSpotRegion(29, o), false);
-        case 175: return scene(Game(SmallConfig(3)), opt, TextCentre({o.x + 274, o.y - 20, o.x + 309, o.y + 16}), HotSpotRegion(36, o), false);
+        case 219: return scene(Game(smallConfig()), opt, textCentre({o.x + 4, o.y - 25, o.x + 119, o.y + 14}), hotSpotRegion(24, o), hovered);
+        case 173: return scene(Game(smallConfig(1)), opt, textCentre({o.x + 436, o.y - 20, o.x + 471, o.y + 18}), hotSpotRegion(29, o), false);
+        case 175: return scene(Game(smallConfig(3)), opt, textCentre({o.x + 274, o.y - 20, o.x + 309, o.y + 16}), hotSpotRegion(36, o), false);
         case 227:
         case 228:
         case 229:
         case 230: {
             const Season season = id == 227 ? Season::Spring : id == 228 ? Season::Winter : id == 229 ? Season::Autumn : Season::Summer;
-            Game g(SmallConfig());
-            AdvanceToSeason(g, season);
-            return scene(std::move(g), opt, {o.x + 498, o.y - 90}, HotSpotRegion(30, o), false);
+            Game g(smallConfig());
+            advanceToSeason(g, season);
+            return scene(std::move(g), opt, {o.x + 498, o.y - 90}, hotSpotRegion(30, o), false);
         }
         default: break;
     }
-    return scene(Game(SmallConfig()), opt, {0, 0}, {0, 0, 0, 0}, false);
+    return scene(Game(smallConfig()), opt, {0, 0}, {0, 0, 0, 0}, false);
 }
 
-PixelBitmap MakeReferenceImage(int id) {
-    const ReferenceScene s = MakeReferenceScene(id);
-    const PixelBitmap screen = RenderScreen(s.game, s.options);
+PixelBitmap makeReferenceImage(int id) {
+    const ReferenceScene s = makeReferenceScene(id);
+    const PixelBitmap screen = renderScreen(s.game, s.options);
     PixelBitmap out(s.crop.width(), s.crop.height());
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
@@ -224,11 +224,11 @@ PixelBitmap MakeReferenceImage(int id) {
     return out;
 }
 
-std::vector<NamedScene> SampleScenes() {
+std::vector<NamedScene> sampleScenes() {
     std::vector<NamedScene> scenes;
     const RenderOptions opt;
-    const RenderOptions browser = BrowserRenderOptions();
-    for (int slots = 1; slots <= 3; ++slots) scenes.push_back({"board_slots_" + std::to_string(slots), Game(SmallConfig(slots)), opt});
+    const RenderOptions browser = browserRenderOptions();
+    for (int slots = 1; slots <= 3; ++slots) scenes.push_back({"board_slots_" + std::to_string(slots), Game(smallConfig(slots)), opt});
     {
         GameConfig c;
         c.seed = 5;
@@ -240,22 +240,22 @@ std::vector<NamedScene> SampleScenes() {
         g.press({Target::Hint});
         scenes.push_back({"pyramid_hint", g, opt});
     }
-    scenes.push_back({"shuffle", ShuffleGame(), opt});
+    scenes.push_back({"shuffle", shuffleGame(), opt});
     for (Season s : {Season::Summer, Season::Autumn, Season::Winter}) {
-        Game g(SmallConfig());
-        AdvanceToSeason(g, s);
-        scenes.push_back({std::string("season_") + SeasonName(s), g, opt});
+        Game g(smallConfig());
+        advanceToSeason(g, s);
+        scenes.push_back({std::string("season_") + seasonName(s), g, opt});
     }
-    scenes.push_back({"intro", DialogGame(Dialog::Intro), opt});
-    scenes.push_back({"confirm", DialogGame(Dialog::ConfirmNewGame), opt});
-    scenes.push_back({"info", DialogGame(Dialog::Info), opt});
-    scenes.push_back({"game_over_1", DialogGame(Dialog::GameOver, 1), opt});
-    scenes.push_back({"game_over_2", DialogGame(Dialog::GameOver, 2), opt});
-    scenes.push_back({"browser_board", Game(SmallConfig(3)), browser});
-    scenes.push_back({"browser_info", DialogGame(Dialog::Info), browser});
-    scenes.push_back({"site_continue", SiteGame(SitePage::Continue), browser});
-    scenes.push_back({"site_continue_game", SiteGame(SitePage::ContinueGame), browser});
-    scenes.push_back({"site_back_to_game", SiteGame(SitePage::BackToGame), browser});
+    scenes.push_back({"intro", dialogGame(Dialog::Intro), opt});
+    scenes.push_back({"confirm", dialogGame(Dialog::ConfirmNewGame), opt});
+    scenes.push_back({"info", dialogGame(Dialog::Info), opt});
+    scenes.push_back({"game_over_1", dialogGame(Dialog::GameOver, 1), opt});
+    scenes.push_back({"game_over_2", dialogGame(Dialog::GameOver, 2), opt});
+    scenes.push_back({"browser_board", Game(smallConfig(3)), browser});
+    scenes.push_back({"browser_info", dialogGame(Dialog::Info), browser});
+    scenes.push_back({"site_continue", siteGame(SitePage::Continue), browser});
+    scenes.push_back({"site_continue_game", siteGame(SitePage::ContinueGame), browser});
+    scenes.push_back({"site_back_to_game", siteGame(SitePage::BackToGame), browser});
     return scenes;
 }
 

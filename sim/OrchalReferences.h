@@ -22,8 +22,8 @@ struct ReferenceImageInfo {
 };
 
 // Every reference image the generator writes, in id order.
-const std::vector<ReferenceImageInfo>& ReferenceImages();
-const ReferenceImageInfo* FindReferenceImage(int id);
+const std::vector<ReferenceImageInfo>& referenceImages();
+const ReferenceImageInfo* findReferenceImage(int id);
 
 // A game and render options whose screen shows the element of `id` (hovered for hover looks).
 struct ReferenceScene {
@@ -32,10 +32,10 @@ struct ReferenceScene {
     Region crop;             // where the image is cut, window coordinates
     Region searchRegion;     // the region recognition searches, window coordinates
 };
-ReferenceScene MakeReferenceScene(int id);
+ReferenceScene makeReferenceScene(int id);
 
 // The crop of the scene's screen: the reference image as the generator writes it.
-PixelBitmap MakeReferenceImage(int id);
+PixelBitmap makeReferenceImage(int id);
 
 // A few screens of every kind (board with 1/2/3 slots and each season, each dialog, each site
 // page, hint shown, shuffle shown), for tests that must not find an image where its element is
@@ -45,6 +45,6 @@ struct NamedScene {
     Game game;
     RenderOptions options;
 };
-std::vector<NamedScene> SampleScenes();
+std::vector<NamedScene> sampleScenes();
 
 }  // namespace orchal

@@ -27,14 +27,14 @@ struct RenderOptions {
 };
 
 // Window defaults for browser mode: a larger page, the home icon at its right edge.
-RenderOptions BrowserRenderOptions();
+RenderOptions browserRenderOptions();
 // Browser mode in a real browser's page area, at the size the companion fits it to (848 x 600).
-RenderOptions PageAreaRenderOptions();
+RenderOptions pageAreaRenderOptions();
 
-PixelBitmap RenderScreen(const Game& game, const RenderOptions& options);
+PixelBitmap renderScreen(const Game& game, const RenderOptions& options);
 
 // Draws one tile with its face's top-left pixel at `faceTopLeft` (as on the board).
-void DrawTile(PixelBitmap& bitmap, Point faceTopLeft, int face);
+void drawTile(PixelBitmap& bitmap, Point faceTopLeft, int face);
 
 // Where a tile is drawn: the top-left pixel of its face (X0, R) and the reference point that the
 // board reading derives from its top edge, (X0 + 28, R + 5).
@@ -42,14 +42,14 @@ struct TileGeometry {
     Point faceTopLeft;
     Point reference;
 };
-TileGeometry PlaceGeometry(const TilePlace& place, Point origin);
+TileGeometry placeGeometry(const TilePlace& place, Point origin);
 // A held tile in slot k of the current slot row.
-TileGeometry SlotGeometry(int slotCount, int slot, Point origin);
+TileGeometry slotGeometry(int slotCount, int slot, Point origin);
 
 // The button rectangles (window coordinates, inclusive) as drawn; each covers its hot-spot
 // region so a click anywhere in the region presses the button.
-Region HelpButtonRect(Point origin);
-Point HelpButtonCentre(Point origin);
+Region helpButtonRect(Point origin);
+Point helpButtonCentre(Point origin);
 
 struct TileTruth {
     int index = -1;          // board tile index (held tiles: the tile's index as well)
@@ -81,23 +81,23 @@ struct GroundTruth {
     SitePage sitePage = SitePage::None;  // the site page covering the game, if any
 };
 
-GroundTruth MakeGroundTruth(const Game& game, const RenderOptions& options);
+GroundTruth makeGroundTruth(const Game& game, const RenderOptions& options);
 
 // The board tile drawn on top at each window pixel, row by row (index y * width + x), while the
 // board is active; kNotATile where the pixel shows something else (background, held tiles, hint
 // marks, buttons).
 inline constexpr int kNotATile = -1;
-std::vector<int> DrawnTileMap(const Game& game, const RenderOptions& options);
+std::vector<int> drawnTileMap(const Game& game, const RenderOptions& options);
 
 // What a click at this window point hits on the screen as drawn (topmost tile first).
-Hit HitTest(const Game& game, const RenderOptions& options, Point point);
+Hit hitTest(const Game& game, const RenderOptions& options, Point point);
 
 // A primary click at a window point: hit-test the screen as drawn, then play it.
-std::vector<Event> ClickAt(Game& game, const RenderOptions& options, Point point);
+std::vector<Event> clickAt(Game& game, const RenderOptions& options, Point point);
 
 // Hot-spot regions relative to the game area origin (window coordinates once origin is added),
 // as the recognition searches them; (0, 0, 0, 0) for positions that have none. For 13 and 18 the
 // origin is the home icon's centre.
-Region HotSpotRegion(int position, Point origin);
+Region hotSpotRegion(int position, Point origin);
 
 }  // namespace orchal

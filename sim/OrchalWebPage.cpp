@@ -13,7 +13,7 @@ namespace orchal {
 
 namespace {
 
-std::string EscapeHtml(const std::string& text) {
+std::string escapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -80,10 +80,10 @@ poll();
 
 }  // namespace
 
-std::string WebPageHtml(const std::string& title, int width, int height) {
+std::string webPageHtml(const std::string& title, int width, int height) {
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(title) +
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
            "</title>\n<style>html,body{margin:0;padding:0;background:#ffffff;overflow:hidden}"
            "canvas{position:absolute;left:0;top:0;width:" + w + "px;height:" + h + "px}</style></head>\n"
            "<body><canvas id=\"game\" width=\"" + w + "\" height=\"" + h + "\"></canvas>\n<script>" + kScript +

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kLoopback = "127.0.0.1";
 
 // Parses "<letter>" or "<letter> <x> <y>" exactly; false on anything else.
-bool ParseInput(const std::string& body, char& kind, int& x, int& y) {
+bool parseInput(const std::string& body, char& kind, int& x, int& y) {
     if (body.empty()) return false;
     kind = body[0];
     if (body.size() == 1) return kind == 'l';
@@ -87,7 +87,7 @@ struct WebServer::Impl {
         char kind = 0;
         int x = -1;
         int y = -1;
-        if (!ParseInput(request.body, kind, x, y)) {
+        if (!parseInput(request.body, kind, x, y)) {
             response.status = 400;
             return;
         }
@@ -185,7 +185,7 @@ bool WebServer::start(int port) {
     });
     s.Get("/", [this](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
-        response.set_content(WebPageHtml(impl_->title, impl_->width, impl_->height), "text/html; charset=utf-8");
+        response.set_content(webPageHtml(impl_->title, impl_->width, impl_->height), "text/html; charset=utf-8");
     });
     s.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
         impl_->handleFrame(request, response);

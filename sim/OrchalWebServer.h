@@ -64,6 +64,6 @@ private:
 };
 
 // The page: the canvas at the top-left corner of the page, its script, `title` as its title.
-std::string WebPageHtml(const std::string& title, int width, int height);
+std::string webPageHtml(const std::string& title, int width, int height);
 
 }  // namespace orchal

@@ -13,7 +13,7 @@ namespace orchal {
 
 namespace {
 // X errors (a window gone, a request refused) must not end the game: count and go on.
-int OnXError(Display*, XErrorEvent*) { return 0; }
+int onXError(Display*, XErrorEvent*) { return 0; }
 
 // The browser look, as Chromium 156 draws its window on X11 (measured under Xvfb): a 1-pixel
 // border and 3 pixels of frame colour at the sides and the bottom; rows 1 to 39 the tab strip,
@@ -26,7 +26,7 @@ constexpr unsigned long kToolbar = 0xFFFFFF;
 constexpr unsigned long kAddressField = 0xEDF2FA;
 constexpr unsigned long kSeparator = 0xE1E3E1;
 
-unsigned long BrowserPixel(int x, int y, int width, int height) {
+unsigned long browserPixel(int x, int y, int width, int height) {
     if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kBorder;
     if (x < kFrame || x >= width - kFrame || y >= height - kFrame) return kFrameColour;
     if (y < 40) return (y >= 8 && x >= 50 && x < 260) ? kToolbar : kFrameColour;  // the tab
@@ -73,7 +73,7 @@ bool XWindow::open(int x, int y, int pageWidth, int pageHeight, const std::strin
         error_ = "cannot open the X display";
         return false;
     }
-    XSetErrorHandler(OnXError);
+    XSetErrorHandler(onXError);
     const int screen = DefaultScreen(m.dpy);
     m.visual = DefaultVisual(m.dpy, screen);
     m.depth = DefaultDepth(m.dpy, screen);
@@ -176,7 +176,7 @@ void XWindow::show(const std::uint8_t* bgr, int pageWidth, int pageHeight) {
             const int px = x - m.pageLeft;
             const int py = y - m.pageTop;
             if (px < 0 || py < 0 || px >= pageWidth || py >= pageHeight) {
-                XPutPixel(m.image, x, y, BrowserPixel(x, y, width, height));
+                XPutPixel(m.image, x, y, browserPixel(x, y, width, height));
                 continue;
             }
             const std::uint8_t* p = bgr + (static_cast<std::size_t>(py) * static_cast<std::size_t>(pageWidth) + static_cast<std::size_t>(px)) * 3;

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kTitle = "Mahjong Orchal";
 
 volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+void onSignal(int) { gStop = 1; }
 
 class EventLog {
 public:
@@ -51,9 +51,9 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-nlohmann::json EventJson(const orchal::Game& game, const orchal::Event& e) {
+nlohmann::json eventJson(const orchal::Game& game, const orchal::Event& e) {
     using K = orchal::Event::Kind;
-    nlohmann::json j{{"event", orchal::EventKindName(e.kind)}};
+    nlohmann::json j{{"event", orchal::eventKindName(e.kind)}};
     switch (e.kind) {
         case K::PairRemoved:
             j["tiles"] = {e.tileA, e.tileB};
@@ -118,14 +118,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--no-season-info", [&](std::int64_t) { config.seasonInfo = false; }, "no dialog when the season changes");
     CLI11_PARSE(app, argc, argv);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
 
     const bool web = webPort >= 0;
-    config.layout = *orchal::LayoutFromName(layout);
+    config.layout = *orchal::layoutFromName(layout);
     config.browserMode = browser || web;
     // In a browser the page area is the size the companion fits it to.
-    if (config.browserMode) options = orchal::PageAreaRenderOptions();
+    if (config.browserMode) options = orchal::pageAreaRenderOptions();
     // A larger window shows the game in its middle, as a maximised browser at 100 % does.
     if (width > 0) {
         options.origin.x += (width - options.width) / 2;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     orchal::Game game(config);
     log.write({{"event", "start"}, {"seed", config.seed}, {"layout", layout}, {"slots", game.slotCount()},
                {"width", options.width}, {"height", options.height}, {"origin", {options.origin.x, options.origin.y}}});
-    if (game.dialog() != orchal::Dialog::None) log.write({{"event", "dialog_shown"}, {"dialog", orchal::DialogName(game.dialog())}});
+    if (game.dialog() != orchal::Dialog::None) log.write({{"event", "dialog_shown"}, {"dialog", orchal::dialogName(game.dialog())}});
     if (web) log.write({{"event", "web"}, {"port", server.port()}, {"url", "http://127.0.0.1:" + std::to_string(server.port()) + "/"}});
 
     bool dirty = true;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     bool quit = false;
     while (!quit && !gStop) {
         if (dirty && mapped) {
-            const PixelBitmap bmp = orchal::RenderScreen(game, options);
+            const PixelBitmap bmp = orchal::renderScreen(game, options);
             if (web) {
                 server.publishFrame(bmp);
             } else {
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
             case WT::Exposed: dirty = true; break;
             case WT::Motion: {
                 options.hover = ::Point{ev.x, ev.y};
-                const orchal::Target t = orchal::HitTest(game, options, *options.hover).target;
+                const orchal::Target t = orchal::hitTest(game, options, *options.hover).target;
                 // Only buttons change their look under the mouse.
                 const auto isButton = [](orchal::Target x) {
                     return x != orchal::Target::Tile && x != orchal::Target::HeldTile && x != orchal::Target::Nothing;
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
             case WT::Press: {
                 if (ev.button != 1) break;
                 const ::Point p{ev.x, ev.y};
-                const orchal::Hit hit = orchal::HitTest(game, options, p);
-                nlohmann::json click{{"event", "click"}, {"x", p.x}, {"y", p.y}, {"hit", orchal::TargetName(hit.target)}};
+                const orchal::Hit hit = orchal::hitTest(game, options, p);
+                nlohmann::json click{{"event", "click"}, {"x", p.x}, {"y", p.y}, {"hit", orchal::targetName(hit.target)}};
                 if (hit.target == orchal::Target::Tile) {
                     const auto& t = game.tiles()[static_cast<std::size_t>(hit.tile)];
                     click["tile"] = hit.tile;
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                 const bool hadHint = !game.hintTiles().empty();
                 const orchal::Dialog before = game.dialog();
                 const auto events = game.press(hit);
-                for (const auto& e : events) log.write(EventJson(game, e));
+                for (const auto& e : events) log.write(eventJson(game, e));
                 if (events.empty()) log.write({{"event", "no_effect"}});
                 if (before == orchal::Dialog::GameOver && game.dialog() != orchal::Dialog::GameOver) {
                     ++finishedGames;

@@ -12,7 +12,7 @@ Board StandInReading(const orchal::Game& game, Point origin, bool visibleFaces) 
     const auto& held = game.held();
     for (std::size_t k = 0; k < held.size(); ++k) {
         Tile t;
-        const Point p = orchal::SlotGeometry(game.slotCount(), static_cast<int>(k), origin).reference;
+        const Point p = orchal::slotGeometry(game.slotCount(), static_cast<int>(k), origin).reference;
         t.x = p.x;
         t.y = p.y;
         t.held = true;
@@ -28,7 +28,7 @@ Board StandInReading(const orchal::Game& game, Point origin, bool visibleFaces) 
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (!tiles[i].onBoard) continue;
         Tile t;
-        const Point p = orchal::PlaceGeometry(tiles[i].place, origin).reference;
+        const Point p = orchal::placeGeometry(tiles[i].place, origin).reference;
         t.x = p.x;
         t.y = p.y;
         t.layer = tiles[i].place.layer;

@@ -53,7 +53,7 @@ std::string BoardState(const orchal::Game& game) {
 int TileAt(const orchal::Game& game, Point p) {
     const auto& tiles = game.tiles();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        if (tiles[i].onBoard && orchal::PlaceGeometry(tiles[i].place, kOrigin).reference == p) return static_cast<int>(i);
+        if (tiles[i].onBoard && orchal::placeGeometry(tiles[i].place, kOrigin).reference == p) return static_cast<int>(i);
     }
     return -1;
 }
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     app.add_option("--layout", layoutName, "pyramid or small")->check(CLI::IsMember({"pyramid", "small"}));
     app.add_option("--jobs", jobs, "deals played at once (times per move grow with more)")->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
-    const orchal::LayoutKind layout = *orchal::LayoutFromName(layoutName);
+    const orchal::LayoutKind layout = *orchal::layoutFromName(layoutName);
 
     std::printf("%d %s deals per row from seed %u\n", deals, layoutName.c_str(), seed);
     std::printf("%-10s  %5s  %15s  %17s  %10s  %6s  %8s  %7s  %7s  %10s  %9s  %3s\n", "mode", "slots", "cleared",

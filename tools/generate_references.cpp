@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const orchal::ReferenceImageInfo& info : orchal::ReferenceImages()) {
-        const PixelBitmap image = orchal::MakeReferenceImage(info.id);
+    for (const orchal::ReferenceImageInfo& info : orchal::referenceImages()) {
+        const PixelBitmap image = orchal::makeReferenceImage(info.id);
         const std::string path = (std::filesystem::path(out) / (std::to_string(info.id) + ".png")).string();
         if (image.width() != info.width || image.height() != info.height || !writePngFile(path, image)) {
             std::fprintf(stderr, "failed: %s\n", path.c_str());
@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     }
     if (!screens.empty()) {
         std::filesystem::create_directories(screens, ec);
-        for (const orchal::NamedScene& scene : orchal::SampleScenes()) {
+        for (const orchal::NamedScene& scene : orchal::sampleScenes()) {
             const std::string path = (std::filesystem::path(screens) / (scene.name + ".png")).string();
-            if (!writePngFile(path, orchal::RenderScreen(scene.game, scene.options))) ++failures;
+            if (!writePngFile(path, orchal::renderScreen(scene.game, scene.options))) ++failures;
         }
     }
     return failures == 0 ? 0 : 1;

@@ -110,7 +110,7 @@ struct Scene {
         otherDeal = frame;
         orchal::GameConfig otherConfig = Config();
         otherConfig.seed += 1;
-        const PixelBitmap otherWindow = orchal::RenderScreen(orchal::Game(otherConfig), options);
+        const PixelBitmap otherWindow = orchal::renderScreen(orchal::Game(otherConfig), options);
         for (std::int32_t y = 0; y < otherWindow.height(); ++y) {
             std::memcpy(otherDeal.row(y), otherWindow.row(y), otherWindow.stride());
         }

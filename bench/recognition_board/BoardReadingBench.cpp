@@ -22,8 +22,8 @@ struct Screen {
         options.width = 850;
         options.height = 650;
         options.origin = {40, 610};
-        truth = orchal::MakeGroundTruth(game, options);
-        scene = std::make_unique<boardtest::Scene>(orchal::RenderScreen(game, options));
+        truth = orchal::makeGroundTruth(game, options);
+        scene = std::make_unique<boardtest::Scene>(orchal::renderScreen(game, options));
     }
     static orchal::GameConfig Config() {
         orchal::GameConfig config;

@@ -24,14 +24,14 @@ orchal::Game MidGame() {
 void BM_RenderPyramidScreen(benchmark::State& state) {
     const orchal::Game g = MidGame();
     const orchal::RenderOptions o;
-    for (auto _ : state) benchmark::DoNotOptimize(orchal::RenderScreen(g, o));
+    for (auto _ : state) benchmark::DoNotOptimize(orchal::renderScreen(g, o));
 }
 BENCHMARK(BM_RenderPyramidScreen)->Unit(benchmark::kMillisecond);
 
 void BM_GroundTruthPyramid(benchmark::State& state) {
     const orchal::Game g = MidGame();
     const orchal::RenderOptions o;
-    for (auto _ : state) benchmark::DoNotOptimize(orchal::MakeGroundTruth(g, o));
+    for (auto _ : state) benchmark::DoNotOptimize(orchal::makeGroundTruth(g, o));
 }
 BENCHMARK(BM_GroundTruthPyramid)->Unit(benchmark::kMillisecond);
 

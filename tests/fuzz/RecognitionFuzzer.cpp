@@ -83,7 +83,7 @@ PixelBitmap StandIn(FuzzInput& in, std::int32_t width, std::int32_t height) {
         game.press(hit);
     }
 
-    orchal::RenderOptions options = config.browserMode ? orchal::BrowserRenderOptions() : orchal::RenderOptions();
+    orchal::RenderOptions options = config.browserMode ? orchal::browserRenderOptions() : orchal::RenderOptions();
     options.width = width;
     options.height = height;
     if (in.integral<int>(0, 3) != 0) {
@@ -94,7 +94,7 @@ PixelBitmap StandIn(FuzzInput& in, std::int32_t width, std::int32_t height) {
     }
     options.home = {width - 18, in.integral<std::int32_t>(60, 400)};
     options.sitePage = config.browserMode;
-    return orchal::RenderScreen(game, options);
+    return orchal::renderScreen(game, options);
 }
 
 void PaintOver(FuzzInput& in, PixelBitmap& frame) {

@@ -142,9 +142,9 @@ RunFigures Figures(const std::vector<DealSummary>& deals, const std::vector<nloh
         f.onNothing += deals[i].clicksOnNothing;
         f.withoutEffect += deals[i].clicksNoEffect;
     }
-    const std::string pages[] = {orchal::SitePageName(orchal::SitePage::Continue),
-                                 orchal::SitePageName(orchal::SitePage::ContinueGame),
-                                 orchal::SitePageName(orchal::SitePage::BackToGame)};
+    const std::string pages[] = {orchal::sitePageName(orchal::SitePage::Continue),
+                                 orchal::sitePageName(orchal::SitePage::ContinueGame),
+                                 orchal::sitePageName(orchal::SitePage::BackToGame)};
     for (const auto& e : events) {
         if (e.value("event", "") != "button_pressed") continue;
         const std::string button = e.value("button", "");
@@ -175,7 +175,7 @@ protected:
     static PixelBitmap PageHeader() {
         orchal::GameConfig config;
         config.browserMode = true;
-        return CropBitmap(orchal::RenderScreen(orchal::Game(config), orchal::PageAreaRenderOptions()), kHeaderCorner);
+        return CropBitmap(orchal::renderScreen(orchal::Game(config), orchal::pageAreaRenderOptions()), kHeaderCorner);
     }
 
     // The browser window shows the page at 100 %: the header corner lies in it pixel for pixel

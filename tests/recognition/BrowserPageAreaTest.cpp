@@ -31,7 +31,7 @@ PixelBitmap StandInFrame() {
     orchal::GameConfig config;
     config.seed = 3;
     config.browserMode = true;
-    return orchal::RenderScreen(orchal::Game(config), orchal::PageAreaRenderOptions());
+    return orchal::renderScreen(orchal::Game(config), orchal::pageAreaRenderOptions());
 }
 
 TEST(BrowserPageArea, FoundInRealChromiumWindows) {
@@ -120,7 +120,7 @@ TEST(BrowserPageArea, NotFoundWithoutABrowsersToolbar) {
         const char* name;
         PixelBitmap picture;
     } cases[] = {
-        {"the stand-in's own browser-mode window", orchal::RenderScreen(game, orchal::BrowserRenderOptions())},
+        {"the stand-in's own browser-mode window", orchal::renderScreen(game, orchal::browserRenderOptions())},
         {"a window of one colour", PixelBitmap(900, 700, {0x50, 0x48, 0x44})},
         {"the page area alone", CropBitmap(window, {4, 87, 895, 755})},
         {"the toolbar without its last rows", CropBitmap(window, {0, 0, 899, 82})},

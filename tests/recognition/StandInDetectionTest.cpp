@@ -76,7 +76,7 @@ public:
         content_->invalidate();
     }
 
-    orchal::GroundTruth truth() const { return orchal::MakeGroundTruth(game_, options_); }
+    orchal::GroundTruth truth() const { return orchal::makeGroundTruth(game_, options_); }
     Point originInWindow() const { return originInWindow_; }
     GameScreen& screen() { return screen_; }
     Settings& settings() { return settings_; }
@@ -100,7 +100,7 @@ private:
 
 TEST(StandInDetection, EverySampleScreenIsFlaggedExactly) {
     int checked = 0;
-    for (const orchal::NamedScene& scene : orchal::SampleScenes()) {
+    for (const orchal::NamedScene& scene : orchal::sampleScenes()) {
         SCOPED_TRACE(scene.name);
         const bool browser = scene.options.sitePage;
         StandInDesk desk(scene.game, scene.options, browser);
@@ -132,7 +132,7 @@ TEST(StandInDetection, EverySampleScreenIsFlaggedExactly) {
 }
 
 TEST(StandInDetection, SeasonsNotChosenStayUnflagged) {
-    for (const orchal::NamedScene& scene : orchal::SampleScenes()) {
+    for (const orchal::NamedScene& scene : orchal::sampleScenes()) {
         if (scene.name.rfind("season_", 0) != 0) continue;
         SCOPED_TRACE(scene.name);
         StandInDesk desk(scene.game, scene.options, false);
@@ -158,7 +158,7 @@ TEST(StandInDetection, HoveredButtonsAreStillRecognised) {
         Point hover;
     };
     const Case cases[] = {
-        {"help", orchal::HelpButtonCentre(o)},
+        {"help", orchal::helpButtonCentre(o)},
         {"hint", {o.x + 626, o.y - 56}},
         {"new game", {o.x + 60, o.y - 5}},
     };

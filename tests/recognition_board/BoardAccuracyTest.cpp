@@ -181,7 +181,7 @@ void Measure(const orchal::Game& game, const orchal::RenderOptions& options, con
         bool onOther = false;
         for (std::int32_t y = rect.top; y < rect.bottom; ++y)
             for (std::int32_t x = rect.left; x < rect.right; ++x) {
-                const orchal::Hit hit = orchal::HitTest(game, options, {x, y});
+                const orchal::Hit hit = orchal::hitTest(game, options, {x, y});
                 onOther |= hit.target != orchal::Target::Tile || hit.tile != truthTile->index;
             }
         if (onOther) {
@@ -284,9 +284,9 @@ Figures MeasureStates(bool uncoveredFaces) {
         const StatePlan plan = PlanState(n);
         const orchal::Game game = MakeState(plan);
         if (!game.boardActive()) continue;
-        const orchal::GroundTruth truth = orchal::MakeGroundTruth(game, plan.options);
+        const orchal::GroundTruth truth = orchal::makeGroundTruth(game, plan.options);
         if (truth.variant != 3) continue;
-        const PixelBitmap frame = orchal::RenderScreen(game, plan.options);
+        const PixelBitmap frame = orchal::renderScreen(game, plan.options);
         if (!EveryTopEdgeShown(truth, frame)) {
             ++f.edgeHidden;
             f.shuffleShown += game.shuffleShown() ? 1 : 0;

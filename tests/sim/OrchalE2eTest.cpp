@@ -98,7 +98,7 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     config.seed = 5;
     config.slots = 2;
     const orchal::Game game(config);
-    const orchal::GroundTruth gt = orchal::MakeGroundTruth(game, orchal::RenderOptions{});
+    const orchal::GroundTruth gt = orchal::makeGroundTruth(game, orchal::RenderOptions{});
     const auto [a, b] = game.solution().front();
     auto refOf = [&](int tile) {
         for (const orchal::TileTruth& t : gt.tiles)
@@ -146,7 +146,7 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     orchal::Game played(config);
     played.clickTile(a);
     played.clickTile(b);
-    const PixelBitmap expected = orchal::RenderScreen(played, orchal::RenderOptions{});
+    const PixelBitmap expected = orchal::renderScreen(played, orchal::RenderOptions{});
     XImage* shot = nullptr;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -189,7 +189,7 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     config.slots = 1;
     const orchal::Game game(config);
     const orchal::RenderOptions options;
-    const orchal::GroundTruth gt = orchal::MakeGroundTruth(game, options);
+    const orchal::GroundTruth gt = orchal::makeGroundTruth(game, options);
     auto refOf = [&](int tile) {
         for (const orchal::TileTruth& t : gt.tiles)
             if (t.index == tile) return t.reference;
@@ -212,7 +212,7 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
         ASSERT_TRUE(waitFor([&] { return countOf("pair_removed") == pairs; }, 5000)) << "pair " << pairs;
         const auto events = ReadLog(log);
         if (events.back().value("dialog", "") == "information") {
-            const ::Point ok = RegionCentre(orchal::HotSpotRegion(21, options.origin));
+            const ::Point ok = RegionCentre(orchal::hotSpotRegion(21, options.origin));
             Click(wx + ok.x, wy + ok.y);
             ASSERT_TRUE(waitFor([&] { return ReadLog(log).back().value("button", "") == "ok"; }, 5000));
         }
@@ -222,7 +222,7 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     EXPECT_EQ(countOf("no_effect"), 0);
     const nlohmann::json* over = FindEvent(ReadLog(log), "dialog_shown", 0);
     ASSERT_NE(over, nullptr);
-    const ::Point again = RegionCentre(orchal::HotSpotRegion(17, options.origin));
+    const ::Point again = RegionCentre(orchal::hotSpotRegion(17, options.origin));
     Click(wx + again.x, wy + again.y);
     ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "exit") != nullptr; }, 5000));
     int status = -1;

@@ -36,7 +36,7 @@ bool HasEvent(const std::vector<Event>& events, Event::Kind kind) {
 }
 
 TEST(OrchalLayout, PyramidHas144PlacesStackedStraightUp) {
-    const auto places = LayoutPlaces(LayoutKind::Pyramid);
+    const auto places = layoutPlaces(LayoutKind::Pyramid);
     ASSERT_EQ(places.size(), 144u);
     std::map<int, int> perLayer;
     std::set<std::tuple<int, int, int>> seen;
@@ -51,7 +51,7 @@ TEST(OrchalLayout, PyramidHas144PlacesStackedStraightUp) {
     }
     EXPECT_EQ(perLayer[1], 88);
     EXPECT_EQ(perLayer[4], 4);
-    EXPECT_EQ(LayoutPlaces(LayoutKind::Small).size() % 4, 0u);
+    EXPECT_EQ(layoutPlaces(LayoutKind::Small).size() % 4, 0u);
 }
 
 TEST(OrchalDeal, SameSeedSameDealOtherSeedOtherDeal) {

@@ -77,29 +77,29 @@ Region SearchRegion(int id, const GroundTruth& gt, const RenderOptions& o) {
     switch (id) {
         case 157: case 193: case 215: return {o.width / 2, o.height / 2, o.width - 1, o.height - 1};
         case 988: return {o.width - 60, 70, o.width - 1, 375};
-        case 986: case 987: return HotSpotRegion(13, o.home);
-        case 989: case 990: case 991: case 992: return HotSpotRegion(18, o.home);
-        case 225: case 226: return HotSpotRegion(14, origin);
-        case 184: case 204: return HotSpotRegion(20, origin);
-        case 167: case 201: return HotSpotRegion(21, origin);
-        case 216: case 217: return HotSpotRegion(17, origin);
-        case 220: case 221: return HotSpotRegion(16, origin);
-        case 222: case 223: return HotSpotRegion(15, origin);
-        case 209: case 210: return HotSpotRegion(23, origin);
-        case 218: case 219: return HotSpotRegion(24, origin);
-        case 173: return HotSpotRegion(29, origin);
-        case 175: return HotSpotRegion(36, origin);
-        default: return HotSpotRegion(30, origin);
+        case 986: case 987: return hotSpotRegion(13, o.home);
+        case 989: case 990: case 991: case 992: return hotSpotRegion(18, o.home);
+        case 225: case 226: return hotSpotRegion(14, origin);
+        case 184: case 204: return hotSpotRegion(20, origin);
+        case 167: case 201: return hotSpotRegion(21, origin);
+        case 216: case 217: return hotSpotRegion(17, origin);
+        case 220: case 221: return hotSpotRegion(16, origin);
+        case 222: case 223: return hotSpotRegion(15, origin);
+        case 209: case 210: return hotSpotRegion(23, origin);
+        case 218: case 219: return hotSpotRegion(24, origin);
+        case 173: return hotSpotRegion(29, origin);
+        case 175: return hotSpotRegion(36, origin);
+        default: return hotSpotRegion(30, origin);
     }
 }
 
 TEST(OrchalReferences, CommittedImagesEqualWhatTheGeneratorMakes) {
     const std::filesystem::path temp = std::filesystem::temp_directory_path() / ("orchal_refs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(temp);
-    ASSERT_EQ(ReferenceImages().size(), 32u);
-    for (const ReferenceImageInfo& info : ReferenceImages()) {
+    ASSERT_EQ(referenceImages().size(), 32u);
+    for (const ReferenceImageInfo& info : referenceImages()) {
         const std::string name = std::to_string(info.id) + ".png";
-        const PixelBitmap made = MakeReferenceImage(info.id);
+        const PixelBitmap made = makeReferenceImage(info.id);
         EXPECT_EQ(made.width(), info.width) << info.id;
         EXPECT_EQ(made.height(), info.height) << info.id;
         ASSERT_TRUE(writePngFile((temp / name).string(), made));
@@ -113,10 +113,10 @@ TEST(OrchalReferences, CommittedImagesEqualWhatTheGeneratorMakes) {
 }
 
 TEST(OrchalReferences, EachImageIsFoundWhereItsElementIsShown) {
-    for (const ReferenceImageInfo& info : ReferenceImages()) {
-        const ReferenceScene scene = MakeReferenceScene(info.id);
-        const PixelBitmap screen = RenderScreen(scene.game, scene.options);
-        const GroundTruth gt = MakeGroundTruth(scene.game, scene.options);
+    for (const ReferenceImageInfo& info : referenceImages()) {
+        const ReferenceScene scene = makeReferenceScene(info.id);
+        const PixelBitmap screen = renderScreen(scene.game, scene.options);
+        const GroundTruth gt = makeGroundTruth(scene.game, scene.options);
         ASSERT_TRUE(Shows(info.id, gt)) << info.id;
         // The crop lies inside the region the recognition searches, and is found there at its centre.
         EXPECT_TRUE(PointInRegion(scene.searchRegion, {scene.crop.left, scene.crop.top}) &&
@@ -127,8 +127,8 @@ TEST(OrchalReferences, EachImageIsFoundWhereItsElementIsShown) {
         ASSERT_TRUE(FindIn(screen, scene.searchRegion, info, centre)) << info.id;
         // The search takes the first match, which may sit a little off the crop (uniform strips);
         // it must still lie on the same element.
-        const Hit atCrop = HitTest(scene.game, scene.options, RegionCentre(scene.crop));
-        EXPECT_EQ(HitTest(scene.game, scene.options, centre).target, atCrop.target) << info.id;
+        const Hit atCrop = hitTest(scene.game, scene.options, RegionCentre(scene.crop));
+        EXPECT_EQ(hitTest(scene.game, scene.options, centre).target, atCrop.target) << info.id;
         if (info.id >= 986) {
             // The site's caption moves hot spot 13 or 18 to a box around the found centre, which
             // is then clicked anywhere: the whole box must press the button.
@@ -136,18 +136,18 @@ TEST(OrchalReferences, EachImageIsFoundWhereItsElementIsShown) {
             const Region box{centre.x - (end ? 90 : 70), centre.y - 15, centre.x + (end ? 50 : 70), centre.y + 15};
             if (info.id == 988) continue;
             for (Point p : {Point{box.left, box.top}, Point{box.right, box.bottom}, Point{box.left, box.bottom}, Point{box.right, box.top}})
-                    EXPECT_EQ(HitTest(scene.game, scene.options, p).target, Target::SiteButton) << info.id;
+                    EXPECT_EQ(hitTest(scene.game, scene.options, p).target, Target::SiteButton) << info.id;
         }
     }
 }
 
 TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
-    const auto scenes = SampleScenes();
+    const auto scenes = sampleScenes();
     std::map<int, int> foundCount;
     for (const NamedScene& scene : scenes) {
-        const PixelBitmap screen = RenderScreen(scene.game, scene.options);
-        const GroundTruth gt = MakeGroundTruth(scene.game, scene.options);
-        for (const ReferenceImageInfo& info : ReferenceImages()) {
+        const PixelBitmap screen = renderScreen(scene.game, scene.options);
+        const GroundTruth gt = makeGroundTruth(scene.game, scene.options);
+        for (const ReferenceImageInfo& info : referenceImages()) {
             const Region region = SearchRegion(info.id, gt, scene.options);
             Point centre;
             const bool found = FindIn(screen, region, info, centre);
@@ -158,7 +158,7 @@ TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
             foundCount[info.id] += found ? 1 : 0;
         }
     }
-    for (const ReferenceImageInfo& info : ReferenceImages()) {
+    for (const ReferenceImageInfo& info : referenceImages()) {
         if (!HoverLook(info.id)) {
             EXPECT_GT(foundCount[info.id], 0) << "no sample screen shows " << info.id;
         }
@@ -166,16 +166,16 @@ TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
 }
 
 TEST(OrchalReferences, HoverLooksAreFoundOnlyUnderTheMouse) {
-    for (const ReferenceImageInfo& info : ReferenceImages()) {
+    for (const ReferenceImageInfo& info : referenceImages()) {
         if (!HoverLook(info.id)) continue;
-        ReferenceScene scene = MakeReferenceScene(info.id);
+        ReferenceScene scene = makeReferenceScene(info.id);
         ASSERT_TRUE(scene.options.hover.has_value()) << info.id;
         Point centre;
-        EXPECT_TRUE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
+        EXPECT_TRUE(FindIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         // Where the hover changes colours by more than the tolerance, only the hovered button matches.
         scene.options.hover.reset();
         if (info.tolerance < 36) {
-            EXPECT_FALSE(FindIn(RenderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
+            EXPECT_FALSE(FindIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         }
     }
 }

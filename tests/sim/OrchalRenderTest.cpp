@@ -89,8 +89,8 @@ std::vector<std::pair<Game, RenderOptions>> BoardStates() {
 
 TEST(OrchalRender, EveryBoardTileHasItsTopEdgeAtItsReferencePointAndLayer) {
     for (const auto& [game, options] : BoardStates()) {
-        const PixelBitmap screen = RenderScreen(game, options);
-        const GroundTruth gt = MakeGroundTruth(game, options);
+        const PixelBitmap screen = renderScreen(game, options);
+        const GroundTruth gt = makeGroundTruth(game, options);
         ASSERT_EQ(gt.variant, 3);
         std::set<std::tuple<int, int, int>> expected;
         for (const TileTruth& t : gt.tiles) {
@@ -122,8 +122,8 @@ TEST(OrchalRender, TheScreenMovesWithTheOrigin) {
     a.height = 700;
     RenderOptions b = a;
     b.origin = {a.origin.x + 37, a.origin.y + 23};
-    const PixelBitmap sa = RenderScreen(g, a);
-    const PixelBitmap sb = RenderScreen(g, b);
+    const PixelBitmap sa = renderScreen(g, a);
+    const PixelBitmap sb = renderScreen(g, b);
     const Region game{a.origin.x - 20, a.origin.y - 575, a.origin.x + 770, a.origin.y + 28};
     int diff = 0;
     for (int y = game.top; y <= game.bottom; ++y)
@@ -154,7 +154,7 @@ TEST(OrchalRender, AllFacePairsDifferUnderTheLooseComparison) {
     std::vector<PixelBitmap> outer(kFaceCount), inner(kFaceCount);
     for (int f = 0; f < kFaceCount; ++f) {
         PixelBitmap bmp(80, 60, Bgr{90, 80, 30});
-        DrawTile(bmp, {10, 10}, f);
+        drawTile(bmp, {10, 10}, f);
         const Point ref{10 + 28, 10 + 5};
         outer[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 23, ref.y - 2, ref.x - 2, ref.y + 24});
         inner[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 21, ref.y, ref.x - 4, ref.y + 22});
@@ -184,11 +184,11 @@ TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
     c.seed = 17;
     Game g(c);
     RenderOptions o;
-    const PixelBitmap before = RenderScreen(g, o);
+    const PixelBitmap before = renderScreen(g, o);
     g.press({Target::Hint});
     ASSERT_EQ(g.hintTiles().size(), 2u);
-    const PixelBitmap screen = RenderScreen(g, o);
-    const GroundTruth gt = MakeGroundTruth(g, o);
+    const PixelBitmap screen = renderScreen(g, o);
+    const GroundTruth gt = makeGroundTruth(g, o);
     ASSERT_EQ(gt.hintMarks.size(), 2u);
     int green = 0;
     for (int y = 0; y < screen.height(); ++y)
@@ -199,7 +199,7 @@ TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
     for (std::size_t k = 0; k < 2; ++k) {
         const Point m = gt.hintMarks[k];
         EXPECT_TRUE(Within(screen.at(m.x, m.y - 11), 132, 195, 71, 0));
-        const Hit hit = HitTest(g, o, m);
+        const Hit hit = hitTest(g, o, m);
         EXPECT_EQ(hit.target, Target::Tile);
         EXPECT_EQ(hit.tile, g.hintTiles()[k]);
     }
@@ -214,10 +214,10 @@ TEST(OrchalRender, ClicksHitTheTopmostTileAndTheButtons) {
     c.slots = 3;
     Game g(c);
     const RenderOptions o;
-    const GroundTruth gt = MakeGroundTruth(g, o);
+    const GroundTruth gt = makeGroundTruth(g, o);
     for (const TileTruth& t : gt.tiles) {
         // Where the action player clicks: 3 to 5 pixels right of and below the reference point.
-        const Hit hit = HitTest(g, o, {t.reference.x + 4, t.reference.y + 4});
+        const Hit hit = hitTest(g, o, {t.reference.x + 4, t.reference.y + 4});
         ASSERT_EQ(hit.target, Target::Tile);
         // Either the tile itself or a higher tile drawn over that point.
         EXPECT_TRUE(hit.tile == t.index || g.tiles()[static_cast<std::size_t>(hit.tile)].place.layer > t.layer);
@@ -231,12 +231,12 @@ TEST(OrchalRender, ClicksHitTheTopmostTileAndTheButtons) {
         Target target;
     };
     for (const Case& k : {Case{23, Target::Hint}, Case{24, Target::NewGame}, Case{36, Target::SlotsLess}}) {
-        const Region rc = HotSpotRegion(k.position, o.origin);
+        const Region rc = hotSpotRegion(k.position, o.origin);
         for (Point p : {Point{rc.left, rc.top}, Point{rc.right, rc.bottom}, RegionCentre(rc)})
-            EXPECT_EQ(HitTest(g, o, p).target, k.target) << k.position;
+            EXPECT_EQ(hitTest(g, o, p).target, k.target) << k.position;
     }
-    EXPECT_EQ(HitTest(g, o, HelpButtonCentre(o.origin)).target, Target::Help);
-    EXPECT_EQ(HitTest(g, o, {2, 2}).target, Target::Nothing);
+    EXPECT_EQ(hitTest(g, o, helpButtonCentre(o.origin)).target, Target::Help);
+    EXPECT_EQ(hitTest(g, o, {2, 2}).target, Target::Nothing);
 }
 
 // A click goes to what is drawn on top, also where a higher stack hangs over a free tile's face:
@@ -261,12 +261,12 @@ TEST(OrchalRender, ClicksGoToTheTileDrawnOnTopMidGame) {
             if (k % 48 == 5) g.press({Target::Hint});
             ASSERT_TRUE(g.boardActive());
             ++states;
-            const PixelBitmap screen = RenderScreen(g, o);
-            const std::vector<int> drawn = DrawnTileMap(g, o);
+            const PixelBitmap screen = renderScreen(g, o);
+            const std::vector<int> drawn = drawnTileMap(g, o);
             for (int y = board.top; y <= board.bottom; ++y)
                 for (int x = board.left + y % 6; x <= board.right; x += 6) {
                     const int tile = drawn[static_cast<std::size_t>(y) * static_cast<std::size_t>(o.width) + static_cast<std::size_t>(x)];
-                    const Hit hit = HitTest(g, o, {x, y});
+                    const Hit hit = hitTest(g, o, {x, y});
                     if (tile != kNotATile) {
                         ASSERT_EQ(hit.target, Target::Tile) << "seed " << seed << " at " << x << "," << y;
                         ASSERT_EQ(hit.tile, tile) << "seed " << seed << " at " << x << "," << y;
@@ -278,7 +278,7 @@ TEST(OrchalRender, ClicksGoToTheTileDrawnOnTopMidGame) {
             // higher tile: the program has to click them elsewhere.
             for (int t = 0; t < static_cast<int>(g.tiles().size()); ++t) {
                 if (!g.isFree(t)) continue;
-                const Point ref = PlaceGeometry(g.tiles()[static_cast<std::size_t>(t)].place, o.origin).reference;
+                const Point ref = placeGeometry(g.tiles()[static_cast<std::size_t>(t)].place, o.origin).reference;
                 const int shown = drawn[static_cast<std::size_t>(ref.y + 4) * static_cast<std::size_t>(o.width) + static_cast<std::size_t>(ref.x + 4)];
                 if (shown != t) ++freeUnderHigher;
             }
@@ -294,11 +294,11 @@ TEST(OrchalRender, DialogsDimTheGameAndCoverNotTheHelpButton) {
     c.seed = 3;
     Game g(c);
     const RenderOptions o;
-    const PixelBitmap board = RenderScreen(g, o);
+    const PixelBitmap board = renderScreen(g, o);
     g.press({Target::Help});
     ASSERT_EQ(g.dialog(), Dialog::Info);
-    const PixelBitmap dimmed = RenderScreen(g, o);
-    const Point h = HelpButtonCentre(o.origin);
+    const PixelBitmap dimmed = renderScreen(g, o);
+    const Point h = helpButtonCentre(o.origin);
     for (int dy = -9; dy <= 9; ++dy)
         for (int dx = -9; dx <= 9; ++dx) {
             const Bgr a = board.at(h.x + dx, h.y + dy);
@@ -306,7 +306,7 @@ TEST(OrchalRender, DialogsDimTheGameAndCoverNotTheHelpButton) {
             EXPECT_LE(b.red, a.red / 2 + 1);
             EXPECT_LE(b.green, a.green / 2 + 1);
         }
-    const GroundTruth gt = MakeGroundTruth(g, o);
+    const GroundTruth gt = makeGroundTruth(g, o);
     EXPECT_EQ(gt.variant, 1);
     EXPECT_EQ(gt.screenState, std::string(21, '.') + "X" + std::string(18, '.'));
     EXPECT_TRUE(gt.tiles.empty());
@@ -322,7 +322,7 @@ TEST(OrchalRender, GroundTruthScreenStateOfTheBoard) {
         c.layout = LayoutKind::Small;
         c.slots = k.slots;
         const Game g(c);
-        const GroundTruth gt = MakeGroundTruth(g, RenderOptions{});
+        const GroundTruth gt = makeGroundTruth(g, RenderOptions{});
         std::string expected(40, '.');
         for (int p : {23, 24, 31, k.barPosition}) expected[static_cast<std::size_t>(p)] = 'X';
         EXPECT_EQ(gt.screenState, expected);
@@ -345,8 +345,8 @@ TEST(OrchalRender, EveryTopEdgeRowShowsWholeWithHintMarks) {
             if (game.dialog() != Dialog::None) game.press({Target::DialogYes});
             if (game.shuffleShown()) break;
             game.press({Target::Hint});
-            const PixelBitmap screen = RenderScreen(game, options);
-            const GroundTruth gt = MakeGroundTruth(game, options);
+            const PixelBitmap screen = renderScreen(game, options);
+            const GroundTruth gt = makeGroundTruth(game, options);
             std::vector<TileTruth> all = gt.tiles;
             all.insert(all.end(), gt.held.begin(), gt.held.end());
             for (const TileTruth& t : all)
@@ -376,19 +376,19 @@ TEST(OrchalRender, ClickAtPlaysWhatIsDrawnThere) {
     Game g(c);
     const RenderOptions o;
     const auto [a, b] = g.solution().front();
-    auto refOf = [&](int tile) { return PlaceGeometry(g.tiles()[static_cast<std::size_t>(tile)].place, o.origin).reference; };
+    auto refOf = [&](int tile) { return placeGeometry(g.tiles()[static_cast<std::size_t>(tile)].place, o.origin).reference; };
     const Point pa = refOf(a);
     const Point pb = refOf(b);
-    auto ev = ClickAt(g, o, {pa.x + 4, pa.y + 4});
+    auto ev = clickAt(g, o, {pa.x + 4, pa.y + 4});
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0].kind, Event::Kind::TileHeld);
-    ev = ClickAt(g, o, {pb.x + 4, pb.y + 4});
+    ev = clickAt(g, o, {pb.x + 4, pb.y + 4});
     ASSERT_FALSE(ev.empty());
     EXPECT_EQ(ev[0].kind, Event::Kind::PairRemoved);
     // The new-game button anywhere in its hot-spot region, then YES in the confirmation dialog.
-    ClickAt(g, o, {o.origin.x + 6, o.origin.y + 12});
+    clickAt(g, o, {o.origin.x + 6, o.origin.y + 12});
     EXPECT_EQ(g.dialog(), Dialog::ConfirmNewGame);
-    ClickAt(g, o, RegionCentre(HotSpotRegion(20, o.origin)));
+    clickAt(g, o, RegionCentre(hotSpotRegion(20, o.origin)));
     EXPECT_EQ(g.dialog(), Dialog::GameOver);
 }
 
@@ -417,12 +417,12 @@ TEST(OrchalRender, OddWindowSizesAndOriginsAreClipped) {
         o.height = k.height;
         o.origin = k.origin;
         o.hover = Point{5, 5};
-        const PixelBitmap screen = RenderScreen(g, o);
+        const PixelBitmap screen = renderScreen(g, o);
         EXPECT_EQ(screen.width(), std::max(1, k.width));
         EXPECT_EQ(screen.height(), std::max(1, k.height));
-        const GroundTruth gt = MakeGroundTruth(g, o);
+        const GroundTruth gt = makeGroundTruth(g, o);
         EXPECT_EQ(gt.tiles.size(), g.tiles().size());
-        EXPECT_EQ(HitTest(g, o, {-10, -10}).target, Target::Nothing);
+        EXPECT_EQ(hitTest(g, o, {-10, -10}).target, Target::Nothing);
     }
 }
 

@@ -66,7 +66,7 @@ TEST(OrchalWebServer, ServesThePageAndTheLatestFrameOnlyWhenItChanged) {
     EXPECT_EQ(none->status, 204) << "no frame published yet";
 
     const orchal::Game game(orchal::GameConfig{});
-    const PixelBitmap frame = orchal::RenderScreen(game, orchal::PageAreaRenderOptions());
+    const PixelBitmap frame = orchal::renderScreen(game, orchal::pageAreaRenderOptions());
     server.publishFrame(frame);
     auto first = client.Get("/frame?have=0");
     ASSERT_TRUE(first);
@@ -282,11 +282,11 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     config.seed = 5;
     config.browserMode = true;
     const orchal::Game game(config);
-    const orchal::RenderOptions options = orchal::PageAreaRenderOptions();
-    EXPECT_TRUE(FromRgba(frame->body, options.width, options.height) == orchal::RenderScreen(game, options));
+    const orchal::RenderOptions options = orchal::pageAreaRenderOptions();
+    EXPECT_TRUE(FromRgba(frame->body, options.width, options.height) == orchal::renderScreen(game, options));
 
     // The help button, then a press on the page beside the game.
-    const Point help = orchal::HelpButtonCentre(options.origin);
+    const Point help = orchal::helpButtonCentre(options.origin);
     ASSERT_TRUE(Post(client, "p " + std::to_string(help.x) + " " + std::to_string(help.y)));
     ASSERT_TRUE(Post(client, "o 900 40"));
     ASSERT_TRUE(waitFor([&] {

@@ -247,7 +247,7 @@ TEST(PlanAhead, ClicksOnlyFreeTilesOnStandInDeals) {
                 config.slots = slots;
                 config.seasonInfo = false;
                 orchal::Game game(config);
-                const std::string what = std::string(orchal::LayoutName(c.layout)) + " seed " +
+                const std::string what = std::string(orchal::layoutName(c.layout)) + " seed " +
                                          std::to_string(config.seed) + ", " + std::to_string(slots) + " slots";
                 for (int m = 0; m < c.moves && !game.won(); ++m) {
                     const PairClicks move = planAheadMove(StandInReading(game, kOrigin, true), slots);
@@ -257,7 +257,7 @@ TEST(PlanAhead, ClicksOnlyFreeTilesOnStandInDeals) {
                         int tile = -1;
                         for (std::size_t i = 0; i < game.tiles().size(); ++i) {
                             const auto& t = game.tiles()[i];
-                            if (t.onBoard && orchal::PlaceGeometry(t.place, kOrigin).reference == p) tile = static_cast<int>(i);
+                            if (t.onBoard && orchal::placeGeometry(t.place, kOrigin).reference == p) tile = static_cast<int>(i);
                         }
                         ASSERT_GE(tile, 0) << what << ": no tile at the click";
                         ASSERT_TRUE(game.isFree(tile)) << what << ": tile " << tile << " is not free";
@@ -348,7 +348,7 @@ TEST(PlanAhead, CompletionsKeepTheDealsTilesPerFace) {
             game.clickTile(game.solution()[static_cast<std::size_t>(k)].first);
             game.clickTile(game.solution()[static_cast<std::size_t>(k)].second);
         }
-        const std::string what = std::string(orchal::LayoutName(c.layout)) + " seed " + std::to_string(c.seed) +
+        const std::string what = std::string(orchal::layoutName(c.layout)) + " seed " + std::to_string(c.seed) +
                                  ", " + std::to_string(c.pairsTaken) + " pairs taken";
         const Board board = StandInReading(game, kOrigin, true);
         const planahead::Layout layout(board);
