@@ -13,7 +13,7 @@
 
 namespace {
 
-PixelBitmap Noise(std::int32_t width, std::int32_t height, unsigned seed) {
+PixelBitmap noise(std::int32_t width, std::int32_t height, unsigned seed) {
     std::mt19937 random(seed);
     PixelBitmap bitmap(width, height);
     for (std::uint8_t& b : bitmap.bytes()) b = static_cast<std::uint8_t>(random());
@@ -44,8 +44,8 @@ void BM_FindSubImageNoMatch(benchmark::State& state) {
     const auto height = static_cast<std::int32_t>(state.range(1));
     const auto tolerance = static_cast<std::int32_t>(state.range(2));
     const auto percent = static_cast<std::int32_t>(state.range(3));
-    const PixelBitmap image = Noise(width, height, 1);
-    const PixelBitmap templ = Noise(19, 19, 2);
+    const PixelBitmap image = noise(width, height, 1);
+    const PixelBitmap templ = noise(19, 19, 2);
     for (auto _ : state) {
         Point centre;
         benchmark::DoNotOptimize(FindSubImage(image, templ, tolerance, percent, centre));
@@ -66,8 +66,8 @@ BENCHMARK(BM_FindSubImageNoMatch)
 void BM_FindSubImageLastCandidate(benchmark::State& state) {
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
-    PixelBitmap image = Noise(width, height, 1);
-    const PixelBitmap templ = Noise(19, 19, 2);
+    PixelBitmap image = noise(width, height, 1);
+    const PixelBitmap templ = noise(19, 19, 2);
     for (std::int32_t y = 0; y < 19; ++y)
         for (std::int32_t x = 0; x < 19; ++x) image.set(width - 19 + x, height - 19 + y, templ.at(x, y));
     for (auto _ : state) {
@@ -87,11 +87,11 @@ BENCHMARK(BM_FindSubImageLastCandidate)
 void BM_FindIconOnFlatBackground(benchmark::State& state) {
     const Bgr background{200, 180, 150};
     PixelBitmap strip(61, 306, background);
-    const PixelBitmap marks = Noise(61, 306, 10);
+    const PixelBitmap marks = noise(61, 306, 10);
     for (std::int32_t y = 0; y < 306; y += 40)  // sparse noisy features
         for (std::int32_t x = 0; x < 61; ++x) strip.set(x, y, marks.at(x, y));
     PixelBitmap icon(23, 23, background);
-    const PixelBitmap lower = Noise(23, 12, 11);
+    const PixelBitmap lower = noise(23, 12, 11);
     for (std::int32_t y = 0; y < 12; ++y)
         for (std::int32_t x = 0; x < 23; ++x) icon.set(x, 11 + y, lower.at(x, y));
     for (auto _ : state) {
@@ -105,8 +105,8 @@ BENCHMARK(BM_FindIconOnFlatBackground)->Unit(benchmark::kMicrosecond);
 // (tolerance 85, 8 %): a different face (no match) and the same face (match at (2, 2)).
 void BM_FindFaceInFace(benchmark::State& state) {
     const bool sameFace = state.range(0) != 0;
-    const PixelBitmap outer = Noise(22, 27, 3);
-    const PixelBitmap inner = CropBitmap(sameFace ? outer : Noise(22, 27, 4), Region{2, 2, 19, 24});
+    const PixelBitmap outer = noise(22, 27, 3);
+    const PixelBitmap inner = CropBitmap(sameFace ? outer : noise(22, 27, 4), Region{2, 2, 19, 24});
     for (auto _ : state) {
         Point centre;
         benchmark::DoNotOptimize(FindSubImage(outer, inner, 85, 8, centre));
@@ -116,7 +116,7 @@ BENCHMARK(BM_FindFaceInFace)->ArgName("same")->Arg(0)->Arg(1)->Unit(benchmark::k
 
 // A 9 x 39 strip cut from the snapshot and counted, as the board reading does.
 void BM_CountColourInRegion(benchmark::State& state) {
-    StillScreen screen(Noise(850, 650, 5));
+    StillScreen screen(noise(850, 650, 5));
     ScreenImaging imaging(screen);
     imaging.TakeSnapshot(2);
     const Colour key = makeColour(0x80, 0x80, 0x80);
@@ -129,7 +129,7 @@ BENCHMARK(BM_CountColourInRegion)->Unit(benchmark::kMicrosecond);
 // The hint search over a 776 x 473 board: two marked tiles among plain ones (tolerance 5,
 // proximity 65, at least 5 pixels).
 void BM_FindColourClusters(benchmark::State& state) {
-    PixelBitmap board = Noise(776, 473, 6);
+    PixelBitmap board = noise(776, 473, 6);
     const Bgr hint{0x20, 0xC0, 0x30};
     for (const Point at : {Point{120, 80}, Point{500, 300}}) {
         for (std::int32_t y = 0; y < 27; ++y) {
@@ -150,7 +150,7 @@ void BM_FindColourClusters(benchmark::State& state) {
 BENCHMARK(BM_FindColourClusters)->Unit(benchmark::kMicrosecond);
 
 void BM_HashBitmap(benchmark::State& state) {
-    const PixelBitmap face = Noise(22, 27, 7);
+    const PixelBitmap face = noise(22, 27, 7);
     for (auto _ : state) {
         std::uint32_t hash = 0;
         benchmark::DoNotOptimize(HashBitmap(face, hash));
@@ -161,7 +161,7 @@ BENCHMARK(BM_HashBitmap)->Unit(benchmark::kMicrosecond);
 
 // The floor: copying the bytes of an 850 x 650 24-bit image into an existing buffer.
 void BM_PlainCopy850x650(benchmark::State& state) {
-    const PixelBitmap source = Noise(850, 650, 8);
+    const PixelBitmap source = noise(850, 650, 8);
     std::vector<std::uint8_t> target(source.bytes().size());
     for (auto _ : state) {
         std::memcpy(target.data(), source.bytes().data(), target.size());
@@ -173,7 +173,7 @@ BENCHMARK(BM_PlainCopy850x650)->Unit(benchmark::kMicrosecond);
 
 // For comparison: the snapshot of an 850 x 650 window through ScreenImaging (allocation included).
 void BM_TakeSnapshot850x650(benchmark::State& state) {
-    StillScreen screen(Noise(851, 651, 9));
+    StillScreen screen(noise(851, 651, 9));
     ScreenImaging imaging(screen);
     for (auto _ : state) benchmark::DoNotOptimize(imaging.TakeSnapshot(2));
 }

@@ -28,7 +28,7 @@ public:
 // Tiles left on the board: 144 (a fresh deal) or the late game (pairs of the solution removed).
 struct Scene {
     explicit Scene(int pairsRemoved)
-        : game(Config()), screen({desktop, desktop, desktop, pump, random}, engine, settings) {
+        : game(config()), screen({desktop, desktop, desktop, pump, random}, engine, settings) {
         for (int i = 0; i < pairsRemoved; ++i) {
             game.removeTileForTest(game.solution()[static_cast<std::size_t>(i)].first);
             game.removeTileForTest(game.solution()[static_cast<std::size_t>(i)].second);
@@ -43,7 +43,7 @@ struct Scene {
         for (int i = 0; i < 8 && !screen.hasGameArea(); ++i) screen.locateGameArea();
         state = screen.scanScreen();
     }
-    static orchal::GameConfig Config() {
+    static orchal::GameConfig config() {
         orchal::GameConfig c;
         c.seed = 17;
         c.slots = 2;
@@ -62,29 +62,29 @@ struct Scene {
     std::string state;
 };
 
-Scene& SceneFor(int pairsRemoved) {
+Scene& sceneFor(int pairsRemoved) {
     static Scene full(0);
     static Scene late(60);
     return pairsRemoved == 0 ? full : late;
 }
 
-void Label(benchmark::State& state, Scene& scene) {
+void label(benchmark::State& state, Scene& scene) {
     state.counters["tiles"] = static_cast<double>(scene.engine.readBoard().size());
 }
 
 void BM_ScanScreen(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(scene.screen.scanScreen());
-    Label(state, scene);
+    label(state, scene);
 }
 
 void BM_Snapshot(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(scene.screen.imaging().TakeSnapshot(scene.window));
 }
 
 void BM_PlainCopyOfSnapshot(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     scene.screen.imaging().TakeSnapshot(scene.window);
     PixelBitmap copy;
     for (auto _ : state) {
@@ -95,19 +95,19 @@ void BM_PlainCopyOfSnapshot(benchmark::State& state) {
 }
 
 void BM_Location(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(scene.screen.locateGameArea());
 }
 
 void BM_BoardReading(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     scene.screen.locateGameArea();
     for (auto _ : state) scene.screen.boardReader().readBoard(scene.screen.gameAreaOrigin(), scene.state);
-    Label(state, scene);
+    label(state, scene);
 }
 
 void BM_Identification(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     scene.screen.locateGameArea();
     scene.screen.boardReader().readBoard(scene.screen.gameAreaOrigin(), scene.state);
     Board board = scene.engine.readBoard();
@@ -117,11 +117,11 @@ void BM_Identification(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(scene.screen.boardReader().identifier().identifyFaces(board, 'A'));
     }
-    Label(state, scene);
+    label(state, scene);
 }
 
 void BM_HotSpotChecks(benchmark::State& state) {
-    Scene& scene = SceneFor(static_cast<int>(state.range(0)));
+    Scene& scene = sceneFor(static_cast<int>(state.range(0)));
     scene.screen.locateGameArea();
     ImagingScreenSearch search(scene.screen.imaging());
     NoBoard board;

@@ -96,7 +96,7 @@ struct Scene {
     Scene(std::int32_t width, std::int32_t height)
         : desk({width + 10, height + 10}),
           frames(desk),
-          game(Config()),
+          game(config()),
           screen({frames, desk, desk, pump, random}, engine, settings) {
         window = desk.createWindow("Navigator", "Mahjong Orchal - Navigator", {0, 0, width, height});
         orchal::RenderOptions options;
@@ -108,7 +108,7 @@ struct Scene {
         frame = desk.composeScreen();
         touched = frame;
         otherDeal = frame;
-        orchal::GameConfig otherConfig = Config();
+        orchal::GameConfig otherConfig = config();
         otherConfig.seed += 1;
         const PixelBitmap otherWindow = orchal::renderScreen(orchal::Game(otherConfig), options);
         for (std::int32_t y = 0; y < otherWindow.height(); ++y) {
@@ -121,7 +121,7 @@ struct Scene {
         screen.scanScreen();
         areaFound = screen.hasGameArea() && engine.readBoard().size() == 144;
     }
-    static orchal::GameConfig Config() {
+    static orchal::GameConfig config() {
         orchal::GameConfig c;
         c.seed = 17;
         c.slots = 2;
@@ -143,20 +143,20 @@ struct Scene {
     bool areaFound = false;
 };
 
-Scene& SceneFor(const benchmark::State& state) {
+Scene& sceneFor(const benchmark::State& state) {
     static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<Scene>> scenes;
     auto& scene = scenes[{state.range(0), state.range(1)}];
     if (!scene) scene = std::make_unique<Scene>(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
     return *scene;
 }
 
-bool Ready(benchmark::State& state, Scene& scene) {
+bool ready(benchmark::State& state, Scene& scene) {
     if (!scene.areaFound) state.SkipWithError("the game area was not found on a full board");
     return scene.areaFound;
 }
 
 // Every step sees the frame alternate with `other`.
-void Alternate(benchmark::State& state, Scene& scene, const PixelBitmap& other) {
+void alternate(benchmark::State& state, Scene& scene, const PixelBitmap& other) {
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
@@ -170,19 +170,19 @@ void Alternate(benchmark::State& state, Scene& scene, const PixelBitmap& other) 
 // The board picture changed in one pixel: everything is read again; searches and face
 // comparisons on pixels that did not change keep their answers.
 void BM_StepLocked(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (Ready(state, scene)) Alternate(state, scene, scene.touched);
+    Scene& scene = sceneFor(state);
+    if (ready(state, scene)) alternate(state, scene, scene.touched);
 }
 
 // A different deal on every step: every tile face is new.
 void BM_StepLockedNewDeal(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (Ready(state, scene)) Alternate(state, scene, scene.otherDeal);
+    Scene& scene = sceneFor(state);
+    if (ready(state, scene)) alternate(state, scene, scene.otherDeal);
 }
 
 void BM_StepUnchanged(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (!Ready(state, scene)) return;
+    Scene& scene = sceneFor(state);
+    if (!ready(state, scene)) return;
     scene.screen.scanScreen();
     const std::uint64_t serial = scene.screen.imaging().snapshotSerial();
     for (auto _ : state) benchmark::DoNotOptimize(scene.screen.scanScreen());
@@ -192,8 +192,8 @@ void BM_StepUnchanged(benchmark::State& state) {
 // With the lock lost, the tick that runs the quarter search; the ticks before it only take a
 // snapshot and look for the home icon, and are not timed.
 void BM_StepSearching(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (!Ready(state, scene)) return;
+    Scene& scene = sceneFor(state);
+    if (!ready(state, scene)) return;
     for (auto _ : state) {
         state.PauseTiming();
         scene.screen.locator().onGameWindowChanged();
@@ -206,8 +206,8 @@ void BM_StepSearching(benchmark::State& state) {
 
 // The same tick with another deal each time: the quarter's pixels change, nothing is remembered.
 void BM_StepSearchingNewDeal(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (!Ready(state, scene)) return;
+    Scene& scene = sceneFor(state);
+    if (!ready(state, scene)) return;
     bool odd = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,7 +222,7 @@ void BM_StepSearchingNewDeal(benchmark::State& state) {
     if (!scene.screen.locator().areaLocked()) state.SkipWithError("the quarter search did not find the game");
 }
 
-void CopyRegions(benchmark::State& state, Scene& scene, const std::vector<Region>& regions) {
+void copyRegions(benchmark::State& state, Scene& scene, const std::vector<Region>& regions) {
     std::vector<PixelBitmap> copies(regions.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -236,36 +236,36 @@ void CopyRegions(benchmark::State& state, Scene& scene, const std::vector<Region
 }
 
 void BM_CopyWindow(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
+    Scene& scene = sceneFor(state);
     const ScreenRect outer = scene.desk.windowRect(scene.window).value_or(ScreenRect{});
-    CopyRegions(state, scene, {{outer.left, outer.top, outer.right, outer.bottom}});
+    copyRegions(state, scene, {{outer.left, outer.top, outer.right, outer.bottom}});
 }
 
 void BM_CopyGameArea(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    CopyRegions(state, scene, {{0, 0, 847, 599}});
+    Scene& scene = sceneFor(state);
+    copyRegions(state, scene, {{0, 0, 847, 599}});
 }
 
 // The parts a tracking step copies, in window coordinates (the window sits at the screen's corner).
 void BM_CopyTrackedParts(benchmark::State& state) {
-    Scene& scene = SceneFor(state);
-    if (!Ready(state, scene)) return;
-    CopyRegions(state, scene, scene.screen.locator().trackedParts(static_cast<std::int32_t>(state.range(0))));
+    Scene& scene = sceneFor(state);
+    if (!ready(state, scene)) return;
+    copyRegions(state, scene, scene.screen.locator().trackedParts(static_cast<std::int32_t>(state.range(0))));
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
+void sizes(benchmark::internal::Benchmark* b) {
     b->Args({850, 650})->Args({1920, 1080})->Args({2560, 1440})->Args({3840, 2160});
     b->ArgNames({"w", "h"});
     b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_StepLocked)->Apply(Sizes);
-BENCHMARK(BM_StepLockedNewDeal)->Apply(Sizes);
-BENCHMARK(BM_StepUnchanged)->Apply(Sizes);
-BENCHMARK(BM_StepSearching)->Apply(Sizes);
-BENCHMARK(BM_StepSearchingNewDeal)->Apply(Sizes);
-BENCHMARK(BM_CopyWindow)->Apply(Sizes);
-BENCHMARK(BM_CopyGameArea)->Apply(Sizes);
-BENCHMARK(BM_CopyTrackedParts)->Apply(Sizes);
+BENCHMARK(BM_StepLocked)->Apply(sizes);
+BENCHMARK(BM_StepLockedNewDeal)->Apply(sizes);
+BENCHMARK(BM_StepUnchanged)->Apply(sizes);
+BENCHMARK(BM_StepSearching)->Apply(sizes);
+BENCHMARK(BM_StepSearchingNewDeal)->Apply(sizes);
+BENCHMARK(BM_CopyWindow)->Apply(sizes);
+BENCHMARK(BM_CopyGameArea)->Apply(sizes);
+BENCHMARK(BM_CopyTrackedParts)->Apply(sizes);
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace {
 
 struct Screen {
-    explicit Screen(int pairsRemoved) : game(Config()) {
+    explicit Screen(int pairsRemoved) : game(config()) {
         const auto& solution = game.solution();
         for (int k = 0; k < pairsRemoved && k < static_cast<int>(solution.size()); ++k) {
             game.clickTile(solution[static_cast<std::size_t>(k)].first);
@@ -25,7 +25,7 @@ struct Screen {
         truth = orchal::makeGroundTruth(game, options);
         scene = std::make_unique<boardtest::Scene>(orchal::renderScreen(game, options));
     }
-    static orchal::GameConfig Config() {
+    static orchal::GameConfig config() {
         orchal::GameConfig config;
         config.seed = 11;
         config.slots = 3;
@@ -38,7 +38,7 @@ struct Screen {
     std::unique_ptr<boardtest::Scene> scene;
 };
 
-void ReadBoard(benchmark::State& state, int pairsRemoved) {
+void readBoard(benchmark::State& state, int pairsRemoved) {
     Screen screen(pairsRemoved);
     Board board;
     std::vector<Point> hints;
@@ -53,7 +53,7 @@ void ReadBoard(benchmark::State& state, int pairsRemoved) {
     state.counters["free"] = static_cast<double>(free);
 }
 
-void IdentifyFaces(benchmark::State& state, int pairsRemoved) {
+void identifyFaces(benchmark::State& state, int pairsRemoved) {
     Screen screen(pairsRemoved);
     Board board;
     std::vector<Point> hints;
@@ -65,7 +65,7 @@ void IdentifyFaces(benchmark::State& state, int pairsRemoved) {
     }
 }
 
-void PlainCopy(benchmark::State& state) {
+void plainCopy(benchmark::State& state) {
     Screen screen(0);
     const PixelBitmap& snapshot = screen.scene->imaging.snapshot();
     PixelBitmap copy;
@@ -79,8 +79,8 @@ void PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ReadBoard, full_144, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ReadBoard, late_game, 60)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(IdentifyFaces, full_144, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(IdentifyFaces, late_game, 60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readBoard, full_144, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readBoard, late_game, 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(identifyFaces, full_144, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(identifyFaces, late_game, 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainCopy)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,7 @@
 
 namespace {
 
-orchal::Game MidGame() {
+orchal::Game midGame() {
     orchal::GameConfig c;
     c.seed = 9;
     c.slots = 3;
@@ -22,14 +22,14 @@ orchal::Game MidGame() {
 }
 
 void BM_RenderPyramidScreen(benchmark::State& state) {
-    const orchal::Game g = MidGame();
+    const orchal::Game g = midGame();
     const orchal::RenderOptions o;
     for (auto _ : state) benchmark::DoNotOptimize(orchal::renderScreen(g, o));
 }
 BENCHMARK(BM_RenderPyramidScreen)->Unit(benchmark::kMillisecond);
 
 void BM_GroundTruthPyramid(benchmark::State& state) {
-    const orchal::Game g = MidGame();
+    const orchal::Game g = midGame();
     const orchal::RenderOptions o;
     for (auto _ : state) benchmark::DoNotOptimize(orchal::makeGroundTruth(g, o));
 }
