@@ -5,7 +5,7 @@
 
 #include "sim/OrchalRender.h"
 
-Board StandInReading(const orchal::Game& game, Point origin, bool visibleFaces) {
+Board standInReading(const orchal::Game& game, Point origin, bool visibleFaces) {
     Board board;
     std::vector<int> faces;  // the model's face of each tile of `board`
     const auto& tiles = game.tiles();
@@ -52,11 +52,11 @@ Board StandInReading(const orchal::Game& game, Point origin, bool visibleFaces) 
         }
     }
 
-    CodeFaces(board, faces, visibleFaces);
+    codeFaces(board, faces, visibleFaces);
     return board;
 }
 
-void CodeFaces(Board& board, const std::vector<int>& faces, bool visibleFaces) {
+void codeFaces(Board& board, const std::vector<int>& faces, bool visibleFaces) {
     auto identified = [&](const Tile& t) { return t.free || (visibleFaces && !t.covered); };
     std::map<int, int> shown;
     for (std::size_t i = 0; i < board.size(); ++i) {

@@ -16,10 +16,10 @@
 // reading for the plan-ahead mode), every tile that is not covered; those whose face another
 // identified tile shows too get face codes from 'A' upward in order of discovery. Every other
 // face is '.'.
-Board StandInReading(const orchal::Game& game, Point origin, bool visibleFaces);
+Board standInReading(const orchal::Game& game, Point origin, bool visibleFaces);
 
 // Face codes as the tile identification hands them out, given every tile's true face (`faces`,
 // by index): the identified tiles are those that are free (held ones included) and, with
 // `visibleFaces`, those not covered; each face that two or more of them show gets a code from
 // 'A' upward, in board order of its first tile. All other tiles get '.'.
-void CodeFaces(Board& board, const std::vector<int>& faces, bool visibleFaces);
+void codeFaces(Board& board, const std::vector<int>& faces, bool visibleFaces);

@@ -40,7 +40,7 @@ struct DealOutcome {
 
 // The screen state of the running board: the hint and new-game buttons, the slot row, and the
 // SHUFFLE button when the game shows it.
-std::string BoardState(const orchal::Game& game) {
+std::string boardState(const orchal::Game& game) {
     std::string state(40, '.');
     state[23] = 'X';
     state[24] = 'X';
@@ -50,7 +50,7 @@ std::string BoardState(const orchal::Game& game) {
 }
 
 // The board tile whose reference point is p, or -1.
-int TileAt(const orchal::Game& game, Point p) {
+int tileAt(const orchal::Game& game, Point p) {
     const auto& tiles = game.tiles();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (tiles[i].onBoard && orchal::placeGeometry(tiles[i].place, kOrigin).reference == p) return static_cast<int>(i);
@@ -59,12 +59,12 @@ int TileAt(const orchal::Game& game, Point p) {
 }
 
 // One click as the game takes it; false when it hits no tile or changes nothing.
-bool Click(orchal::Game& game, Point p) {
-    const int tile = TileAt(game, p);
+bool click(orchal::Game& game, Point p) {
+    const int tile = tileAt(game, p);
     return tile >= 0 && !game.clickTile(tile).empty();
 }
 
-DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, bool planAhead) {
+DealOutcome playDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, bool planAhead) {
     orchal::GameConfig config;
     config.layout = layout;
     config.seed = seed;
@@ -76,8 +76,8 @@ DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, b
 
     DealOutcome out;
     while (!game.won() && out.moves + out.shuffles < kMoveLimit) {
-        const std::string state = BoardState(game);
-        engine.readBoard() = StandInReading(game, kOrigin, planAhead);
+        const std::string state = boardState(game);
+        engine.readBoard() = standInReading(game, kOrigin, planAhead);
         const auto started = std::chrono::steady_clock::now();
         engine.decide(state);
         engine.waitForSearch();
@@ -92,8 +92,8 @@ DealOutcome PlayDeal(std::uint32_t seed, int slots, orchal::LayoutKind layout, b
         if (actions != std::vector<std::int32_t>{kActionPlayMove}) break;  // no move: hint, then a new game
         ++out.moves;
         const PairClicks move = engine.move();
-        bool played = Click(game, move.first);
-        if (played && move.second != kNoPoint) played = Click(game, move.second);
+        bool played = click(game, move.first);
+        if (played && move.second != kNoPoint) played = click(game, move.second);
         if (!played) {
             ++out.badClicks;
             break;
@@ -132,12 +132,12 @@ struct Tally {
     }
 };
 
-Tally PlayDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKind layout, bool planAhead, int jobs) {
+Tally playDeals(std::uint32_t firstSeed, int deals, int slots, orchal::LayoutKind layout, bool planAhead, int jobs) {
     std::vector<DealOutcome> outcomes(static_cast<std::size_t>(deals));
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int i = next++; i < deals; i = next++) {
-            outcomes[static_cast<std::size_t>(i)] = PlayDeal(firstSeed + static_cast<std::uint32_t>(i), slots, layout, planAhead);
+            outcomes[static_cast<std::size_t>(i)] = playDeal(firstSeed + static_cast<std::uint32_t>(i), slots, layout, planAhead);
         }
     };
     std::vector<std::thread> threads;
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     for (const bool planAhead : {false, true}) {
         if ((mode == "highest" && planAhead) || (mode == "plan-ahead" && !planAhead)) continue;
         for (const int slots : slotCounts) {
-            Tally t = PlayDeals(seed, deals, slots, layout, planAhead, jobs);
+            Tally t = playDeals(seed, deals, slots, layout, planAhead, jobs);
             std::printf("%-10s  %5d  %6d (%5.1f %%)  %8d (%5.1f %%)  %10.2f  %6.1f  %8.2f  %7.2f  %7.2f  %10.1f  %9ld  %3ld\n",
                         planAhead ? "plan-ahead" : "highest", slots, t.cleared, 100.0 * t.cleared / t.deals,
                         t.clearedWithoutShuffle, 100.0 * t.clearedWithoutShuffle / t.deals,

@@ -19,7 +19,7 @@ void BM_PlanAheadFullBoard(benchmark::State& state) {
     config.slots = static_cast<int>(state.range(0));
     config.seed = static_cast<std::uint32_t>(state.range(1));
     const orchal::Game game(config);
-    const Board board = StandInReading(game, kOrigin, true);
+    const Board board = standInReading(game, kOrigin, true);
     for (auto _ : state) {
         benchmark::DoNotOptimize(planAheadMove(board, config.slots));
     }

@@ -65,7 +65,7 @@ public:
             board.push_back(t);
             faces.push_back(live.face);
         }
-        CodeFaces(board, faces, true);
+        codeFaces(board, faces, true);
         return board;
     }
 
@@ -250,7 +250,7 @@ TEST(PlanAhead, ClicksOnlyFreeTilesOnStandInDeals) {
                 const std::string what = std::string(orchal::layoutName(c.layout)) + " seed " +
                                          std::to_string(config.seed) + ", " + std::to_string(slots) + " slots";
                 for (int m = 0; m < c.moves && !game.won(); ++m) {
-                    const PairClicks move = planAheadMove(StandInReading(game, kOrigin, true), slots);
+                    const PairClicks move = planAheadMove(standInReading(game, kOrigin, true), slots);
                     if (move.first == kNone) break;
                     for (const Point p : {move.first, move.second}) {
                         if (p == kNone) continue;
@@ -283,7 +283,7 @@ TEST(PlanAhead, OutOfTimeTheBestMoveSoFarIsTheAnswer) {
         orchal::GameConfig config;
         config.seed = seed;
         config.slots = 1;
-        const Board board = StandInReading(orchal::Game(config), kOrigin, true);
+        const Board board = standInReading(orchal::Game(config), kOrigin, true);
         const PairClicks cut = planAheadMove(board, 1, timeUp);
         const PairClicks whole = planAheadMove(board, 1);
         EXPECT_FALSE(cut == whole) << "seed " << seed;
@@ -303,13 +303,13 @@ TEST(PlanAhead, SameBoardSameMove) {
         orchal::GameConfig config;
         config.seed = seed;
         orchal::Game game(config);
-        boards.push_back(StandInReading(game, kOrigin, true));
+        boards.push_back(standInReading(game, kOrigin, true));
         // A position further on: the solution's first ten pairs taken.
         for (int k = 0; k < 10; ++k) {
             game.clickTile(game.solution()[static_cast<std::size_t>(k)].first);
             game.clickTile(game.solution()[static_cast<std::size_t>(k)].second);
         }
-        boards.push_back(StandInReading(game, kOrigin, true));
+        boards.push_back(standInReading(game, kOrigin, true));
     }
     for (int slots = 1; slots <= 3; ++slots) {
         std::vector<PairClicks> first;
@@ -350,7 +350,7 @@ TEST(PlanAhead, CompletionsKeepTheDealsTilesPerFace) {
         }
         const std::string what = std::string(orchal::layoutName(c.layout)) + " seed " + std::to_string(c.seed) +
                                  ", " + std::to_string(c.pairsTaken) + " pairs taken";
-        const Board board = StandInReading(game, kOrigin, true);
+        const Board board = standInReading(game, kOrigin, true);
         const planahead::Layout layout(board);
         const planahead::Sight sight = planahead::readSight(board, layout);
         planahead::Player player(layout, 1, sight.faceIds + static_cast<std::size_t>(dealTiles) + layout.size());
