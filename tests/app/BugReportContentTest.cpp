@@ -9,7 +9,7 @@
 
 namespace {
 
-BugReportFacts SomeFacts() {
+BugReportFacts someFacts() {
     BugReportFacts f;
     f.program = "Orvane Wendrel 4.4 - Lumora version";
     f.requestedFrom = "hlpmenu";
@@ -26,7 +26,7 @@ BugReportFacts SomeFacts() {
 }
 
 TEST(BugReportText, NamesTheProgramItsStateAndItsSettings) {
-    const std::string text = bugReportText(SomeFacts());
+    const std::string text = bugReportText(someFacts());
     for (const char* part : {"Orvane Wendrel 4.4 - Lumora version", "hlpmenu", "2024-05-01 10:11:12",
                              "0x2a00007 \"Mahjong Orchal\"", "variant 3, origin 25,605",
                              "......................X.................", "0: Playing...", "1: 00:01:02",
@@ -35,7 +35,7 @@ TEST(BugReportText, NamesTheProgramItsStateAndItsSettings) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
     }
 
-    BugReportFacts none = SomeFacts();
+    BugReportFacts none = someFacts();
     none.gameWindow = kNoWindow;
     none.gameAreaVariant = 0;
     none.screenState.clear();
@@ -51,7 +51,7 @@ TEST(BugReportFolder, HoldsTheTextAndThePictureOfTheGameWindow) {
     snapshot.set(3, 4, Bgr{1, 2, 3});
     const auto folder = dir / "report-1";
     ASSERT_EQ(saveBugReportFolder(folder, "the text\n", snapshot), std::nullopt);
-    EXPECT_EQ(ReadFile(folder / "report.txt"), "the text\n");
+    EXPECT_EQ(readFile(folder / "report.txt"), "the text\n");
     const std::optional<PixelBitmap> picture = readPngFile((folder / "game-window.png").string());
     ASSERT_TRUE(picture.has_value());
     EXPECT_TRUE(*picture == snapshot);
@@ -66,11 +66,11 @@ TEST(BugReportFolder, HoldsTheTextAndThePictureOfTheGameWindow) {
 TEST(BugReportFolder, FailureSaysWhatWentWrongAndLeavesNothing) {
     TempDir dir;
     std::filesystem::create_directory(dir / "taken");
-    WriteFile(dir / "taken" / "keep.txt", "mine");
+    writeFile(dir / "taken" / "keep.txt", "mine");
     const auto taken = saveBugReportFolder(dir / "taken", "t", PixelBitmap());
     ASSERT_TRUE(taken.has_value());
     EXPECT_NE(taken->find("exists already"), std::string::npos) << *taken;
-    EXPECT_EQ(ReadFile(dir / "taken" / "keep.txt"), "mine");  // an existing folder is not touched
+    EXPECT_EQ(readFile(dir / "taken" / "keep.txt"), "mine");  // an existing folder is not touched
 
     const auto missingParent = saveBugReportFolder(dir / "no" / "such", "t", PixelBitmap());
     ASSERT_TRUE(missingParent.has_value());

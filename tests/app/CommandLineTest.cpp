@@ -12,7 +12,7 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome Handle(std::vector<const char*> arguments) {
+Outcome handle(std::vector<const char*> arguments) {
     std::ostringstream out, err;
     Outcome o;
     o.status = handleCommandLine(arguments, out, err);
@@ -22,18 +22,18 @@ Outcome Handle(std::vector<const char*> arguments) {
 }
 
 TEST(CommandLine, NoArgumentsStartTheProgram) {
-    const Outcome o = Handle({});
+    const Outcome o = handle({});
     EXPECT_FALSE(o.status.has_value());
     EXPECT_EQ(o.out + o.err, "");
 }
 
 TEST(CommandLine, VersionAndHelpPrintAndEndWithSuccess) {
-    const Outcome version = Handle({"--version"});
+    const Outcome version = handle({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("orvane-wendrel ") + WENDREL_VERSION + "\n");
     EXPECT_EQ(version.err, "");
     for (const char* help : {"--help", "-h"}) {
-        const Outcome o = Handle({help});
+        const Outcome o = handle({help});
         EXPECT_EQ(o.status, 0) << help;
         EXPECT_EQ(o.out.rfind("Usage: orvane-wendrel [--help | --version]\n", 0), 0u) << o.out;
         EXPECT_NE(o.out.find("Kestavo.ini"), std::string::npos);
@@ -54,7 +54,7 @@ TEST(CommandLine, AnyOtherArgumentIsAnErrorThatNamesIt) {
         {{"--help", "--version"}, "orvane-wendrel: takes at most one argument (--help or --version), not 2\n"},
     };
     for (const auto& c : cases) {
-        const Outcome o = Handle(c.arguments);
+        const Outcome o = handle(c.arguments);
         EXPECT_EQ(o.status, 2) << c.message;
         EXPECT_EQ(o.err, c.message);
         EXPECT_EQ(o.out, "");

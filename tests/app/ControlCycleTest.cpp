@@ -11,7 +11,7 @@
 
 namespace {
 
-void ExpectStopped(const CycleRig& r) {
+void expectStopped(const CycleRig& r) {
     EXPECT_FALSE(r.cycle.autoPlayOn());
     EXPECT_FALSE(r.cycle.singleMove());
     for (int id : {kStepTimer, kPlayLimitTimer, kPlayClockTimer, kForegroundTimer, kMouseSampleTimer}) {
@@ -22,7 +22,7 @@ void ExpectStopped(const CycleRig& r) {
 }
 
 // Runs the clock to each event's time, then runs the event.
-void RunEvents(CycleRig& r, std::vector<std::pair<std::uint64_t, std::function<void()>>> events) {
+void runEvents(CycleRig& r, std::vector<std::pair<std::uint64_t, std::function<void()>>> events) {
     for (auto& [at, action] : events) {
         r.timers.advanceTo(at);
         action();
@@ -174,7 +174,7 @@ TEST(ControlCycleAutoPlay, StartArmsTimersLiftsCursorAndBringsGameToFront) {
 
     r.timers.advance(2000);
     r.cycle.toggleAutoPlay();
-    ExpectStopped(r);
+    expectStopped(r);
     EXPECT_EQ(r.desktop.cursorMoves.size(), 1u);  // stopping does not move the cursor
     std::size_t played = r.game.performed.size();
     r.timers.advance(10000);
@@ -276,9 +276,9 @@ TEST(ControlCycleAutoPlay, LimitLetsTheGameEndThenStops) {
     EXPECT_TRUE(r.cycle.autoPlayOn());
     const std::size_t decisions = r.solver.decided.size();
     const std::size_t played = r.game.performed.size();
-    r.game.screen = StateWith({22});
+    r.game.screen = stateWith({22});
     r.timers.advance(3010);
-    ExpectStopped(r);
+    expectStopped(r);
     EXPECT_EQ(r.solver.decided.size(), decisions);  // stopped before the solver was asked
     EXPECT_EQ(r.game.performed.size(), played);
     EXPECT_TRUE(r.settings.playAgain);  // a limit is chosen: stopping sets it again
@@ -289,7 +289,7 @@ TEST(ControlCycleAutoPlay, EndOfGameStopsWhenNotPlayingAgain) {
         SCOPED_TRACE(playAgain);
         CycleRig r;
         r.settings.playAgain = playAgain;
-        r.game.screen = StateWith({22});
+        r.game.screen = stateWith({22});
         r.solver.answer = {22};
         r.cycle.toggleAutoPlay();
         r.timers.advance(500);
@@ -309,7 +309,7 @@ TEST(ControlCycleAutoPlay, LostGameWindowStopsAtTheNextStep) {
     ASSERT_TRUE(r.cycle.autoPlayOn());
     r.game.window = r.game.area = r.game.locatable = false;
     r.timers.advance(602);
-    ExpectStopped(r);
+    expectStopped(r);
     r.timers.advance(500);
     EXPECT_EQ(r.view.texts[kStatusSlot], "Game Not Found");
 }
@@ -447,7 +447,7 @@ TEST(ControlCycleAutoPlay, StoppedWhileWaitingForSolverPlaysNothing) {
     EXPECT_TRUE(r.game.performed.empty());
     EXPECT_TRUE(r.cycle.readyForStep());
     EXPECT_FALSE(r.timers.armed(kStepPollTimer));
-    ExpectStopped(r);
+    expectStopped(r);
 }
 
 TEST(ControlCycleAutoPlay, StopDuringPlayEndsTheStepCleanly) {
@@ -458,7 +458,7 @@ TEST(ControlCycleAutoPlay, StopDuringPlayEndsTheStepCleanly) {
     r.timers.advance(5000);
     EXPECT_EQ(r.game.performed.size(), 1u);
     EXPECT_TRUE(r.cycle.readyForStep());
-    ExpectStopped(r);
+    expectStopped(r);
 }
 
 TEST(ControlCycleAutoPlay, TimersRunDuringPlayButStepsNeverOverlap) {
@@ -527,7 +527,7 @@ TEST(ControlCycleAutoPlay, StopPressedWhileTheUserHasTheMouseStops) {
     r.game.onPerform = [&r](const ActionList&) { r.cycle.toggleAutoPlay(); };
     r.cycle.toggleAutoPlay();
     r.timers.advance(1100);
-    ExpectStopped(r);
+    expectStopped(r);
     EXPECT_FALSE(r.cycle.userHasMouse());
     EXPECT_EQ(r.view.texts[kStatusSlot], ControlCycle::kMonitoring);
 }
@@ -598,12 +598,12 @@ TEST(ControlCycleWatchdog, HoldingThePrimaryButtonStopsAutoPlay) {
             events.push_back({c.pressAgainAt, [&] { r.desktop.buttonDown = true; }});
         }
         if (c.moveAt) events.push_back({c.moveAt, [&] { r.desktop.cursor.x += c.moveDx; }});
-        RunEvents(r, std::move(events));
+        runEvents(r, std::move(events));
         if (c.stopAt) {
             r.timers.advanceTo(c.stopAt - 1);
             EXPECT_TRUE(r.cycle.autoPlayOn());
             r.timers.advanceTo(c.stopAt);
-            ExpectStopped(r);
+            expectStopped(r);
         } else {
             r.timers.advanceTo(20000);
             EXPECT_TRUE(r.cycle.autoPlayOn());
@@ -632,7 +632,7 @@ TEST(ControlCycleForeground, OneGracePeriodThenTheGameIsBroughtBack) {
 TEST(ControlCycleForeground, GameBackWithinGraceMeansNoSecondGrace) {
     CycleRig r;
     r.cycle.toggleAutoPlay();
-    RunEvents(r, {{1200, [&] { r.game.foreground = false; }},
+    runEvents(r, {{1200, [&] { r.game.foreground = false; }},
                   {2000, [&] { r.game.foreground = true; }},  // the user brings it back
                   {4600, [&] { r.game.foreground = false; }}});
     EXPECT_EQ(r.game.broughtToFront, 0);
@@ -644,7 +644,7 @@ TEST(ControlCycleForeground, GameBackWithinGraceMeansNoSecondGrace) {
 TEST(ControlCycleForeground, HeldButtonDefersTheKeeper) {
     CycleRig r;
     r.cycle.toggleAutoPlay();
-    RunEvents(r, {{1200,
+    runEvents(r, {{1200,
                    [&] {
                        r.game.foreground = false;
                        r.desktop.cursor = {120, 610};  // on the AutoPlay button: no watchdog stop
@@ -663,7 +663,7 @@ TEST(ControlCycleForeground, HeldButtonDefersTheKeeper) {
 TEST(ControlCycleForeground, GraceIsNotResetByStoppingAndStarting) {
     CycleRig r;
     r.cycle.toggleAutoPlay();
-    RunEvents(r, {{1200, [&] { r.game.foreground = false; }},
+    runEvents(r, {{1200, [&] { r.game.foreground = false; }},
                   {2000, [&] { r.cycle.toggleAutoPlay(); }},
                   {2100, [&] { r.cycle.toggleAutoPlay(); }}});
     EXPECT_EQ(r.game.broughtToFront, 1);  // the start brought it to the front
@@ -685,7 +685,7 @@ TEST(ControlCyclePlayHint, PlaysOneDecisionAndStops) {
     EXPECT_TRUE(r.desktop.cursorMoves.empty());  // no cursor lift for a single move
     r.timers.advance(5000);
     EXPECT_EQ(r.game.performed, std::vector<ActionList>{{12}});
-    ExpectStopped(r);
+    expectStopped(r);
 }
 
 TEST(ControlCyclePlayHint, MoveFromSearchIsPlayedByThePoll) {
@@ -695,7 +695,7 @@ TEST(ControlCyclePlayHint, MoveFromSearchIsPlayedByThePoll) {
     r.timers.advance(5000);
     EXPECT_EQ(r.game.performed, std::vector<ActionList>{{28}});
     EXPECT_EQ(r.game.performedAt[0], 800u);
-    ExpectStopped(r);
+    expectStopped(r);
 }
 
 TEST(ControlCyclePlayHint, WithoutMoveStaysOnUntilSomethingIsPlayed) {
@@ -715,7 +715,7 @@ TEST(ControlCyclePlayHint, WithoutMoveStaysOnUntilSomethingIsPlayed) {
     r.solver.answer = {23};
     r.timers.advance(602);
     EXPECT_EQ(r.game.performed.back(), ActionList{23});
-    ExpectStopped(r);
+    expectStopped(r);
 }
 
 TEST(ControlCyclePlayHint, FailedStartLeavesNoSingleMoveBehind) {
@@ -740,7 +740,7 @@ TEST(ControlCyclePlayHint, SingleMoveWithLostWindowDoesNotRestart) {
     r.cycle.playHint();
     r.timers.advance(5000);
     EXPECT_EQ(r.game.performed.size(), 1u);
-    ExpectStopped(r);
+    expectStopped(r);
     EXPECT_EQ(r.game.locates, 1);  // only the start searched
 }
 
@@ -748,11 +748,11 @@ TEST(ControlCyclePlayHint, SingleMoveWithLostWindowDoesNotRestart) {
 
 TEST(ControlCycleShowHint, ShowsTheDecisionAtOnce) {
     CycleRig r;
-    r.game.screen = StateWith({24});
+    r.game.screen = stateWith({24});
     r.solver.answer = {24};
     r.cycle.showHint();
     EXPECT_EQ(r.game.scans, 1);
-    EXPECT_EQ(r.view.screenStates, std::vector<std::string>{StateWith({24})});
+    EXPECT_EQ(r.view.screenStates, std::vector<std::string>{stateWith({24})});
     EXPECT_EQ(r.solver.decided.size(), 1u);
     EXPECT_TRUE(r.solver.showMove);
     EXPECT_EQ(r.view.shownActions, std::vector<ActionList>{{24}});
@@ -892,20 +892,20 @@ TEST(ControlCycleAutoPlay, LostGameAreaIsNeitherReadNorClickedAndSaysWhy) {
 TEST(ControlCycleStatistics, EveryScanningPathCountsOnce) {
     CycleRig r;
     r.settings.hint = false;
-    r.game.screen = StateWith({22});
+    r.game.screen = stateWith({22});
     r.cycle.start();
     r.timers.advance(2500);  // five monitoring scans of the same dialog
     EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 1");
 
-    r.game.screen = BlankState();
+    r.game.screen = blankState();
     r.timers.advance(500);
-    r.game.screen = StateWith({22});
+    r.game.screen = stateWith({22});
     r.cycle.showHint();
     EXPECT_EQ(r.view.texts[kGamesSlot], "Games: 2");
 
-    r.game.screen = BlankState();
+    r.game.screen = blankState();
     r.timers.advance(500);
-    r.game.screen = StateWith({22});
+    r.game.screen = stateWith({22});
     r.solver.answer = {22};
     r.cycle.toggleAutoPlay();
     r.timers.advance(500);

@@ -74,9 +74,9 @@ private:
     std::uint64_t seq_ = 0;
 };
 
-inline std::string BlankState() { return std::string(40, '.'); }
-inline std::string StateWith(std::initializer_list<int> positions) {
-    std::string s = BlankState();
+inline std::string blankState() { return std::string(40, '.'); }
+inline std::string stateWith(std::initializer_list<int> positions) {
+    std::string s = blankState();
     for (int p : positions) s[static_cast<std::size_t>(p)] = 'X';
     return s;
 }
@@ -92,7 +92,7 @@ public:
     bool foreground = true;
     AreaSearchObstacle obstacle = AreaSearchObstacle::kNone;
     GameVisibility visibility = GameVisibility::kVisible;
-    std::string screen = BlankState();
+    std::string screen = blankState();
     std::function<void(const ActionList&)> onPerform;  // runs inside performActions
     std::function<void()> onScan;                      // runs inside scanScreen, as a reading would
     ActionOutcome outcome = ActionOutcome::kDone;       // what performActions reports
@@ -122,7 +122,7 @@ public:
     std::string scanScreen() override {
         ++scans;
         if (onScan) onScan();
-        return hasGameArea() ? screen : BlankState();
+        return hasGameArea() ? screen : blankState();
     }
     ActionOutcome performActions(const ActionList& actions) override {
         performed.push_back(actions);

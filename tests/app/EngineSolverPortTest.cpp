@@ -33,7 +33,7 @@ TEST(EngineSolverPort, ForwardsToTheEngine) {
     EXPECT_FALSE(port.solverBusy());
     EXPECT_EQ(port.moveFirst(), (Point{-1, -1}));
 
-    EXPECT_EQ(port.decide(StateWith({15, 20})), ActionList{15});
+    EXPECT_EQ(port.decide(stateWith({15, 20})), ActionList{15});
 
     port.setShowMoveRequested(true);
     EXPECT_TRUE(engine.showMoveRequested());
@@ -47,13 +47,13 @@ TEST(EngineSolverPort, CycleShowsAHintFromTheEngine) {
     Engine engine;
     EngineCycleRig r(engine);
 
-    r.game.screen = StateWith({23});
+    r.game.screen = stateWith({23});
     r.cycle.showHint();
     engine.waitForSearch();
     r.timers.advance(40);
     EXPECT_FALSE(r.timers.armed(kHintPollTimer));
     EXPECT_EQ(engine.moveFirst(), (Point{-7, -7}));
-    EXPECT_EQ(engine.decide(StateWith({23})), ActionList{23});
+    EXPECT_EQ(engine.decide(stateWith({23})), ActionList{23});
 }
 
 // The board changes on the screen while the solver searches the old one: the poll's fresh

@@ -125,7 +125,7 @@ TEST(MainCommands, OptionsOkReloadsTheSettingsAndReappliesTopmost) {
         r.settings.alwaysPlayAgain = false;  // as the play-time limit leaves it
         r.settings.playSpeed = 2;
         r.host.duringOptions = [&] {
-            WriteFile(r.config.iniPath(), "[SPEED]\nPlaySpeed:=9\n[GENERAL]\nAlwaysOnTop:=0\n");
+            writeFile(r.config.iniPath(), "[SPEED]\nPlaySpeed:=9\n[GENERAL]\nAlwaysOnTop:=0\n");
         };
         EXPECT_TRUE(r.commands.onCommand(id));
         EXPECT_EQ(r.take(), (Calls{"options dialog", "not topmost"}));
@@ -138,7 +138,7 @@ TEST(MainCommands, OptionsOkReloadsTheSettingsAndReappliesTopmost) {
     CommandRig r;
     r.host.optionsAnswer = false;
     r.settings.playSpeed = 4;
-    WriteFile(r.config.iniPath(), "[SPEED]\nPlaySpeed:=9\n");
+    writeFile(r.config.iniPath(), "[SPEED]\nPlaySpeed:=9\n");
     EXPECT_TRUE(r.commands.onCommand(kCmdProgramOptions));
     EXPECT_EQ(r.take(), (Calls{"options dialog"}));
     EXPECT_EQ(r.settings.playSpeed, 4);

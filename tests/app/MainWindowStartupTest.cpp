@@ -88,7 +88,7 @@ TEST(MainWindowStartup, SettingsDecideTopmostAndSound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
         StartupRig r;
-        WriteFile(r.dir / "Kestavo.ini", c.ini);
+        writeFile(r.dir / "Kestavo.ini", c.ini);
         r.run();
         const auto seed = std::find(r.host.calls.begin(), r.host.calls.end(), "seed 1790000123");
         const auto publish = std::find(r.host.calls.begin(), r.host.calls.end(), "publish");

@@ -41,7 +41,7 @@ TEST(StatisticsLine, EachEndOfGameDialogIsCountedOnce) {
         StatisticsRig r;
         for (const Scan& s : c.scans) {
             r.game.foreground = s.foreground;
-            r.line.updateStatistics(s.endOfGame ? StateWith({22}) : StateWith({21, 23}));
+            r.line.updateStatistics(s.endOfGame ? stateWith({22}) : stateWith({21, 23}));
         }
         EXPECT_EQ(r.line.gamesPlayed(), c.games);
         EXPECT_EQ(r.view.texts[kGamesSlot], c.games ? "Games: " + std::to_string(c.games) : "");

@@ -16,12 +16,12 @@
 namespace {
 
 // A coordinate: mostly a screen-sized one, sometimes anything.
-std::int32_t Coordinate(FuzzInput& in) {
+std::int32_t coordinate(FuzzInput& in) {
     if (in.integral<std::uint8_t>(0, 7) != 0) return in.integral<std::int32_t>(-50, 2000);
     return in.integral(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
-Tile ChosenTile(FuzzInput& in) {
+Tile chosenTile(FuzzInput& in) {
     Tile t;
     const auto flags = in.integral<std::uint16_t>(0, 0x7FF);
     t.matchable = flags & 1;
@@ -35,15 +35,15 @@ Tile ChosenTile(FuzzInput& in) {
     t.blockedLeft = flags & 256;
     t.free = flags & 512;
     t.present = flags & 1024;
-    t.layer = in.flag() ? in.integral<std::int32_t>(0, 5) : Coordinate(in);
+    t.layer = in.flag() ? in.integral<std::int32_t>(0, 5) : coordinate(in);
     // Neighbours 40 apart on a row are common on a real board: let the input snap to them.
-    t.x = in.flag() ? 40 * in.integral<std::int32_t>(0, 20) : Coordinate(in);
-    t.y = in.flag() ? 44 * in.integral<std::int32_t>(0, 10) : Coordinate(in);
+    t.x = in.flag() ? 40 * in.integral<std::int32_t>(0, 20) : coordinate(in);
+    t.y = in.flag() ? 44 * in.integral<std::int32_t>(0, 10) : coordinate(in);
     t.face = in.flag() ? static_cast<char>('A' + in.integral<int>(0, 3)) : static_cast<char>(in.integral<int>(0, 255));
     return t;
 }
 
-std::string ChosenState(FuzzInput& in) {
+std::string chosenState(FuzzInput& in) {
     std::string state(in.integral<std::size_t>(0, 44), '.');
     for (char& c : state) {
         const auto k = in.integral<std::uint8_t>(0, 4);
@@ -52,7 +52,7 @@ std::string ChosenState(FuzzInput& in) {
     return state;
 }
 
-bool KnownAction(std::int32_t code) {
+bool knownAction(std::int32_t code) {
     return (code >= kActionDialogFirst && code <= kActionNewGame) || code == kActionPlayMove;
 }
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 board.clear();
                 const int tiles = in.integral<int>(0, 48);
                 for (int i = 0; i < tiles; ++i) {
-                    board.push_back(ChosenTile(in));
+                    board.push_back(chosenTile(in));
                     given.insert({board.back().x, board.back().y});
                 }
                 break;
@@ -79,17 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 hints.clear();
                 const int points = in.integral<int>(0, 3);
                 for (int i = 0; i < points; ++i) {
-                    hints.push_back({Coordinate(in), Coordinate(in)});
+                    hints.push_back({coordinate(in), coordinate(in)});
                     given.insert({hints.back().x, hints.back().y});
                 }
                 break;
             }
             case 2: {
-                const std::string state = ChosenState(in);
+                const std::string state = chosenState(in);
                 try {
                     const std::vector<std::int32_t> actions = engine.decide(state);
                     FUZZ_CHECK(actions.size() <= 1, "one action at most");
-                    FUZZ_CHECK(actions.empty() || KnownAction(actions[0]), "a known action code");
+                    FUZZ_CHECK(actions.empty() || knownAction(actions[0]), "a known action code");
                 } catch (const std::invalid_argument&) {
                     FUZZ_CHECK(state.size() <= 36, "only a string too short for position 36 is refused");
                 }

@@ -17,7 +17,7 @@
 namespace {
 
 // One directory per process, in memory when /dev/shm exists (a save flushes to disk).
-const std::filesystem::path& IniPath() {
+const std::filesystem::path& iniPath() {
     static const std::filesystem::path path = [] {
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
@@ -33,13 +33,13 @@ const std::filesystem::path& IniPath() {
     return path;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
+std::string readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Values the options dialog could hand over, chosen by the input.
-Settings ChosenValues(FuzzInput& in) {
+Settings chosenValues(FuzzInput& in) {
     Settings v;
     v.playSpeed = in.integral<std::int32_t>(-3, 13);
     v.alwaysHint = in.flag();
@@ -60,7 +60,7 @@ Settings ChosenValues(FuzzInput& in) {
     return v;
 }
 
-Settings Corrected(Settings v) {
+Settings corrected(Settings v) {
     if (v.playSpeed < 1 || v.playSpeed > 10) v.playSpeed = 2;
     if (v.playTime < 6) v.alwaysPlayAgain = true;
     return v;
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the rest of the input is the file.
     FuzzInput in(data, size);
     const bool saveLoaded = in.flag();
-    const Settings chosen = saveLoaded ? Settings{} : ChosenValues(in);
+    const Settings chosen = saveLoaded ? Settings{} : chosenValues(in);
     const std::string file = in.bytes(size);
-    const std::filesystem::path& path = IniPath();
+    const std::filesystem::path& path = iniPath();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
@@ -92,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings values = saveLoaded ? loaded : chosen;
     CConfig config(path);
     FUZZ_CHECK(saveSettings(values, config), "the options are saved");
-    const std::string saved = ReadAll(path);
+    const std::string saved = readAll(path);
 
     Settings reloaded;
     loadSettings(reloaded, CConfig(path));
-    FUZZ_CHECK(reloaded == Corrected(values), "the saved options load again");
+    FUZZ_CHECK(reloaded == corrected(values), "the saved options load again");
 
     FUZZ_CHECK(saveSettings(values, config), "the options are saved again");
-    FUZZ_CHECK(ReadAll(path) == saved, "a second save writes the same bytes");
+    FUZZ_CHECK(readAll(path) == saved, "a second save writes the same bytes");
     return 0;
 }

@@ -47,7 +47,7 @@ constexpr Bgr kPaints[] = {
 
 // Pixels from a pattern of the input repeated (rows that shift against each other), or from a
 // generator seeded by it.
-PixelBitmap Noise(FuzzInput& in, std::int32_t width, std::int32_t height) {
+PixelBitmap noise(FuzzInput& in, std::int32_t width, std::int32_t height) {
     PixelBitmap frame(width, height);
     const std::string pattern = in.bytes(in.integral<std::size_t>(0, 512));
     std::uint32_t state = in.integral<std::uint32_t>(0, 0xFFFFFFFF);
@@ -59,7 +59,7 @@ PixelBitmap Noise(FuzzInput& in, std::int32_t width, std::int32_t height) {
     return frame;
 }
 
-PixelBitmap StandIn(FuzzInput& in, std::int32_t width, std::int32_t height) {
+PixelBitmap standIn(FuzzInput& in, std::int32_t width, std::int32_t height) {
     orchal::GameConfig config;
     config.layout = in.flag() ? orchal::LayoutKind::Pyramid : orchal::LayoutKind::Small;
     config.seed = in.integral<std::uint32_t>(1, 1000);
@@ -97,7 +97,7 @@ PixelBitmap StandIn(FuzzInput& in, std::int32_t width, std::int32_t height) {
     return orchal::renderScreen(game, options);
 }
 
-void PaintOver(FuzzInput& in, PixelBitmap& frame) {
+void paintOver(FuzzInput& in, PixelBitmap& frame) {
     const int strokes = in.integral<int>(0, 48);
     for (int i = 0; i < strokes && !frame.empty(); ++i) {
         const Bgr paint = kPaints[in.integral<std::size_t>(0, std::size(kPaints) - 1)];
@@ -110,7 +110,7 @@ void PaintOver(FuzzInput& in, PixelBitmap& frame) {
     }
 }
 
-void CheckReading(const Board& board, const std::vector<Point>& hints, Point origin, const std::string& state) {
+void checkReading(const Board& board, const std::vector<Point>& hints, Point origin, const std::string& state) {
     constexpr std::int32_t kFarOut = BoardReader::kFarOut;
     if (origin.x < -kFarOut || origin.x > kFarOut || origin.y < -kFarOut || origin.y > kFarOut) {
         FUZZ_CHECK(board.empty() && hints.empty(), "nothing is read around an origin far outside");
@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int kind = in.integral<int>(0, 2);  // noise, the stand-in, the stand-in painted over
     const std::int32_t width = in.integral<std::int32_t>(0, kMaxWidth);
     const std::int32_t height = in.integral<std::int32_t>(0, kMaxHeight);
-    PixelBitmap frame = kind == 0 ? Noise(in, width, height) : StandIn(in, width, height);
-    if (kind == 2) PaintOver(in, frame);
+    PixelBitmap frame = kind == 0 ? noise(in, width, height) : standIn(in, width, height);
+    if (kind == 2) paintOver(in, frame);
 
     MemoryDesktop desktop;
     const std::int32_t left = in.integral<std::int32_t>(-1500, 1500);
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(state.size() == 40, "a screen state has 40 characters");
         for (char c : state) FUZZ_CHECK(c == 'X' || c == '.', "a screen state holds 'X' and '.' only");
         if (screen.hasGameArea() && screen.gameAreaVariant() == 3)
-            CheckReading(engine.readBoard(), engine.hintPoints(), screen.gameAreaOrigin(), state);
+            checkReading(engine.readBoard(), engine.hintPoints(), screen.gameAreaOrigin(), state);
     }
 
     // The board reading on the latest snapshot with an origin anywhere.
@@ -178,6 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string state(in.integral<std::size_t>(36, 40), '.');
     for (char& c : state) c = in.flag() ? 'X' : '.';
     screen.boardReader().readBoard(origin, state);
-    CheckReading(engine.readBoard(), engine.hintPoints(), origin, state);
+    checkReading(engine.readBoard(), engine.hintPoints(), origin, state);
     return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-void Run(const std::filesystem::path& file) {
+void run(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             files.push_back(path);
         }
         for (const auto& file : files) {
-            Run(file);
+            run(file);
             ++inputs;
         }
     }

@@ -64,11 +64,11 @@ struct BrowserCase {
 
 void PrintTo(const BrowserCase& row, std::ostream* out) { *out << row.name; }
 
-bool Maximised(const BrowserCase& row) { return row.window.width == 0 && row.window.height == 0; }
+bool maximised(const BrowserCase& row) { return row.window.width == 0 && row.window.height == 0; }
 
 // Chromium with the flags that keep it quiet under Xvfb, on this profile (a fresh one for every
 // run; a second start on the same profile opens its window in the running browser).
-std::vector<std::string> ChromiumBaseCommand(const std::filesystem::path& profile) {
+std::vector<std::string> chromiumBaseCommand(const std::filesystem::path& profile) {
     return {"chromium",
             "--no-sandbox",
             "--test-type",
@@ -82,11 +82,11 @@ std::vector<std::string> ChromiumBaseCommand(const std::filesystem::path& profil
             "--user-data-dir=" + profile.string()};
 }
 
-std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, const BrowserCase& row,
+std::vector<std::string> chromiumCommand(const std::filesystem::path& profile, const BrowserCase& row,
                                          const std::string& url) {
-    std::vector<std::string> command = ChromiumBaseCommand(profile);
+    std::vector<std::string> command = chromiumBaseCommand(profile);
     // A window to be maximised starts at the smallest size.
-    const ScreenSize size = Maximised(row) ? ScreenSize{870, 700} : row.window;
+    const ScreenSize size = maximised(row) ? ScreenSize{870, 700} : row.window;
     command.push_back("--window-position=0,0");
     command.push_back("--window-size=" + std::to_string(size.width) + "," + std::to_string(size.height));
     command.insert(command.end(), row.browserFlags.begin(), row.browserFlags.end());
@@ -95,7 +95,7 @@ std::vector<std::string> ChromiumCommand(const std::filesystem::path& profile, c
 }
 
 // Firefox ESR with a fresh profile that skips its first-run pages and questions.
-std::vector<std::string> FirefoxCommand(const std::filesystem::path& profile, const BrowserCase& row,
+std::vector<std::string> firefoxCommand(const std::filesystem::path& profile, const BrowserCase& row,
                                         const std::string& url) {
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "user.js") << "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
@@ -128,7 +128,7 @@ struct RunFigures {
     int outsideOnPage = 0;
 };
 
-RunFigures Figures(const std::vector<DealSummary>& deals, const std::vector<nlohmann::json>& events,
+RunFigures figures(const std::vector<DealSummary>& deals, const std::vector<nlohmann::json>& events,
                    std::size_t games) {
     RunFigures f;
     for (std::size_t i = 0; i < deals.size() && i < games; ++i) {
@@ -150,7 +150,7 @@ RunFigures Figures(const std::vector<DealSummary>& deals, const std::vector<nloh
         const std::string button = e.value("button", "");
         f.sitePagesPassed += std::find(std::begin(pages), std::end(pages), button) != std::end(pages) ? 1 : 0;
     }
-    f.outsideOnPage = CountEvents(events, "click_outside");
+    f.outsideOnPage = countEvents(events, "click_outside");
     return f;
 }
 
@@ -162,17 +162,17 @@ protected:
     }
 
     // A session on an X server of its own with this screen.
-    void OpenSessionOnScreen(ScreenSize screen) {
+    void openSessionOnScreen(ScreenSize screen) {
         server_ = std::make_unique<XServerEnvironment>();
         const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
         ASSERT_TRUE(server_->start(true, {"-screen", "0", size})) << server_->failure();
-        OpenSession(kFastPlay, server_->displayName());
+        openSession(kFastPlay, server_->displayName());
     }
 
     // Where the site's header band shows right of the board on the web game's page, and how it
     // looks at 100 % (the same on every screen of the game).
     static constexpr Region kHeaderCorner{796, 0, 847, 120};
-    static PixelBitmap PageHeader() {
+    static PixelBitmap pageHeader() {
         orchal::GameConfig config;
         config.browserMode = true;
         return CropBitmap(orchal::renderScreen(orchal::Game(config), orchal::pageAreaRenderOptions()), kHeaderCorner);
@@ -180,9 +180,9 @@ protected:
 
     // The browser window shows the page at 100 %: the header corner lies in it pixel for pixel
     // where a page can begin (inside the frame, below the toolbar).
-    bool PageAt100Percent() {
-        static const PixelBitmap header = PageHeader();
-        const ScreenRect outer = OuterRect(session_->gameWindow());
+    bool pageAt100Percent() {
+        static const PixelBitmap header = pageHeader();
+        const ScreenRect outer = outerRect(session_->gameWindow());
         const PixelBitmap window = session_->grab({outer.left, outer.top, outer.right - 1, outer.bottom - 1});
         for (std::int32_t top = 0; top < 250; ++top)
             for (std::int32_t left = 0; left < 12; ++left) {
@@ -194,9 +194,9 @@ protected:
 
     // A second Chromium window (of the running browser) showing another page, at `area` and in
     // front of the others.
-    WindowHandle OpenSecondChromiumWindow(const Region& area) {
+    WindowHandle openSecondChromiumWindow(const Region& area) {
         const std::string title = "Notes - Chromium";
-        std::vector<std::string> command = ChromiumBaseCommand(dir_ / "chromium-profile");
+        std::vector<std::string> command = chromiumBaseCommand(dir_ / "chromium-profile");
         command.insert(command.end(), {"--new-window", "data:text/html,<title>Notes</title><p>notes</p>"});
         const std::string output = (dir_ / "second-window.out").string();
         pid_t opener = startChildProcess(command, session_->displayName(), output);
@@ -221,23 +221,23 @@ protected:
     // The web game, the browser showing it, then the program; the user brings the browser to the
     // front once the program's window is up (or, with a second window, that one). Fills
     // secondsToFind_.
-    void StartAll(const BrowserCase& row) {
-        OpenSessionOnScreen(row.screen);
+    void startAll(const BrowserCase& row) {
+        openSessionOnScreen(row.screen);
         if (HasFatalFailure()) return;
         std::vector<std::string> gameArguments = {"--layout", "small", "--seed", "31", "--slots", "2"};
         gameArguments.insert(gameArguments.end(), row.gameArguments.begin(), row.gameArguments.end());
         ASSERT_TRUE(session_->startWebGame(gameArguments)) << "the web game did not start";
         const auto command = row.browser == BrowserKind::kChromium
-                                 ? ChromiumCommand(dir_ / "chromium-profile", row, session_->url())
-                                 : FirefoxCommand(dir_ / "firefox-profile", row, session_->url());
+                                 ? chromiumCommand(dir_ / "chromium-profile", row, session_->url())
+                                 : firefoxCommand(dir_ / "firefox-profile", row, session_->url());
         ASSERT_TRUE(session_->startBrowser(command, kBrowserStartSeconds))
             << "the browser did not show the game; its output:\n" << session_->browserOutput();
         const WindowHandle browser = session_->gameWindow();
         session_->moveWindow(browser, {0, 0});
-        if (Maximised(row)) {
+        if (maximised(row)) {
             session_->maximiseWindow(browser);
             ASSERT_TRUE(waitFor([&] {
-                const ScreenRect r = OuterRect(browser);
+                const ScreenRect r = outerRect(browser);
                 return session_->desktop().isMaximised(browser) && r.right - r.left == row.screen.width;
             }, 10000)) << "the browser window was not maximised";
         }
@@ -245,110 +245,110 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session_->desktop().foregroundWindow() == browser; }, 5000));
         WindowHandle front = browser;
         if (row.scene == Scene::kSecondWindowActive) {
-            const ScreenRect game = OuterRect(browser);
-            front = OpenSecondChromiumWindow({game.right + 10, 0, game.right + 509, 699});
+            const ScreenRect game = outerRect(browser);
+            front = openSecondChromiumWindow({game.right + 10, 0, game.right + 509, 699});
             ASSERT_NE(front, kNoWindow);
         } else {
             // Control+plus twice: 110 %, then 125 %; the zoom bubble closes after about 3 s.
             for (int i = 0; i < 2; ++i) {
                 session_->pressKeys({XK_Control_L, XK_equal});
-                Sleep(500);
+                sleep(500);
             }
-            Sleep(3500);
-            ASSERT_FALSE(PageAt100Percent()) << "the page was not zoomed";
+            sleep(3500);
+            ASSERT_FALSE(pageAt100Percent()) << "the page was not zoomed";
         }
         if (row.scene == Scene::kBackgroundTab) {
             session_->pressKeys({XK_Control_L, XK_t});
-            ASSERT_TRUE(waitFor([&] { return !GameTabShown(); }, 10000)) << "no new tab";
+            ASSERT_TRUE(waitFor([&] { return !gameTabShown(); }, 10000)) << "no new tab";
         }
-        startWindow_ = OuterRect(browser);
+        startWindow_ = outerRect(browser);
 
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(session_->startProgram()) << "the program did not start";
         session_->raiseWindow(front);
         if (row.scene == Scene::kBackgroundTab) {
-            ASSERT_TRUE(StatusBecomes(ControlCycle::kGameTabHidden, 30000)) << "status " << Status();
-            ShowTab(true);
+            ASSERT_TRUE(statusBecomes(ControlCycle::kGameTabHidden, 30000)) << "status " << status();
+            showTab(true);
         }
-        ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 60000))
-            << "the program did not find the game; status " << Status();
+        ASSERT_TRUE(statusBecomes(ControlCycle::kMonitoring, 60000))
+            << "the program did not find the game; status " << status();
         secondsToFind_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (front != browser) {
             EXPECT_EQ(session_->desktop().foregroundWindow(), front) << "the user's window lost the front";
         }
         // (The browser window may still be settling at its fitted size.)
-        EXPECT_TRUE(waitFor([&] { return PageAt100Percent(); }, 10000)) << "the zoom was not reset";
+        EXPECT_TRUE(waitFor([&] { return pageAt100Percent(); }, 10000)) << "the zoom was not reset";
     }
 
     // The browser window's title is the game's tab's.
-    bool GameTabShown() {
+    bool gameTabShown() {
         return session_->desktop().windowTitle(session_->gameWindow()).rfind("Mahjong Orchal", 0) == 0;
     }
     // The user shows the game's tab (the first) or the new one next to it.
-    void ShowTab(bool game) {
+    void showTab(bool game) {
         session_->raiseWindow(session_->gameWindow());
         session_->pressKeys({XK_Control_L, static_cast<unsigned long>(game ? XK_Page_Up : XK_Page_Down)});
-        ASSERT_TRUE(waitFor([&] { return GameTabShown() == game; }, 10000)) << "the tab was not switched";
+        ASSERT_TRUE(waitFor([&] { return gameTabShown() == game; }, 10000)) << "the tab was not switched";
     }
 
     // The browser window's size once the program has prepared it.
-    void CheckWindow(const BrowserCase& row) {
+    void checkWindow(const BrowserCase& row) {
         const WindowHandle browser = session_->gameWindow();
-        ScreenRect outer = OuterRect(browser);
+        ScreenRect outer = outerRect(browser);
         const auto width = [](const ScreenRect& r) { return r.right - r.left; };
         const auto height = [](const ScreenRect& r) { return r.bottom - r.top; };
         if (row.after == WindowAfter::kFitted) {
             // Chromium's frame is 4 pixels at each side.
             EXPECT_TRUE(waitFor([&] {
-                outer = OuterRect(browser);
+                outer = outerRect(browser);
                 return width(outer) == 848 + 8;
             }, 10000)) << "window width " << width(outer);
         } else {
-            Sleep(3000);
-            outer = OuterRect(browser);
+            sleep(3000);
+            outer = outerRect(browser);
             EXPECT_EQ(width(outer), width(startWindow_)) << "the window was resized";
             EXPECT_EQ(height(outer), height(startWindow_)) << "the window was resized";
         }
-        if (Maximised(row)) {
+        if (maximised(row)) {
             const ScreenSize screen = session_->screenSize();
             EXPECT_EQ(width(outer), screen.width) << "the window is not maximised";
         }
     }
 
     // Plays the row's games with AutoPlay and checks them; prints the row's figures.
-    void PlayGames(const BrowserCase& row) {
+    void playGames(const BrowserCase& row) {
         // Window sizes settle within a few ticks of the fitting; the recorders go around the result.
-        Sleep(3000);
-        PlaceRecorders();
+        sleep(3000);
+        placeRecorders();
         const auto start = std::chrono::steady_clock::now();
-        StartAutoPlay();
+        startAutoPlay();
         if (HasFatalFailure()) return;
         if (row.scene == Scene::kBackgroundTab) {
             // The user looks at the other tab during the first game: the program says so and
             // presses nothing, then plays on.
             ASSERT_TRUE(waitFor([&] { return !session_->deals().empty() && session_->deals()[0].clicks >= 6; }, 60000));
-            ShowTab(false);
+            showTab(false);
             PointerRecorder pointer(session_->displayName());
             ASSERT_TRUE(pointer.ready());
-            EXPECT_TRUE(StatusBecomes(ControlCycle::kGameTabHidden, 5000)) << "status " << Status();
-            Sleep(5000);
+            EXPECT_TRUE(statusBecomes(ControlCycle::kGameTabHidden, 5000)) << "status " << status();
+            sleep(5000);
             const auto events = pointer.events();
             EXPECT_EQ(std::count_if(events.begin(), events.end(),
                                     [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; }),
                       0)
                 << "presses while the game's tab was hidden";
-            EXPECT_EQ(Status(), ControlCycle::kGameTabHidden);
-            ShowTab(true);
+            EXPECT_EQ(status(), ControlCycle::kGameTabHidden);
+            showTab(true);
         }
-        bool played = PlayDeals(row.games, kMsPerGame);
+        bool played = playDeals(row.games, kMsPerGame);
         if (played && row.throughSitePages) {
             played = waitFor([&] { return session_->deals().size() > row.games; }, 60000);
         } else if (played) {
-            played = waitFor([&] { return CountEvents(session_->events(), "site_page_shown") > 0; }, 10000);
-            Sleep(5000);  // AutoPlay goes on looking at the page
+            played = waitFor([&] { return countEvents(session_->events(), "site_page_shown") > 0; }, 10000);
+            sleep(5000);  // AutoPlay goes on looking at the page
         }
         const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
-        const RunFigures f = Figures(session_->deals(), session_->events(), row.games);
+        const RunFigures f = figures(session_->deals(), session_->events(), row.games);
         const int outsideOnDesktop = session_->pressesReceived();
         std::printf("| %s | games ended %zu, cleared %d | site pages passed %d | clicks %d: on nothing %d, "
                     "without effect %d, beside the game on the page %d, on the test's windows %d | "
@@ -356,8 +356,8 @@ protected:
                     row.name, f.ended, f.cleared, f.sitePagesPassed, f.clicks, f.onNothing, f.withoutEffect,
                     f.outsideOnPage, outsideOnDesktop, secondsToFind_, minutes,
                     f.gameSeconds > 0 ? 60.0 * f.pairs / f.gameSeconds : 0.0);
-        if (f.onNothing + f.withoutEffect > 0) PrintBadClicks();
-        ASSERT_TRUE(played) << "a game or the site's pages after it stalled; status " << Status();
+        if (f.onNothing + f.withoutEffect > 0) printBadClicks();
+        ASSERT_TRUE(played) << "a game or the site's pages after it stalled; status " << status();
         EXPECT_EQ(f.ended, row.games);
         EXPECT_EQ(f.cleared, static_cast<int>(row.games));
         // Two pages (CONTINUE, then CONTINUE GAME or BACK TO GAME) after each game.
@@ -374,7 +374,7 @@ protected:
     }
 
     // The log around each click that hit nothing or changed nothing.
-    void PrintBadClicks() {
+    void printBadClicks() {
         const auto events = session_->events();
         for (std::size_t i = 0; i < events.size(); ++i) {
             const bool bad = events[i].value("event", "") == "no_effect" ||
@@ -391,7 +391,7 @@ protected:
 };
 
 TEST_F(Browser, ABrowserThatDoesNotStartFailsWithItsOwnOutput) {
-    OpenSession();
+    openSession();
     if (HasFatalFailure()) return;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(session_->startBrowser({"sh", "-c", "echo cannot open display >&2; exit 1"}, kBrowserStartSeconds));
@@ -403,10 +403,10 @@ class BrowserCases : public Browser, public ::testing::WithParamInterface<Browse
 
 TEST_P(BrowserCases, GamesArePlayedWithoutAStrayClick) {
     const BrowserCase& row = GetParam();
-    StartAll(row);
+    startAll(row);
     if (HasFatalFailure()) return;
-    CheckWindow(row);
-    PlayGames(row);
+    checkWindow(row);
+    playGames(row);
 }
 
 const BrowserCase kCases[] = {

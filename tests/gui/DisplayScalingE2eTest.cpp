@@ -27,9 +27,9 @@ struct Resolution {
 constexpr Resolution kResolutions[] = {{96, 1.0}, {120, 1.25}, {144, 1.5}};
 
 // Every text the program puts into a slot, with the slot it goes to.
-std::vector<std::pair<int, std::string>> SlotTexts() {
+std::vector<std::pair<int, std::string>> slotTexts() {
     std::vector<std::pair<int, std::string>> texts;
-    for (const std::string& status : StatusTexts()) texts.emplace_back(kStatusSlot, status);
+    for (const std::string& status : statusTexts()) texts.emplace_back(kStatusSlot, status);
     for (const char* games : {"Games: 0", "Games: 9999"}) texts.emplace_back(kGamesSlot, games);
     texts.emplace_back(kPlayClockSlot, "23:59:59");
     texts.emplace_back(kBugReportSlot, "Screen: 8:9999,9999");
@@ -46,7 +46,7 @@ protected:
     }
 
     // The resolution a desktop sets for its text, as xrdb does.
-    void SetTextResolution(int dpi) {
+    void setTextResolution(int dpi) {
         const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
         XChangeProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, "RESOURCE_MANAGER", False), XA_STRING, 8,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
@@ -62,7 +62,7 @@ TEST_F(DisplayScalingE2e, EveryTextFitsItsSlotAtEachResolution) {
         wxBitmap canvas(8, 8);
         wxMemoryDC dc(canvas);
         dc.SetFont(slotFont(r.scale));
-        for (const auto& [slot, text] : SlotTexts()) {
+        for (const auto& [slot, text] : slotTexts()) {
             const wxSize extent = dc.GetTextExtent(wxString::FromUTF8(text));
             const Region& rect = slots[static_cast<std::size_t>(slot)];
             EXPECT_LE(extent.GetWidth(), rect.width()) << r.dpi << " dpi, slot " << slot << ": \"" << text << "\"";
@@ -74,29 +74,29 @@ TEST_F(DisplayScalingE2e, EveryTextFitsItsSlotAtEachResolution) {
 TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
     for (const Resolution& r : kResolutions) {
         SCOPED_TRACE(r.dpi);
-        SetTextResolution(r.dpi);
+        setTextResolution(r.dpi);
         pid_ = startChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
-        ASSERT_TRUE(waitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return (window_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, 20000));
         const skin::Size client{skin::scaled(skin::kSkinWidth, r.scale), skin::scaled(skin::kSkinHeight, r.scale)};
-        ASSERT_TRUE(waitFor([&] { return WindowArea(window_).width() == client.width; }, 10000))
-            << "window width " << WindowArea(window_).width() << ", expected " << client.width;
-        menuBarHeight_ = WindowArea(window_).height() - client.height;
+        ASSERT_TRUE(waitFor([&] { return windowArea(window_).width() == client.width; }, 10000))
+            << "window width " << windowArea(window_).width() << ", expected " << client.width;
+        menuBarHeight_ = windowArea(window_).height() - client.height;
         ASSERT_GT(menuBarHeight_, 10);
         const auto statusShown = [&] {
-            return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts(), r.scale) == ControlCycle::kGameNotFound;
+            return readSlotText(clientPixels(), kStatusSlot, statusTexts(), r.scale) == ControlCycle::kGameNotFound;
         };
         ASSERT_TRUE(waitFor(statusShown, 10000)) << "status not read in its slot";
-        MovePointer(2, 1000);
+        movePointer(2, 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // The window has its place by now: it moves once, before its first status.
-        const PixelBitmap whole = Grab(WindowArea(window_));
+        const PixelBitmap whole = grab(windowArea(window_));
         const PixelBitmap shown = CropBitmap(whole, {0, menuBarHeight_, client.width - 1, menuBarHeight_ + client.height - 1});
         const fs::path screenshot = fs::path(WENDREL_SCREENSHOT_DIR) / ("main-window-" + std::to_string(r.dpi) + "dpi.png");
         fs::create_directories(screenshot.parent_path());
         EXPECT_TRUE(writePngFile(screenshot.string(), whole)) << screenshot;
         std::printf("screenshot at %d dpi: %s\n", r.dpi, screenshot.c_str());
 
-        EXPECT_EQ(ReadSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}, r.scale), "Games: 0");
+        EXPECT_EQ(readSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}, r.scale), "Games: 0");
 
         // Apart from the buttons and the board display, the client area is the skin at this
         // scale, except for text ink, and all ink lies inside the text slots.
@@ -131,7 +131,7 @@ TEST_F(DisplayScalingE2e, TextsSitInTheirSlotsOnTheSkinAt96And120And144Dpi) {
             for (std::int32_t x = whole.width() - kMargin; x < whole.width(); ++x) ink += whole.at(x, y) == menuBackground ? 0 : 1;
         EXPECT_EQ(ink, 0) << "the menu bar's text reaches the right edge";
 
-        ExpectCleanEnd();
+        expectCleanEnd();
     }
 }
 

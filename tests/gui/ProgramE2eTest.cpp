@@ -21,7 +21,7 @@ namespace {
 
 // True when every non-white pixel of the picture appears at (x, y) of the image, except where
 // `drawnLater` (image pixels, inclusive) was painted over it afterwards.
-bool Shows(const PixelBitmap& image, const PixelBitmap& picture, std::int32_t x, std::int32_t y,
+bool shows(const PixelBitmap& image, const PixelBitmap& picture, std::int32_t x, std::int32_t y,
            const Region& drawnLater = {-1, -1, -2, -2}) {
     std::int32_t opaque = 0;
     for (std::int32_t py = 0; py < picture.height(); ++py)
@@ -36,17 +36,17 @@ bool Shows(const PixelBitmap& image, const PixelBitmap& picture, std::int32_t x,
 }
 
 TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
-    StartProgram();
+    startProgram();
     // The menu bar sits above the client area, which has the skin's size.
-    const Region client = ClientArea();
+    const Region client = clientArea();
     EXPECT_GT(menuBarHeight_, 10);
     EXPECT_EQ(client.width(), skin::kSkinWidth);
     EXPECT_EQ(client.height(), skin::kSkinHeight);
     EXPECT_EQ(desktop_->windowTitle(window_), skin::kWindowTitle);
 
-    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000)) << "status: no game";
-    const PixelBitmap shown = ClientPixels();
-    EXPECT_EQ(ReadSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}), "Games: 0");
+    ASSERT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 10000)) << "status: no game";
+    const PixelBitmap shown = clientPixels();
+    EXPECT_EQ(readSlotText(shown, kGamesSlot, {"", "Games: 0", "Games: 1"}), "Games: 0");
 
     // The four buttons show their pictures: Show Hint, the default button, starts with its
     // hover look; the others are normal.
@@ -63,30 +63,30 @@ TEST_F(ProgramE2e, ShowsItsSkinnedWindowReportsNoGameAndEndsOnEscape) {
         for (const skin::ButtonPlace& place : skin::kButtonPlaces)
             if (place.id == e.id) at = place.topLeft;
         const PixelBitmap button = CropBitmap(shown, {at.x, at.y, at.x + skin::kButtonWidth - 1, at.y + skin::kButtonHeight - 1});
-        EXPECT_EQ(Differences(button, *LoadResourceBitmap(e.picture)), 0) << "button " << e.id << " picture " << e.picture;
+        EXPECT_EQ(differences(button, *LoadResourceBitmap(e.picture)), 0) << "button " << e.id << " picture " << e.picture;
     }
     // Without a game the board display shows the skin behind it, and so does the top band.
     const Region display = skin::kDisplayRect;
-    EXPECT_EQ(Differences(CropBitmap(shown, display), CropBitmap(skinPicture, display)), 0);
-    EXPECT_EQ(Differences(CropBitmap(shown, {0, 0, 226, 10}), CropBitmap(skinPicture, {0, 0, 226, 10})), 0);
+    EXPECT_EQ(differences(CropBitmap(shown, display), CropBitmap(skinPicture, display)), 0);
+    EXPECT_EQ(differences(CropBitmap(shown, {0, 0, 226, 10}), CropBitmap(skinPicture, {0, 0, 226, 10})), 0);
 
     // Show Hint without a game does nothing but say why, for a few seconds.
-    Click(ButtonCentre(skin::kShowHintButton));
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kNoGameToPlay, 1000));
+    click(buttonCentre(skin::kShowHintButton));
+    EXPECT_TRUE(statusBecomes(ControlCycle::kNoGameToPlay, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kNoGameToPlay, 100));
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 4000));
+    EXPECT_TRUE(statusBecomes(ControlCycle::kNoGameToPlay, 100));
+    EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 4000));
 
-    ExpectCleanEnd();
+    expectCleanEnd();
 }
 
 TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "3", "--slots", "2", "--x", "10", "--y", "30"}, display_,
                                 true);
     WindowHandle game = kNoWindow;
-    ASSERT_TRUE(waitFor([&] { return (game = FindWindow("Mahjong Orchal")) != kNoWindow; }, 10000));
-    StartProgram();
-    ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
+    ASSERT_TRUE(waitFor([&] { return (game = findWindow("Mahjong Orchal")) != kNoWindow; }, 10000));
+    startProgram();
+    ASSERT_TRUE(statusBecomes(ControlCycle::kMonitoring, 15000)) << "the program did not find the game";
 
     // The same reading in this process tells which move the program will show and where.
     X11Desktop reader(display_);
@@ -105,8 +105,8 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     ASSERT_NE(move.second, (Point{-1, -1}));
     const Point second = mapToDisplay(region, move.second);
 
-    Click(ButtonCentre(skin::kShowHintButton));
-    MovePointer(2, 1000);
+    click(buttonCentre(skin::kShowHintButton));
+    movePointer(2, 1000);
     // "Always hint" is on by default: the frames blink, so look at several paints.
     const PixelBitmap frame = *LoadResourceBitmap(165);
     const Point displayAt{skin::kDisplayRect.left, skin::kDisplayRect.top};
@@ -116,19 +116,19 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
     const Point secondAt{displayAt.x + second.x - 10, displayAt.y + second.y - 3};
     const Region secondFrame{secondAt.x, secondAt.y, secondAt.x + frame.width() - 1, secondAt.y + frame.height() - 1};
     waitFor([&] {
-        const PixelBitmap shown = ClientPixels();
-        firstShown = firstShown || Shows(shown, frame, displayAt.x + first.x - 10, displayAt.y + first.y - 3, secondFrame);
-        secondShown = secondShown || Shows(shown, frame, secondAt.x, secondAt.y);
+        const PixelBitmap shown = clientPixels();
+        firstShown = firstShown || shows(shown, frame, displayAt.x + first.x - 10, displayAt.y + first.y - 3, secondFrame);
+        secondShown = secondShown || shows(shown, frame, secondAt.x, secondAt.y);
         return firstShown && secondShown;
     }, 8000);
-    if (!firstShown || !secondShown) writePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), ClientPixels());
+    if (!firstShown || !secondShown) writePngFile((dir_.parent_path() / "wendrel_gui_e2e_hint.png").string(), clientPixels());
     EXPECT_TRUE(firstShown) << "no frame at " << first.x << "," << first.y << " move " << move.first.x << ","
                             << move.first.y << " region " << region.left << "," << region.top << ","
                             << region.right << "," << region.bottom;
     EXPECT_TRUE(secondShown) << "no frame at " << second.x << "," << second.y;
 
     engine.waitForSearch();
-    const int status = EndWithEscape();
+    const int status = endWithEscape();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
@@ -136,19 +136,19 @@ TEST_F(ProgramE2e, FindsTheStandInAndShowsTheHintOnTheBoardDisplay) {
 // line, that it sees only X11 windows; then the status line tells what the cycle does.
 TEST_F(ProgramE2e, SaysOnceThatAWaylandSessionShowsOnlyX11Windows) {
     setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    StartProgram();
+    startProgram();
     unsetenv("WAYLAND_DISPLAY");
-    EXPECT_TRUE(StatusBecomes(kWaylandStatus, 3000));
+    EXPECT_TRUE(statusBecomes(kWaylandStatus, 3000));
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_TRUE(StatusBecomes(kWaylandStatus, 100)) << "the notice gave way to the cycle's status at once";
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 15000));
-    const std::string output = ReadAll(dir_ / "program.out");
+    EXPECT_TRUE(statusBecomes(kWaylandStatus, 100)) << "the notice gave way to the cycle's status at once";
+    EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 15000));
+    const std::string output = readAll(dir_ / "program.out");
     std::size_t lines = 0;
     for (std::size_t at = output.find("Wayland session"); at != std::string::npos; at = output.find("Wayland session", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << output;
     EXPECT_EQ(output.find("XTEST"), std::string::npos) << output;
-    ExpectCleanEnd();
+    expectCleanEnd();
 }
 
 // On an X server without XTEST and MIT-SHM the program runs and says once for each what it means.
@@ -156,13 +156,13 @@ TEST_F(ProgramE2e, SaysWhichExtensionsTheServerLacks) {
     XServerEnvironment bare;
     ASSERT_TRUE(bare.start(false, {"-extension", "XTEST", "-extension", "MIT-SHM"})) << bare.failure();
     pid_ = startChildProcess({program_.string()}, bare.displayName(), (dir_ / "program.out").string());
-    const auto said = [&](const char* text) { return ReadAll(dir_ / "program.out").find(text) != std::string::npos; };
+    const auto said = [&](const char* text) { return readAll(dir_ / "program.out").find(text) != std::string::npos; };
     EXPECT_TRUE(waitFor([&] { return said("lacks the XTEST extension") && said("no shared-memory images"); }, 20000))
-        << ReadAll(dir_ / "program.out");
+        << readAll(dir_ / "program.out");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_FALSE(childExited(pid_)) << "the program ended: " << ReadAll(dir_ / "program.out");
+    EXPECT_FALSE(childExited(pid_)) << "the program ended: " << readAll(dir_ / "program.out");
     stopChildProcess(pid_);
-    const std::string output = ReadAll(dir_ / "program.out");
+    const std::string output = readAll(dir_ / "program.out");
     for (const char* text : {"lacks the XTEST extension", "no shared-memory images"})
         EXPECT_EQ(output.find(text), output.rfind(text)) << text << " said more than once:\n" << output;
 }
@@ -188,7 +188,7 @@ TEST(ProgramWithoutDisplay, SaysWhatItNeedsAndExits) {
         int status = -1;
         ASSERT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
-        const std::string message = ReadAll(output);
+        const std::string message = readAll(output);
         fs::remove(output);
         EXPECT_NE(message.find("needs an X11 display"), std::string::npos) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
@@ -228,8 +228,8 @@ TEST(ProgramWithoutDisplay, AnswersHelpAndVersionAndRefusesOtherArguments) {
         int status = -1;
         ASSERT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000)) << "the program hangs";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
-        const std::string out = ReadAll(base.string() + ".out");
-        const std::string err = ReadAll(base.string() + ".err");
+        const std::string out = readAll(base.string() + ".out");
+        const std::string err = readAll(base.string() + ".err");
         EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
         EXPECT_EQ(err.rfind(c.err, 0), 0u) << err;
         EXPECT_EQ(out.empty(), *c.out == '\0') << out;

@@ -40,12 +40,12 @@ namespace program_e2e {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadAll(const fs::path& path) {
+inline std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
+inline std::int64_t differences(const PixelBitmap& a, const PixelBitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
     std::int64_t n = 0;
     for (std::int32_t y = 0; y < a.height(); ++y)
@@ -53,19 +53,19 @@ inline std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
     return n;
 }
 
-inline Point Centre(const Region& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+inline Point centre(const Region& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 class ProgramE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        XServerEnvironment* server = TestXServer();
+        XServerEnvironment* server = testXServer();
         if (server->ready()) setenv("DISPLAY", server->displayName().c_str(), 1);
     }
 
     void SetUp() override {
-        XServerEnvironment* server = TestXServer();
+        XServerEnvironment* server = testXServer();
         ASSERT_TRUE(server->ready()) << server->failure();
-        ASSERT_TRUE(InitTextRendering()) << "wxWidgets did not initialise";
+        ASSERT_TRUE(initTextRendering()) << "wxWidgets did not initialise";
         display_ = server->displayName();
         desktop_ = std::make_unique<X11Desktop>(display_);
         ASSERT_TRUE(desktop_->connected());
@@ -77,7 +77,7 @@ protected:
         // A private copy, so that the ini file beside it is this test's own.
         program_ = dir_ / "orvane-wendrel";
         fs::copy_file(WENDREL_PROGRAM, program_);
-        MovePointer(2, 1000);
+        movePointer(2, 1000);
     }
 
     void TearDown() override {
@@ -90,23 +90,23 @@ protected:
     }
 
     // ---- input ----
-    void MovePointer(int x, int y) {
+    void movePointer(int x, int y) {
         XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
         XSync(dpy_, False);
     }
-    void Press(unsigned button, bool down) {
+    void press(unsigned button, bool down) {
         XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
         XSync(dpy_, False);
     }
-    void Click(int x, int y, unsigned button = 1) {
-        MovePointer(x, y);
+    void click(int x, int y, unsigned button = 1) {
+        movePointer(x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Press(button, true);
+        press(button, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        Press(button, false);
+        press(button, false);
     }
-    void Click(Point p) { Click(p.x, p.y); }
-    void PressKey(KeySym key) {
+    void click(Point p) { click(p.x, p.y); }
+    void pressKey(KeySym key) {
         const KeyCode code = XKeysymToKeycode(dpy_, key);
         XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
         XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
@@ -114,26 +114,26 @@ protected:
     }
 
     // ---- the program ----
-    fs::path IniPath() const { return dir_ / "Kestavo.ini"; }
-    void WriteIni(const std::string& text) const { std::ofstream(IniPath(), std::ios::binary) << text; }
+    fs::path iniPath() const { return dir_ / "Kestavo.ini"; }
+    void writeIni(const std::string& text) const { std::ofstream(iniPath(), std::ios::binary) << text; }
 
     // Starts the program and waits for its main window and the skin below its menu bar.
-    void StartProgram() {
+    void startProgram() {
         pid_ = startChildProcess({program_.string()}, display_, (dir_ / "program.out").string());
-        ASSERT_TRUE(waitFor([&] { return (window_ = FindWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
-            << "no main window; output:\n" << ReadAll(dir_ / "program.out");
-        ASSERT_TRUE(waitFor([&] { return (menuBarHeight_ = clientAreaTop(Grab(WindowArea(window_)))) > 0; }, 10000))
+        ASSERT_TRUE(waitFor([&] { return (window_ = findWindow(skin::kWindowTitle)) != kNoWindow; }, 20000))
+            << "no main window; output:\n" << readAll(dir_ / "program.out");
+        ASSERT_TRUE(waitFor([&] { return (menuBarHeight_ = clientAreaTop(grab(windowArea(window_)))) > 0; }, 10000))
             << "the skin is not shown below a menu bar";
     }
 
-    WindowHandle FindWindow(const std::string& title) const {
+    WindowHandle findWindow(const std::string& title) const {
         for (WindowHandle w : desktop_->topLevelWindows())
             if (desktop_->windowTitle(w) == title) return w;
         return kNoWindow;
     }
 
     // The area of a top-level window's own X window on the screen (inside the frame).
-    Region WindowArea(WindowHandle window) const {
+    Region windowArea(WindowHandle window) const {
         XWindowAttributes attributes{};
         int x = 0, y = 0;
         ::Window child = 0;
@@ -143,31 +143,31 @@ protected:
         return {x, y, x + attributes.width - 1, y + attributes.height - 1};
     }
 
-    bool Viewable(WindowHandle window) const {
+    bool viewable(WindowHandle window) const {
         XWindowAttributes attributes{};
         return XGetWindowAttributes(dpy_, static_cast<::Window>(window), &attributes) &&
                attributes.map_state == IsViewable;
     }
 
     // The main window's client area: its X window below the menu bar.
-    Region ClientArea() const {
-        Region area = WindowArea(window_);
+    Region clientArea() const {
+        Region area = windowArea(window_);
         area.top += menuBarHeight_;
         return area;
     }
 
-    PixelBitmap Grab(const Region& region) const {
+    PixelBitmap grab(const Region& region) const {
         PixelBitmap out;
         desktop_->copyScreen(region, out);
         return out;
     }
 
     // The client area as the program shows it now.
-    PixelBitmap ClientPixels() const { return Grab(ClientArea()); }
+    PixelBitmap clientPixels() const { return grab(clientArea()); }
 
     // Centre of a button of the main window, on the screen, in the expanded layout.
-    Point ButtonCentre(int id, std::int32_t shiftY = 0) const {
-        const Region client = ClientArea();
+    Point buttonCentre(int id, std::int32_t shiftY = 0) const {
+        const Region client = clientArea();
         for (const skin::ButtonPlace& place : skin::kButtonPlaces)
             if (place.id == id)
                 return {client.left + place.topLeft.x + skin::kButtonWidth / 2,
@@ -177,20 +177,20 @@ protected:
 
     // Chooses an item of the menu bar as a user does: a click on the first menu's title, arrow
     // keys to the menu and the item (separators are skipped), Return.
-    void ChooseMenuItem(int menu, int item) {
-        const Region area = WindowArea(window_);
-        const std::size_t before = WindowsInFront(window_);
-        Click(area.left + 20, area.top + menuBarHeight_ / 2);
+    void chooseMenuItem(int menu, int item) {
+        const Region area = windowArea(window_);
+        const std::size_t before = windowsInFront(window_);
+        click(area.left + 20, area.top + menuBarHeight_ / 2);
         // The menu is open once one window more is shown in front of the main window.
-        waitFor([&] { return WindowsInFront(window_) > before; }, 10000);
-        for (int i = 0; i < menu; ++i) PressKey(XK_Right);
-        for (int i = 0; i <= item; ++i) PressKey(XK_Down);
-        PressKey(XK_Return);
-        MovePointer(2, 1000);
+        waitFor([&] { return windowsInFront(window_) > before; }, 10000);
+        for (int i = 0; i < menu; ++i) pressKey(XK_Right);
+        for (int i = 0; i <= item; ++i) pressKey(XK_Down);
+        pressKey(XK_Return);
+        movePointer(2, 1000);
     }
 
     // How many windows are shown in front of `window`, popups and menus included.
-    std::size_t WindowsInFront(WindowHandle window) const {
+    std::size_t windowsInFront(WindowHandle window) const {
         const std::optional<std::vector<ScreenRect>> inFront = desktop_->windowsInFront(window);
         return inFront ? inFront->size() : 0;
     }
@@ -198,13 +198,13 @@ protected:
     // Waits until a window's area and its pixels read the same twice in a row: the window manager
     // has placed it and the program has drawn it. The deadline only ends a wait that never gets
     // there.
-    bool WaitUntilStill(WindowHandle window, int milliseconds = 10000) const {
-        Region area = WindowArea(window);
-        PixelBitmap pixels = Grab(area);
+    bool waitUntilStill(WindowHandle window, int milliseconds = 10000) const {
+        Region area = windowArea(window);
+        PixelBitmap pixels = grab(area);
         return waitFor(
             [&] {
-                const Region nowArea = WindowArea(window);
-                PixelBitmap now = Grab(nowArea);
+                const Region nowArea = windowArea(window);
+                PixelBitmap now = grab(nowArea);
                 const bool still = nowArea.width() > 1 && nowArea == area && now == pixels;
                 area = nowArea;
                 pixels = std::move(now);
@@ -213,26 +213,26 @@ protected:
             milliseconds);
     }
 
-    bool StatusBecomes(const std::string& expected, int milliseconds) {
-        return waitFor([&] { return ReadSlotText(ClientPixels(), kStatusSlot, StatusTexts()) == expected; },
+    bool statusBecomes(const std::string& expected, int milliseconds) {
+        return waitFor([&] { return readSlotText(clientPixels(), kStatusSlot, statusTexts()) == expected; },
                        milliseconds);
     }
 
     // Presses Escape in a window of the program (it is made the active window first).
-    void EscapeIn(WindowHandle window) {
+    void escapeIn(WindowHandle window) {
         desktop_->setForegroundWindow(window);
         waitFor([&] { return desktop_->foregroundWindow() == window; }, 3000);
-        PressKey(XK_Escape);
+        pressKey(XK_Escape);
     }
 
     // Ends the program with Escape and returns its exit status. During AutoPlay the program's own
     // clicks may activate the game between the activation of the window and the key, so the key
     // is pressed again, as a user would, until the program ends.
-    int EndWithEscape() {
+    int endWithEscape() {
         int status = -1;
         bool ended = false;
         for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-            EscapeIn(window_);
+            escapeIn(window_);
             ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 4000);
         }
         EXPECT_TRUE(ended) << "the program did not end on Escape";
@@ -241,10 +241,10 @@ protected:
     }
 
     // Ends the program with Escape and expects a clean exit without sanitizer reports.
-    void ExpectCleanEnd() {
-        const int status = EndWithEscape();
+    void expectCleanEnd() {
+        const int status = endWithEscape();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        const std::string output = ReadAll(dir_ / "program.out");
+        const std::string output = readAll(dir_ / "program.out");
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "ThreadSanitizer"})
             EXPECT_EQ(output.find(report), std::string::npos) << output;
     }

@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -48,19 +48,19 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorders_.clear();
-        Start({"--layout", "small", "--seed", std::to_string(c.seed), "--slots", std::to_string(c.slots), "--x",
+        start({"--layout", "small", "--seed", std::to_string(c.seed), "--slots", std::to_string(c.slots), "--x",
                std::to_string(c.at.x), "--y", std::to_string(c.at.y)});
         if (HasFatalFailure()) return;
-        PlaceRecorders();
+        placeRecorders();
         if (c.overlapped) {
             const Region client = session_->clientArea(session_->gameWindow());
             session_->createWindow({client.left + 40, client.top + 30, client.left + 240, client.top + 150},
                                    DesktopSession::WindowKind::kOrdinary,
                                    "A window over the board");
-            Sleep(500);
+            sleep(500);
         }
-        StartAutoPlay();
-        ASSERT_TRUE(PlayDeals(2, 180000)) << "a deal did not end";
+        startAutoPlay();
+        ASSERT_TRUE(playDeals(2, 180000)) << "a deal did not end";
         const auto deals = session_->deals();
         for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_GT(deals[i].pairs, 0) << "deal " << i;
@@ -79,24 +79,24 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
 // program measures the page area in the window's pixels, takes the window for a fitted browser
 // window, and so plays the site's pages through the home icon as in a real browser.
 TEST_F(RealDesktop, InTheBrowserLookAutoPlayGoesFromGameToGameThroughTheSitePages) {
-    Start({"--browser", "--layout", "small", "--seed", "14", "--slots", "2", "--x", "0", "--y", "0"});
+    start({"--browser", "--layout", "small", "--seed", "14", "--slots", "2", "--x", "0", "--y", "0"});
     if (HasFatalFailure()) return;
-    PlaceRecorders();
-    StartAutoPlay();
-    ASSERT_TRUE(PlayDeals(2, 180000)) << "a deal did not end";
+    placeRecorders();
+    startAutoPlay();
+    ASSERT_TRUE(playDeals(2, 180000)) << "a deal did not end";
     ASSERT_TRUE(waitFor([&] { return session_->deals().size() > 2; }, 60000)) << "the site's pages after the second deal stalled";
     const auto events = session_->events();
-    EXPECT_GE(CountEvents(events, "site_page_shown"), 4);  // two pages after each deal
+    EXPECT_GE(countEvents(events, "site_page_shown"), 4);  // two pages after each deal
     for (const DealSummary& deal : session_->deals()) EXPECT_EQ(deal.clicksOnNothing, 0);
     EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed outside the game";
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
-    Start({"--seed", "21", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "21", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
-    StartAutoPlay();
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
+    startAutoPlay();
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") >= 2; }, 30000));
     // The user holds the button on an empty part of the desktop for 3.5 s. The session's button
     // and the program's clicks share the X server's one XTest pointer, so a press that falls
     // between the press and release of one of the program's clicks is released by that click (a
@@ -115,22 +115,22 @@ TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
         }, 3000 + 1500) && held;
         if (held) std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3500));
         session_->pressButton(false);
-        Sleep(200);
+        sleep(200);
     }
     ASSERT_TRUE(held) << "every hold was released by the program's own clicks";
     ASSERT_TRUE(stopped) << "AutoPlay kept running under a held button";
-    const int pairs = CountEvents(session_->events(), "pair_removed");
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 3000));
-    Sleep(2000);
-    EXPECT_EQ(CountEvents(session_->events(), "pair_removed"), pairs) << "play went on after the stop";
+    const int pairs = countEvents(session_->events(), "pair_removed");
+    EXPECT_TRUE(statusBecomes(ControlCycle::kMonitoring, 3000));
+    sleep(2000);
+    EXPECT_EQ(countEvents(session_->events(), "pair_removed"), pairs) << "play went on after the stop";
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, TheGameComesBackToTheFrontAfterTheGracePeriod) {
-    Start({"--seed", "22", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "22", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
-    StartAutoPlay();
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    startAutoPlay();
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     const Region client = session_->clientArea(session_->gameWindow());
     const WindowHandle other = session_->createWindow({client.left + 100, client.top + 100, client.left + 600, client.top + 500},
                                                       DesktopSession::WindowKind::kOrdinary, "Another window");
@@ -143,55 +143,55 @@ TEST_F(RealDesktop, TheGameComesBackToTheFrontAfterTheGracePeriod) {
     // One grace period (3 s) passes first; the keeper checks every 500 ms.
     EXPECT_GE(waited, std::chrono::milliseconds(2500));
     EXPECT_TRUE(session_->autoPlayRunning());
-    const int pairs = CountEvents(session_->events(), "pair_removed");
-    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
+    const int pairs = countEvents(session_->events(), "pair_removed");
+    EXPECT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") > pairs; }, 15000))
         << "play did not go on";
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, AVanishedGameIsLookedForAndFoundAgain) {
-    Start({"--seed", "23", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "23", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
-    PlaceRecorders();
-    StartAutoPlay();
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 2; }, 30000));
+    placeRecorders();
+    startAutoPlay();
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") >= 2; }, 30000));
     session_->stopGame();
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 5000)) << Status();
+    EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 5000)) << status();
     EXPECT_TRUE(waitFor([&] { return !session_->autoPlayRunning(); }, 3000));
-    Sleep(2000);
+    sleep(2000);
     EXPECT_TRUE(session_->programRunning());
     EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed where the game was";
 
     ASSERT_TRUE(session_->startGame({"--seed", "24", "--slots", "2", "--x", "10", "--y", "30"}));
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << Status();
-    StartAutoPlay();
-    EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    EXPECT_TRUE(statusBecomes(ControlCycle::kMonitoring, 20000)) << status();
+    startAutoPlay();
+    EXPECT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") >= 1; }, 30000));
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, PlayHintRemovesExactlyOnePair) {
-    Start({"--seed", "25", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "25", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     session_->clickProgramButton(skin::kPlayHintButton);
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") == 1; }, 10000));
-    Sleep(3000);
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") == 1; }, 10000));
+    sleep(3000);
     const auto events = session_->events();
-    EXPECT_EQ(CountEvents(events, "pair_removed"), 1);
-    EXPECT_EQ(CountEvents(events, "no_effect"), 0);
+    EXPECT_EQ(countEvents(events, "pair_removed"), 1);
+    EXPECT_EQ(countEvents(events, "no_effect"), 0);
     EXPECT_FALSE(session_->autoPlayRunning());
     EXPECT_EQ(session_->endProgram(), 0);
 }
 
 TEST_F(RealDesktop, WithoutPlayAgainAutoPlayStopsAtTheEndOfTheGame) {
-    Start({"--layout", "small", "--seed", "11", "--slots", "3", "--x", "10", "--y", "30"},
+    start({"--layout", "small", "--seed", "11", "--slots", "3", "--x", "10", "--y", "30"},
           "[SPEED]\nPlaySpeed:=1\n[AUTO-PLAY]\nAlwaysPlayAgain:=0\n");
     if (HasFatalFailure()) return;
-    StartAutoPlay();
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "dialog_shown") > 0 &&
+    startAutoPlay();
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "dialog_shown") > 0 &&
                                      !session_->autoPlayRunning(); }, 120000));
-    Sleep(2000);
+    sleep(2000);
     const auto events = session_->events();
-    EXPECT_EQ(CountEvents(events, "new_deal"), 0) << "the program played on";
+    EXPECT_EQ(countEvents(events, "new_deal"), 0) << "the program played on";
     bool gameOver = false;
     for (const auto& e : events) gameOver = gameOver || e.value("dialog", "") == "game_over";
     EXPECT_TRUE(gameOver);
@@ -199,35 +199,35 @@ TEST_F(RealDesktop, WithoutPlayAgainAutoPlayStopsAtTheEndOfTheGame) {
 }
 
 TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
-    Start({"--seed", "26", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "26", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     Point origin;
     Region playArea;
-    ReadGameArea(origin, playArea);
+    readGameArea(origin, playArea);
     if (HasFatalFailure()) return;
-    PlaceRecorders();
-    StartAutoPlay();
-    ASSERT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") >= 1; }, 30000));
-    const Point home{OuterRect(session_->gameWindow()).left, OuterRect(session_->gameWindow()).top};
+    placeRecorders();
+    startAutoPlay();
+    ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") >= 1; }, 30000));
+    const Point home{outerRect(session_->gameWindow()).left, outerRect(session_->gameWindow()).top};
 
     // Waits until the status gives the reason, then for a while: no click reaches the game or
     // anything else; then the obstacle goes and play resumes by itself.
     const auto expectWaitThenResume = [&](const char* reason, const std::function<void()>& clear) {
-        EXPECT_TRUE(StatusBecomes(reason, 5000)) << Status();
-        const int clicks = Clicks();
-        Sleep(3000);
-        EXPECT_EQ(Clicks(), clicks) << "clicked while: " << reason;
-        EXPECT_EQ(Status(), reason);
+        EXPECT_TRUE(statusBecomes(reason, 5000)) << status();
+        const int clicks = clicks();
+        sleep(3000);
+        EXPECT_EQ(clicks(), clicks) << "clicked while: " << reason;
+        EXPECT_EQ(status(), reason);
         EXPECT_TRUE(session_->autoPlayRunning());
         clear();
-        const int pairs = CountEvents(session_->events(), "pair_removed");
-        EXPECT_TRUE(waitFor([&] { return CountEvents(session_->events(), "pair_removed") > pairs; }, 15000))
+        const int pairs = countEvents(session_->events(), "pair_removed");
+        EXPECT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") > pairs; }, 15000))
             << "play did not resume after: " << reason;
-        EXPECT_TRUE(StatusBecomes(ControlCycle::kPlaying, 2000)) << Status();
+        EXPECT_TRUE(statusBecomes(ControlCycle::kPlaying, 2000)) << status();
     };
 
     // An always-on-top window over a corner of the board, which the foreground keeper cannot lift.
-    const ScreenRect game = OuterRect(session_->gameWindow());
+    const ScreenRect game = outerRect(session_->gameWindow());
     const Point corner{game.left + playArea.right, game.top + playArea.top};
     const WindowHandle cover = session_->createWindow({corner.x - 150, corner.y - 20, corner.x + 60, corner.y + 120},
                                                       DesktopSession::WindowKind::kAlwaysOnTop, "Always on top");
@@ -237,8 +237,8 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     // the screen ends 50 pixels above the origin, between the two.
     const std::int32_t screenBottom = session_->screenSize().height;
     session_->moveWindow(session_->gameWindow(), {home.x, screenBottom + 50 - origin.y});
-    ASSERT_TRUE(waitFor([&] { return OuterRect(session_->gameWindow()).top != game.top; }, 3000));
-    const ScreenRect moved = OuterRect(session_->gameWindow());
+    ASSERT_TRUE(waitFor([&] { return outerRect(session_->gameWindow()).top != game.top; }, 3000));
+    const ScreenRect moved = outerRect(session_->gameWindow());
     ASSERT_GT(moved.top + playArea.bottom, screenBottom - 1) << "the buttons are still on the screen";
     // The help button's 51 x 51 tracking box around its centre stays on the screen.
     const std::int32_t helpButtonBottom = moved.top + origin.y - area::kOriginFromAnchorY + 25;
@@ -259,7 +259,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
 // as a user reacts. Every press stops AutoPlay, and after the user's move no press of the program
 // reaches the display: every press recorded from then on is the user's own, on Stop.
 TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNoMore) {
-    Start({"--seed", "31", "--slots", "2", "--x", "10", "--y", "30"});
+    start({"--seed", "31", "--slots", "2", "--x", "10", "--y", "30"});
     if (HasFatalFailure()) return;
     PointerRecorder record(session_->displayName());
     ASSERT_TRUE(record.ready());
@@ -270,13 +270,13 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
     constexpr int kTries = 10;
     for (int i = 0; i < kTries; ++i) {
         SCOPED_TRACE("try " + std::to_string(i));
-        StartAutoPlay();
+        startAutoPlay();
         if (HasFatalFailure()) return;
         const std::size_t from = record.count();
         ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
             return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), isProgramPress);
         }, 20000)) << "the program did not click";
-        Sleep(i * 17);
+        sleep(i * 17);
         session_->movePointer(stop);
         std::size_t moved = record.count();
         ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
@@ -288,13 +288,13 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
             }
             return false;
         }, 2000));
-        Sleep(120 + i * 60);
+        sleep(120 + i * 60);
         session_->pressButton(true);
-        Sleep(40);
+        sleep(40);
         session_->pressButton(false);
         const bool off = waitFor([&] { return !session_->autoPlayRunning(); }, 2000);
         stopped += off ? 1 : 0;
-        Sleep(300);
+        sleep(300);
         const auto events = record.events();
         const int after = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), isProgramPress));
         const int onStop = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), [&](const PointerEvent& e) {
@@ -316,11 +316,11 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
 // program reaches the display during a hold.
 TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
     // At speed 2 the steps are 602 ms apart: holds sampled only at the steps stopped late or not at all.
-    Start({"--seed", "32", "--slots", "2", "--x", "10", "--y", "30"}, "[SPEED]\nPlaySpeed:=2\n");
+    start({"--seed", "32", "--slots", "2", "--x", "10", "--y", "30"}, "[SPEED]\nPlaySpeed:=2\n");
     if (HasFatalFailure()) return;
     PointerRecorder record(session_->displayName());
     ASSERT_TRUE(record.ready());
-    const ScreenRect game = OuterRect(session_->gameWindow());
+    const ScreenRect game = outerRect(session_->gameWindow());
     const ScreenSize screen = session_->screenSize();
     ASSERT_LT(game.bottom + 40, screen.height - 40) << "no free desktop below the game";
     int stopped = 0;
@@ -328,17 +328,17 @@ TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
     constexpr int kHolds = 10;
     for (int i = 0; i < kHolds; ++i) {
         SCOPED_TRACE("hold " + std::to_string(i));
-        StartAutoPlay();
+        startAutoPlay();
         if (HasFatalFailure()) return;
         const std::size_t from = record.count();
         ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
             return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(),
                                [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
         }, 20000)) << "the program did not click";
-        Sleep(i * 37);
+        sleep(i * 37);
         const Point place{40 + i * 97, screen.height - 30 - (i % 3) * 5};
         session_->movePointer(place);
-        Sleep(150);
+        sleep(150);
         const std::size_t pressedAt = record.count();
         const auto pressed = std::chrono::steady_clock::now();
         session_->pressButton(true);
@@ -374,12 +374,12 @@ TEST_F(RealDesktop, ASignalDuringAClickReleasesTheButtonAndEndsCleanly) {
     const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start({"--seed", "33", "--slots", "2", "--x", "10", "--y", "30"});
+        start({"--seed", "33", "--slots", "2", "--x", "10", "--y", "30"});
         if (HasFatalFailure()) return;
         const std::filesystem::path ini = dir_ / "Kestavo.ini";
         const auto iniWritten = std::filesystem::last_write_time(ini);
-        const std::string iniText = ReadFile(ini);
-        StartAutoPlay();
+        const std::string iniText = readFile(ini);
+        startAutoPlay();
         if (HasFatalFailure()) return;
         PointerRecorder record(session_->displayName());
         ASSERT_TRUE(record.ready());
@@ -393,13 +393,13 @@ TEST_F(RealDesktop, ASignalDuringAClickReleasesTheButtonAndEndsCleanly) {
         ASSERT_NE(status, -1) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-        Sleep(1000);
+        sleep(1000);
         EXPECT_FALSE(session_->desktop().isPhysicalButtonDown(MouseButton::Left)) << "the button stayed down";
         const auto events = record.events();
         const auto presses = std::count_if(events.begin(), events.end(), [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
         const auto releases = std::count_if(events.begin(), events.end(), [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kRelease; });
         EXPECT_EQ(presses, releases);
-        EXPECT_EQ(ReadFile(ini), iniText);
+        EXPECT_EQ(readFile(ini), iniText);
         EXPECT_EQ(std::filesystem::last_write_time(ini), iniWritten) << "the settings file was written";
         session_.reset();
     }
@@ -426,12 +426,12 @@ TEST(ProgramOnALostDisplay, SaysTheConnectionWasLostAndEndsWithAFailure) {
             return false;
         }, 20000)) << "the program's window did not show";
     }
-    Sleep(1000);
+    sleep(1000);
     server.stop();
     int status = 0;
     const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
     if (!ended) stopChildProcess(pid);
-    const std::string text = ReadFile(output);
+    const std::string text = readFile(output);
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status)) << text;

@@ -34,9 +34,9 @@
 
 namespace {
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-int CountEvents(const std::vector<nlohmann::json>& events, const std::string& kind) {
+int countEvents(const std::vector<nlohmann::json>& events, const std::string& kind) {
     int n = 0;
     for (const auto& e : events) n += e.value("event", "") == kind ? 1 : 0;
     return n;
@@ -45,10 +45,10 @@ int CountEvents(const std::vector<nlohmann::json>& events, const std::string& ki
 class RealDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        XServerEnvironment* server = TestXServer();
+        XServerEnvironment* server = testXServer();
         ASSERT_TRUE(server->ready()) << server->failure();
         setenv("DISPLAY", server->displayName().c_str(), 1);
-        ASSERT_TRUE(InitTextRendering());
+        ASSERT_TRUE(initTextRendering());
         dir_ = std::filesystem::temp_directory_path() /
                ("wendrel_desktop_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -63,19 +63,19 @@ protected:
 
     // The program with these ini settings (fast play by default) and the stand-in with these
     // arguments.
-    void Start(const std::vector<std::string>& gameArguments, const std::string& ini = kFastPlay) {
-        OpenSession(ini);
+    void start(const std::vector<std::string>& gameArguments, const std::string& ini = kFastPlay) {
+        openSession(ini);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(session_->startGame(gameArguments));
         ASSERT_TRUE(session_->startProgram());
-        ASSERT_TRUE(StatusBecomes(ControlCycle::kMonitoring, 20000)) << "the program did not find the game";
+        ASSERT_TRUE(statusBecomes(ControlCycle::kMonitoring, 20000)) << "the program did not find the game";
     }
 
     // A session on the suite's display (or on `display`) with the program's ini file; nothing
     // started yet.
-    void OpenSession(const std::string& ini = kFastPlay, const std::string& display = {}) {
+    void openSession(const std::string& ini = kFastPlay, const std::string& display = {}) {
         SessionOptions options;
-        options.display = display.empty() ? TestXServer()->displayName() : display;
+        options.display = display.empty() ? testXServer()->displayName() : display;
         options.workDirectory = dir_;
         options.program = WENDREL_PROGRAM;
         options.orchal = ORCHAL_BINARY;
@@ -85,17 +85,17 @@ protected:
         session_->movePointer({2, 1020});
     }
 
-    std::string Status() { return ReadSlotText(session_->grab(session_->programClientArea()), kStatusSlot, StatusTexts()); }
-    bool StatusBecomes(const std::string& expected, int ms) {
-        return waitFor([&] { return Status() == expected; }, ms);
+    std::string status() { return readSlotText(session_->grab(session_->programClientArea()), kStatusSlot, statusTexts()); }
+    bool statusBecomes(const std::string& expected, int ms) {
+        return waitFor([&] { return status() == expected; }, ms);
     }
 
-    void StartAutoPlay() { ASSERT_TRUE(session_->setAutoPlay(true, 10)) << "AutoPlay did not start"; }
+    void startAutoPlay() { ASSERT_TRUE(session_->setAutoPlay(true, 10)) << "AutoPlay did not start"; }
 
     // Windows of the test's own around the game that count the presses they receive: a strip
     // right of the game and one below it.
-    void PlaceRecorders() {
-        const ScreenRect game = OuterRect(session_->gameWindow());
+    void placeRecorders() {
+        const ScreenRect game = outerRect(session_->gameWindow());
         const ScreenSize screen = session_->screenSize();
         const Region program = session_->programClientArea();
         constexpr auto kRecorder = DesktopSession::WindowKind::kRecorder;
@@ -107,19 +107,19 @@ protected:
 
     // The game area's origin (relative to the game window's outer frame) and the part of the game
     // that automatic play reads and clicks, as the recognition finds them in this process.
-    void ReadGameArea(Point& origin, Region& playArea) {
+    void readGameArea(Point& origin, Region& playArea) {
         LocalGameReading reading(session_->desktop(), session_->desktop(), session_->programWindow());
         ASSERT_TRUE(reading.locate(10000));
         origin = reading.screen.gameAreaOrigin();
         playArea = playArea(origin);
     }
 
-    int Clicks() { return CountEvents(session_->events(), "click"); }
+    int clicks() { return countEvents(session_->events(), "click"); }
 
-    ScreenRect OuterRect(WindowHandle window) { return session_->desktop().windowRect(window).value_or(ScreenRect{}); }
+    ScreenRect outerRect(WindowHandle window) { return session_->desktop().windowRect(window).value_or(ScreenRect{}); }
 
     // Waits until `count` deals have ended; false when one stalls.
-    bool PlayDeals(std::size_t count, int msPerDeal) {
+    bool playDeals(std::size_t count, int msPerDeal) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!waitFor([&] {
                     const auto deals = session_->deals();

@@ -20,7 +20,7 @@ protected:
     }
 
     // A plain window of another client, made the active one so that it hides nothing but is in front.
-    WindowHandle ActivateAnotherWindow() {
+    WindowHandle activateAnotherWindow() {
         other_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 200, 150, 0, 0, 0xffffff);
         XStoreName(dpy_, other_, "another program");
         XMapWindow(dpy_, other_);
@@ -30,7 +30,7 @@ protected:
         return other_;
     }
 
-    int CountMainWindows() const {
+    int countMainWindows() const {
         const std::vector<WindowHandle> windows = desktop_->topLevelWindows();
         return static_cast<int>(std::count_if(windows.begin(), windows.end(), [&](WindowHandle w) {
             return desktop_->windowTitle(w) == skin::kWindowTitle;
@@ -41,9 +41,9 @@ protected:
 };
 
 TEST_F(SingleInstanceE2e, SecondStartBringsTheRunningCopyToTheFrontAndEnds) {
-    StartProgram();
-    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000));
-    ActivateAnotherWindow();
+    startProgram();
+    ASSERT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 10000));
+    activateAnotherWindow();
     ASSERT_NE(desktop_->foregroundWindow(), window_);
 
     const fs::path output = dir_ / "second.out";
@@ -58,34 +58,34 @@ TEST_F(SingleInstanceE2e, SecondStartBringsTheRunningCopyToTheFrontAndEnds) {
     RecordProperty("second_start_seconds", std::to_string(seconds));
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::string message = ReadAll(output);
+    const std::string message = readAll(output);
     std::printf("its message: %s", message.c_str());
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(message, "orvane-wendrel: already running with the settings in " + dir_.string() +
                            "; its window was brought to the front\n");
     EXPECT_TRUE(waitFor([&] { return desktop_->foregroundWindow() == window_; }, 3000))
         << "the running copy's window is not in front";
-    EXPECT_EQ(CountMainWindows(), 1);
+    EXPECT_EQ(countMainWindows(), 1);
     // The running copy goes on untouched.
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 2000));
-    ExpectCleanEnd();
+    EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 2000));
+    expectCleanEnd();
 }
 
 TEST_F(SingleInstanceE2e, StartsAfterTheRunningCopyWasKilled) {
-    StartProgram();
-    ASSERT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000));
+    startProgram();
+    ASSERT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 10000));
     const WindowHandle killedWindow = window_;
     ASSERT_EQ(kill(pid_, SIGKILL), 0);
     int status = -1;
     ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
     pid_ = -1;
-    ASSERT_TRUE(waitFor([&] { return CountMainWindows() == 0; }, 5000)) << "the killed copy's window stayed";
+    ASSERT_TRUE(waitFor([&] { return countMainWindows() == 0; }, 5000)) << "the killed copy's window stayed";
     EXPECT_NE(killedWindow, kNoWindow);
 
-    StartProgram();
-    EXPECT_TRUE(StatusBecomes(ControlCycle::kGameNotFound, 10000)) << ReadAll(dir_ / "program.out");
-    EXPECT_EQ(CountMainWindows(), 1);
-    ExpectCleanEnd();
+    startProgram();
+    EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 10000)) << readAll(dir_ / "program.out");
+    EXPECT_EQ(countMainWindows(), 1);
+    expectCleanEnd();
 }
 
 }  // namespace

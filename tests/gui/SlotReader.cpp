@@ -16,7 +16,7 @@
 
 namespace {
 
-PixelBitmap FromWx(const wxBitmap& bitmap) {
+PixelBitmap fromWx(const wxBitmap& bitmap) {
     const wxImage image = bitmap.ConvertToImage();
     PixelBitmap out(image.GetWidth(), image.GetHeight());
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -25,7 +25,7 @@ PixelBitmap FromWx(const wxBitmap& bitmap) {
     return out;
 }
 
-std::int64_t Differences(const PixelBitmap& a, const PixelBitmap& b) {
+std::int64_t differences(const PixelBitmap& a, const PixelBitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
     std::int64_t n = 0;
     for (std::int32_t y = 0; y < a.height(); ++y)
@@ -38,7 +38,7 @@ constexpr std::int64_t kSameTextDifferences = 12;
 
 }  // namespace
 
-bool InitTextRendering() {
+bool initTextRendering() {
     static wxInitializer* initializer = [] {
         setenv("GDK_BACKEND", "x11", 1);
         wxApp::SetInstance(new wxApp);
@@ -47,9 +47,9 @@ bool InitTextRendering() {
     return initializer->IsOk();
 }
 
-std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
+std::string readSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
                          double scale) {
-    if (client.empty() || !InitTextRendering()) return "(unreadable)";
+    if (client.empty() || !initTextRendering()) return "(unreadable)";
     const Region rect = skin::textSlotRects(client.width(), client.height(), scale)[static_cast<std::size_t>(slot)];
     const PixelBitmap shown = CropBitmap(client, rect);
     const bool collapsed = client.height() < skin::scaled(skin::kSkinHeight, scale);
@@ -65,7 +65,7 @@ std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<
             wxMemoryDC dc(canvas);
             drawSlotText(dc, font, rect, text);
         }
-        const std::int64_t d = Differences(CropBitmap(FromWx(canvas), rect), shown);
+        const std::int64_t d = differences(CropBitmap(fromWx(canvas), rect), shown);
         if (d >= 0 && d < bestDifferences) {
             bestDifferences = d;
             best = text;
@@ -74,7 +74,7 @@ std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<
     return best;
 }
 
-const std::vector<std::string>& StatusTexts() {
+const std::vector<std::string>& statusTexts() {
     static const std::vector<std::string> texts = {"",
                                                    ControlCycle::kGameNotFound,
                                                    ControlCycle::kSearchingForArea,

@@ -9,12 +9,12 @@
 
 // Initialises wxWidgets (GTK) on the DISPLAY of the environment once per process; false when
 // that failed.
-bool InitTextRendering();
+bool initTextRendering();
 
 // The candidate shown in text slot `slot` of the client area drawn at that display scale, or
 // "(unreadable)" when none matches closely.
-std::string ReadSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
+std::string readSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
                          double scale = 1.0);
 
 // Every status text of the control cycle, for ReadSlotText.
-const std::vector<std::string>& StatusTexts();
+const std::vector<std::string>& statusTexts();

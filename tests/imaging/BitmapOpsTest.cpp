@@ -7,12 +7,12 @@
 #include "imaging/BitmapOps.h"
 #include "imaging/EmbeddedResources.h"
 
-ResourceTable ImagingTestResources();
+ResourceTable imagingTestResources();
 
 namespace {
 
 // Pixel (x, y) = blue x, green y, red 0x5A: every pixel tells where it came from.
-PixelBitmap Numbered(std::int32_t width, std::int32_t height) {
+PixelBitmap numbered(std::int32_t width, std::int32_t height) {
     PixelBitmap bitmap(width, height);
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < width; ++x)
@@ -21,7 +21,7 @@ PixelBitmap Numbered(std::int32_t width, std::int32_t height) {
 }
 
 TEST(BitmapOps, SizeAndPixelAt) {
-    const PixelBitmap bitmap = Numbered(5, 3);
+    const PixelBitmap bitmap = numbered(5, 3);
     EXPECT_EQ(bitmapSize(bitmap).width, 5);
     EXPECT_EQ(bitmapSize(bitmap).height, 3);
     EXPECT_EQ(pixelAt(bitmap, 4, 2), (Bgr{4, 2, 0x5A}));
@@ -32,7 +32,7 @@ TEST(BitmapOps, SizeAndPixelAt) {
 }
 
 TEST(BitmapOps, CropCopiesInRangePixelsAndFillsTheRestBlack) {
-    const PixelBitmap source = Numbered(6, 4);
+    const PixelBitmap source = numbered(6, 4);
     for (const Region region : {Region{1, 1, 3, 2}, Region{0, 0, 5, 3}, Region{4, 2, 8, 6}, Region{-2, -1, 1, 1},
                                 Region{10, 10, 12, 11}, Region{5, 3, 5, 3}}) {
         SCOPED_TRACE(::testing::Message() << region.left << "," << region.top << "," << region.right << ","
@@ -58,7 +58,7 @@ TEST(BitmapOps, CropCopiesInRangePixelsAndFillsTheRestBlack) {
 }
 
 TEST(BitmapOps, CropOfAnUnusableRegionIsEmpty) {
-    const PixelBitmap source = Numbered(4, 4);
+    const PixelBitmap source = numbered(4, 4);
     EXPECT_TRUE(CropBitmap(source, Region{2, 0, 1, 3}).empty());   // right < left
     EXPECT_TRUE(CropBitmap(source, Region{0, 2, 3, 1}).empty());   // bottom < top
     EXPECT_TRUE(CropBitmap(source, Region{INT32_MIN, 0, INT32_MAX, 0}).empty());  // too large
@@ -92,7 +92,7 @@ TEST(BitmapOps, HashMatchesHandComputedValues) {
 }
 
 // The hash step written out bit by bit, for bitmaps of many sizes.
-std::uint32_t BitwiseHash(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t bitwiseHash(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t h = 0xFFFFFFFFu;
     for (const std::uint8_t b : bytes) {
         std::uint32_t c = (h ^ b) & 0xFFu;
@@ -110,14 +110,14 @@ TEST(BitmapOps, HashAgreesWithBitwiseStepOnAllSizes) {
             for (std::uint8_t& b : bitmap.bytes()) b = static_cast<std::uint8_t>(random());
             std::uint32_t hash = 0;
             ASSERT_TRUE(HashBitmap(bitmap, hash));
-            EXPECT_EQ(hash, BitwiseHash(bitmap.bytes())) << width << "x" << height;
+            EXPECT_EQ(hash, bitwiseHash(bitmap.bytes())) << width << "x" << height;
         }
     }
     PixelBitmap face(22, 27);
     for (std::uint8_t& b : face.bytes()) b = static_cast<std::uint8_t>(random());
     std::uint32_t hash = 0;
     ASSERT_TRUE(HashBitmap(face, hash));
-    EXPECT_EQ(hash, BitwiseHash(face.bytes()));
+    EXPECT_EQ(hash, bitwiseHash(face.bytes()));
 }
 
 TEST(BitmapOps, HashOfAnEmptyBitmapFails) {
@@ -127,7 +127,7 @@ TEST(BitmapOps, HashOfAnEmptyBitmapFails) {
 }
 
 TEST(EmbeddedResources, FixtureFolderIsEmbeddedByNumber) {
-    const ResourceTable table = ImagingTestResources();
+    const ResourceTable table = imagingTestResources();
     ASSERT_EQ(table.count, 3u);
     const std::optional<PixelBitmap> seven = loadTableBitmap(table, 7);
     ASSERT_TRUE(seven.has_value());
@@ -143,7 +143,7 @@ TEST(EmbeddedResources, FixtureFolderIsEmbeddedByNumber) {
 }
 
 TEST(EmbeddedResources, UnknownOrUnreadablePicturesGiveNoBitmap) {
-    const ResourceTable table = ImagingTestResources();
+    const ResourceTable table = imagingTestResources();
     ASSERT_NE(findEmbeddedResource(table, 12), nullptr);  // embedded, but not PNG data
     EXPECT_FALSE(loadTableBitmap(table, 12).has_value());
     for (const int id : {0, -7, 8, 301, 65536}) EXPECT_FALSE(loadTableBitmap(table, id).has_value()) << id;

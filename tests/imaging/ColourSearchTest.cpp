@@ -101,7 +101,7 @@ TEST(CountColour, AgreesWithPlainCount) {
     }
 }
 
-std::vector<Region> Clusters(const PixelBitmap& image, std::int32_t d, std::int32_t m, std::int32_t tolerance = 0) {
+std::vector<Region> clusters(const PixelBitmap& image, std::int32_t d, std::int32_t m, std::int32_t tolerance = 0) {
     std::vector<Region> clusters{Region{-9, -9, -9, -9}};
     if (!FindColourClusters(image, kKey, tolerance, d, m, clusters)) return {};
     return clusters;
@@ -117,7 +117,7 @@ TEST(FindColourClusters, DotsAHundredPixelsApartFormTwoClustersInScanOrder) {
         image.set(c.b.x, c.b.y, kKeyPixel);
         const Point first = (c.a.y < c.b.y || (c.a.y == c.b.y && c.a.x < c.b.x)) ? c.a : c.b;
         const Point second = first == c.a ? c.b : c.a;
-        EXPECT_EQ(Clusters(image, 65, 1), (std::vector<Region>{{first.x, first.y, first.x, first.y},
+        EXPECT_EQ(clusters(image, 65, 1), (std::vector<Region>{{first.x, first.y, first.x, first.y},
                                                               {second.x, second.y, second.x, second.y}}));
 
         std::vector<Region> untouched{Region{1, 2, 3, 4}};
@@ -133,9 +133,9 @@ TEST(FindColourClusters, MembershipIsDecidedAgainstTheSeed) {
     // A streak of 200 key pixels splits into boxes no wider than 2d + 1.
     PixelBitmap streak(220, 3, kBackground);
     for (int x = 10; x < 210; ++x) streak.set(x, 1, kKeyPixel);
-    EXPECT_EQ(Clusters(streak, 65, 1),
+    EXPECT_EQ(clusters(streak, 65, 1),
               (std::vector<Region>{{10, 1, 75, 1}, {76, 1, 141, 1}, {142, 1, 207, 1}, {208, 1, 209, 1}}));
-    EXPECT_EQ(Clusters(streak, 65, 3), (std::vector<Region>{{10, 1, 75, 1}, {76, 1, 141, 1}, {142, 1, 207, 1}}));
+    EXPECT_EQ(clusters(streak, 65, 3), (std::vector<Region>{{10, 1, 75, 1}, {76, 1, 141, 1}, {142, 1, 207, 1}}));
 
     // The first cluster created takes a pixel within reach of two seeds, even though the later seed is nearer.
     PixelBitmap image(120, 80, kBackground);
@@ -144,19 +144,19 @@ TEST(FindColourClusters, MembershipIsDecidedAgainstTheSeed) {
     image.set(60, 1, kKeyPixel);   // 60 from the first seed, 40 from the second
     image.set(0, 65, kKeyPixel);   // exactly d rows below the first seed: joins it
     image.set(1, 66, kKeyPixel);   // one row further: a new cluster
-    EXPECT_EQ(Clusters(image, 65, 1), (std::vector<Region>{{0, 0, 60, 65}, {100, 0, 100, 0}, {1, 66, 1, 66}}));
-    EXPECT_EQ(Clusters(image, 65, 2), (std::vector<Region>{{0, 0, 60, 65}}));
+    EXPECT_EQ(clusters(image, 65, 1), (std::vector<Region>{{0, 0, 60, 65}, {100, 0, 100, 0}, {1, 66, 1, 66}}));
+    EXPECT_EQ(clusters(image, 65, 2), (std::vector<Region>{{0, 0, 60, 65}}));
 }
 
 TEST(FindColourClusters, UsesItsOwnTolerance) {
     PixelBitmap image(10, 10, kBackground);
     image.set(2, 2, Bgr{45, 115, 200});
-    EXPECT_TRUE(Clusters(image, 3, 1, 4).empty());
-    EXPECT_EQ(Clusters(image, 3, 1, 5), (std::vector<Region>{{2, 2, 2, 2}}));
+    EXPECT_TRUE(clusters(image, 3, 1, 4).empty());
+    EXPECT_EQ(clusters(image, 3, 1, 5), (std::vector<Region>{{2, 2, 2, 2}}));
 }
 
 // The rule written out plainly, for comparison on random pictures.
-std::vector<Region> ReferenceClusters(const PixelBitmap& image, int d, int m) {
+std::vector<Region> referenceClusters(const PixelBitmap& image, int d, int m) {
     struct Cluster {
         int sx, sy, count;
         Region box;
@@ -197,7 +197,7 @@ TEST(FindColourClusters, AgreesWithPlainRule) {
             for (int x = 0; x < image.width(); ++x)
                 if (percent(random) < density) image.set(x, y, kKeyPixel);
         const int d = proximity(random), m = minimum(random);
-        EXPECT_EQ(Clusters(image, d, m), ReferenceClusters(image, d, m)) << "round " << round;
+        EXPECT_EQ(clusters(image, d, m), referenceClusters(image, d, m)) << "round " << round;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "imaging/DrawingLog.h"
 #include "imaging/ScreenImaging.h"
 
-ResourceTable ImagingTestResources();
+ResourceTable imagingTestResources();
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr WindowHandle kDesktop = 1;
 constexpr WindowHandle kGame = 42;
 constexpr WindowHandle kGone = 77;
 
-Bgr ScreenPixel(std::int32_t x, std::int32_t y) {
+Bgr screenPixel(std::int32_t x, std::int32_t y) {
     return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y + 1)};
 }
 
@@ -29,7 +29,7 @@ class FakeScreen : public ScreenSource {
 public:
     FakeScreen(std::int32_t width, std::int32_t height) : framebuffer(width, height) {
         for (std::int32_t y = 0; y < height; ++y)
-            for (std::int32_t x = 0; x < width; ++x) framebuffer.set(x, y, ScreenPixel(x, y));
+            for (std::int32_t x = 0; x < width; ++x) framebuffer.set(x, y, screenPixel(x, y));
     }
 
     WindowHandle desktopWindow() const override { return kDesktop; }
@@ -76,12 +76,12 @@ public:
 };
 
 // True when `bitmap` shows the screen from (left, top), with black wherever the screen ends.
-::testing::AssertionResult ShowsScreenFrom(const PixelBitmap& bitmap, const FakeScreen& screen, std::int32_t left,
+::testing::AssertionResult showsScreenFrom(const PixelBitmap& bitmap, const FakeScreen& screen, std::int32_t left,
                                            std::int32_t top) {
     for (std::int32_t y = 0; y < bitmap.height(); ++y) {
         for (std::int32_t x = 0; x < bitmap.width(); ++x) {
             const std::int32_t sx = left + x, sy = top + y;
-            const Bgr expected = screen.framebuffer.contains(sx, sy) ? ScreenPixel(sx, sy) : Bgr{};
+            const Bgr expected = screen.framebuffer.contains(sx, sy) ? screenPixel(sx, sy) : Bgr{};
             if (bitmap.at(x, y) != expected)
                 return ::testing::AssertionFailure() << "pixel " << x << "," << y << " differs";
         }
@@ -115,14 +115,14 @@ TEST(WindowRectangles, ConvertToThePixelsTheyCoverAndBack) {
 TEST(ScreenImaging, SnapshotCoversTheWindowPlusOneColumnAndOneRow) {
     FakeScreen screen(120, 90);
     screen.windows[kGame] = {10, 5, 30, 17};  // right and bottom one pixel beyond the window
-    ScreenImaging imaging(screen, ImagingTestResources());
+    ScreenImaging imaging(screen, imagingTestResources());
     ASSERT_TRUE(imaging.TakeSnapshot(kGame));
     EXPECT_EQ(screen.lastCopy, (Region{10, 5, 30, 17}));
     ASSERT_EQ(imaging.snapshot().width(), 21);
     ASSERT_EQ(imaging.snapshot().height(), 13);
-    EXPECT_EQ(imaging.snapshot().at(0, 0), ScreenPixel(10, 5));
-    EXPECT_EQ(imaging.snapshot().at(20, 12), ScreenPixel(30, 17));  // the extra column and row
-    EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, 10, 5));
+    EXPECT_EQ(imaging.snapshot().at(0, 0), screenPixel(10, 5));
+    EXPECT_EQ(imaging.snapshot().at(20, 12), screenPixel(30, 17));  // the extra column and row
+    EXPECT_TRUE(showsScreenFrom(imaging.snapshot(), screen, 10, 5));
 }
 
 // A snapshot ends at the screen's right and bottom edges, however far the window reaches.
@@ -141,11 +141,11 @@ TEST(ScreenImaging, SnapshotEndsAtTheScreenEdge) {
     for (const Case& c : cases) {
         FakeScreen screen(120, 90);
         screen.windows[kGame] = c.window;
-        ScreenImaging imaging(screen, ImagingTestResources());
+        ScreenImaging imaging(screen, imagingTestResources());
         ASSERT_TRUE(imaging.TakeSnapshot(kGame)) << c.what;
         EXPECT_EQ(imaging.snapshot().width(), c.width) << c.what;
         EXPECT_EQ(imaging.snapshot().height(), c.height) << c.what;
-        EXPECT_TRUE(ShowsScreenFrom(imaging.snapshot(), screen, c.window.left, c.window.top)) << c.what;
+        EXPECT_TRUE(showsScreenFrom(imaging.snapshot(), screen, c.window.left, c.window.top)) << c.what;
         // A refresh keeps the snapshot and reads beyond it as black.
         const std::uint64_t serial = imaging.snapshotSerial();
         ASSERT_TRUE(imaging.RefreshSnapshot(kGame, c.window, {{0, 0, 200, 200}})) << c.what;
@@ -160,7 +160,7 @@ TEST(ScreenImaging, SnapshotEndsAtTheScreenEdge) {
 TEST(ScreenImaging, VanishedWindowEmptiesTheSnapshot) {
     FakeScreen screen(60, 40);
     screen.windows[kGame] = {0, 0, 20, 20};
-    ScreenImaging imaging(screen, ImagingTestResources());
+    ScreenImaging imaging(screen, imagingTestResources());
     ASSERT_TRUE(imaging.TakeSnapshot(kGame));
     EXPECT_FALSE(imaging.TakeSnapshot(kGone));
     EXPECT_TRUE(imaging.snapshot().empty());
@@ -172,7 +172,7 @@ TEST(ScreenImaging, VanishedWindowEmptiesTheSnapshot) {
 TEST(ScreenImaging, CaptureFromAnotherWindowReadsOnlyTheSnapshot) {
     FakeScreen screen(100, 80);
     screen.windows[kGame] = {20, 10, 60, 50};
-    ScreenImaging imaging(screen, ImagingTestResources());
+    ScreenImaging imaging(screen, imagingTestResources());
     ASSERT_TRUE(imaging.TakeSnapshot(kGame));
     const int copiesAfterSnapshot = screen.copies;
     screen.framebuffer = PixelBitmap(100, 80, Bgr{9, 9, 9});  // the screen changes
@@ -182,7 +182,7 @@ TEST(ScreenImaging, CaptureFromAnotherWindowReadsOnlyTheSnapshot) {
     ASSERT_EQ(cut.width(), 10);
     ASSERT_EQ(cut.height(), 6);
     for (std::int32_t y = 0; y < 6; ++y)
-        for (std::int32_t x = 0; x < 10; ++x) ASSERT_EQ(cut.at(x, y), ScreenPixel(23 + x, 14 + y));
+        for (std::int32_t x = 0; x < 10; ++x) ASSERT_EQ(cut.at(x, y), screenPixel(23 + x, 14 + y));
     // Snapshot coordinates apply whatever non-desktop window is passed.
     PixelBitmap other;
     ASSERT_TRUE(imaging.CaptureRegion(kGone, Region{3, 4, 12, 9}, other));
@@ -192,8 +192,8 @@ TEST(ScreenImaging, CaptureFromAnotherWindowReadsOnlyTheSnapshot) {
     ASSERT_TRUE(imaging.CaptureRegion(kGame, Region{38, -2, 43, 1}, edge));
     ASSERT_EQ(edge.width(), 6);
     ASSERT_EQ(edge.height(), 4);
-    EXPECT_EQ(edge.at(0, 2), ScreenPixel(58, 10));
-    EXPECT_EQ(edge.at(2, 3), ScreenPixel(60, 11));
+    EXPECT_EQ(edge.at(0, 2), screenPixel(58, 10));
+    EXPECT_EQ(edge.at(2, 3), screenPixel(60, 11));
     EXPECT_EQ(edge.at(3, 3), Bgr{});
     EXPECT_EQ(edge.at(0, 1), Bgr{});
     EXPECT_EQ(screen.copies, copiesAfterSnapshot);
@@ -201,21 +201,21 @@ TEST(ScreenImaging, CaptureFromAnotherWindowReadsOnlyTheSnapshot) {
 
 TEST(ScreenImaging, DesktopCaptureReadsTheLiveScreen) {
     FakeScreen screen(50, 40);
-    ScreenImaging imaging(screen, ImagingTestResources());
+    ScreenImaging imaging(screen, imagingTestResources());
     PixelBitmap pixel;
     ASSERT_TRUE(imaging.CaptureRegion(kDesktop, Region{7, 9, 7, 9}, pixel));
     ASSERT_EQ(pixel.width(), 1);
     ASSERT_EQ(pixel.height(), 1);
-    EXPECT_EQ(pixel.at(0, 0), ScreenPixel(7, 9));
+    EXPECT_EQ(pixel.at(0, 0), screenPixel(7, 9));
 
     PixelBitmap corner;
     ASSERT_TRUE(imaging.CaptureRegion(kDesktop, Region{45, 35, 54, 44}, corner));
-    EXPECT_TRUE(ShowsScreenFrom(corner, screen, 45, 35));  // off-screen part black
+    EXPECT_TRUE(showsScreenFrom(corner, screen, 45, 35));  // off-screen part black
 }
 
 TEST(ScreenImaging, FailedOrMisbehavingCopiesStillGiveTheRequestedSize) {
     FakeScreen screen(50, 40);
-    ScreenImaging imaging(screen, ImagingTestResources());
+    ScreenImaging imaging(screen, imagingTestResources());
     PixelBitmap out;
     screen.failCopies = true;
     EXPECT_FALSE(imaging.CaptureRegion(kDesktop, Region{0, 0, 9, 4}, out));
@@ -240,9 +240,9 @@ TEST(ScreenImaging, FailedOrMisbehavingCopiesStillGiveTheRequestedSize) {
 // A 300 x 400 game window with a 4 x 3 marker drawn at snapshot (103, 206).
 class RegionSearch : public ::testing::Test {
 protected:
-    RegionSearch() : screen(400, 500), imaging(screen, ImagingTestResources()) {
+    RegionSearch() : screen(400, 500), imaging(screen, imagingTestResources()) {
         screen.framebuffer = PixelBitmap(400, 500, Bgr{30, 30, 30});
-        marker = *loadTableBitmap(ImagingTestResources(), 300);
+        marker = *loadTableBitmap(imagingTestResources(), 300);
         for (std::int32_t y = 0; y < marker.height(); ++y)
             for (std::int32_t x = 0; x < marker.width(); ++x)
                 screen.framebuffer.set(50 + 103 + x, 20 + 206 + y, marker.at(x, y));
@@ -289,7 +289,7 @@ TEST_F(RegionSearch, SearchesUseTheToleranceSetLast) {
     imaging.setColourTolerance(19);
     EXPECT_FALSE(imaging.FindSubImage(imaging.snapshot(), dimmed, 0, centre));
     // Another instance keeps its own tolerance.
-    ScreenImaging fresh(screen, ImagingTestResources());
+    ScreenImaging fresh(screen, imagingTestResources());
     EXPECT_EQ(fresh.colourTolerance(), 0);
 }
 
@@ -408,7 +408,7 @@ TEST_F(RegionSearch, DrawingTheReportsMissIsFoundAndTheReportsAreDropped) {
         bool caretInThePart;  // a reported drawing in the missed pixel's part before every refresh
     };
     for (const Case c : {Case{"a part with nothing reported", false}, Case{"a part drawn on at every refresh", true}}) {
-        ScreenImaging fresh(screen, ImagingTestResources());
+        ScreenImaging fresh(screen, imagingTestResources());
         ASSERT_TRUE(fresh.TakeSnapshot(kGame)) << c.what;
         screen.reportsDrawing = true;
         const std::vector<Region> parts{{100, 200, 119, 219}, {0, 0, 9, 4}};

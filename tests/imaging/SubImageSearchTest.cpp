@@ -10,20 +10,20 @@ namespace {
 
 constexpr Bgr kGrey{100, 100, 100};
 
-PixelBitmap Noise(std::int32_t width, std::int32_t height, std::mt19937& random, int levels = 256) {
+PixelBitmap noise(std::int32_t width, std::int32_t height, std::mt19937& random, int levels = 256) {
     PixelBitmap bitmap(width, height);
     std::uniform_int_distribution<int> byte(0, levels - 1);
     for (std::uint8_t& b : bitmap.bytes()) b = static_cast<std::uint8_t>(byte(random) * (255 / std::max(levels - 1, 1)));
     return bitmap;
 }
 
-void Paste(PixelBitmap& target, const PixelBitmap& picture, std::int32_t left, std::int32_t top) {
+void paste(PixelBitmap& target, const PixelBitmap& picture, std::int32_t left, std::int32_t top) {
     for (std::int32_t y = 0; y < picture.height(); ++y)
         for (std::int32_t x = 0; x < picture.width(); ++x) target.set(left + x, top + y, picture.at(x, y));
 }
 
 // The search written out plainly: every pixel of every candidate compared, no shortcuts.
-bool ReferenceFind(const PixelBitmap& image, const PixelBitmap& templ, int tolerance, int percent, Point& centre) {
+bool referenceFind(const PixelBitmap& image, const PixelBitmap& templ, int tolerance, int percent, Point& centre) {
     const int W = image.width(), H = image.height(), w = templ.width(), h = templ.height();
     if (w > W || h > H) return false;
     const auto allowance = static_cast<long>(static_cast<float>(percent) / 100.0f * static_cast<float>(w * h));
@@ -63,7 +63,7 @@ TEST(SubImageAllowance, SinglePrecisionTruncation) {
 
 TEST(FindSubImage, TemplateOfTheImageSizeIsTestedAtOrigin) {
     std::mt19937 random(1);
-    const PixelBitmap image = Noise(7, 6, random);
+    const PixelBitmap image = noise(7, 6, random);
     Point centre{-1, -1};
     ASSERT_TRUE(FindSubImage(image, image, 0, 0, centre));
     EXPECT_EQ(centre, (Point{3, 3}));
@@ -90,32 +90,32 @@ TEST(FindSubImage, OneByOneTemplates) {
 
 TEST(FindSubImage, ToleranceZeroFindsOnlyTheExactCopyAndTwoFiftyFiveTakesTheFirstCandidate) {
     std::mt19937 random(2);
-    const PixelBitmap templ = Noise(4, 3, random, 200);  // bytes stay below 255
+    const PixelBitmap templ = noise(4, 3, random, 200);  // bytes stay below 255
     PixelBitmap image(20, 12, kGrey);
     PixelBitmap nearCopy = templ;
     nearCopy.bytes()[5] += 1;
-    Paste(image, nearCopy, 2, 1);
-    Paste(image, templ, 11, 6);
+    paste(image, nearCopy, 2, 1);
+    paste(image, templ, 11, 6);
     Point centre;
     ASSERT_TRUE(FindSubImage(image, templ, 0, 0, centre));
     EXPECT_EQ(centre, (Point{13, 7}));
     ASSERT_TRUE(FindSubImage(image, templ, 1, 0, centre));
     EXPECT_EQ(centre, (Point{4, 2}));
-    ASSERT_TRUE(FindSubImage(Noise(20, 12, random), templ, 255, 0, centre));
+    ASSERT_TRUE(FindSubImage(noise(20, 12, random), templ, 255, 0, centre));
     EXPECT_EQ(centre, (Point{2, 1}));
 }
 
 TEST(FindSubImage, FirstOfTwoExactOccurrencesRowByRow) {
     std::mt19937 random(3);
-    const PixelBitmap templ = Noise(3, 3, random);
+    const PixelBitmap templ = noise(3, 3, random);
     struct Case {
         Point first, second, expectedCentre;
     };
     // Smaller top edge wins even further right; on equal tops the left one wins.
     for (const Case c : {Case{{12, 2}, {1, 5}, {13, 3}}, Case{{9, 4}, {2, 4}, {3, 5}}, Case{{0, 7}, {10, 7}, {1, 8}}}) {
         PixelBitmap image(16, 11, kGrey);
-        Paste(image, templ, c.first.x, c.first.y);
-        Paste(image, templ, c.second.x, c.second.y);
+        paste(image, templ, c.first.x, c.first.y);
+        paste(image, templ, c.second.x, c.second.y);
         Point centre;
         ASSERT_TRUE(FindSubImage(image, templ, 0, 0, centre));
         EXPECT_EQ(centre, c.expectedCentre);
@@ -135,7 +135,7 @@ TEST(FindSubImage, ExactlyTheAllowancePassesOneMorePixelFails) {
                          Case{20, 5, 9, false}, Case{50, 2, 8, true}, Case{50, 2, 9, false}}) {
         const PixelBitmap templ(c.w, c.h, Bgr{50, 60, 70});
         PixelBitmap image(c.w + 4, c.h + 2, kGrey);
-        Paste(image, templ, 3, 2);
+        paste(image, templ, 3, 2);
         for (int i = 0; i < c.mismatches; ++i) image.set(3 + (i * 7) % c.w, 2 + i % c.h, Bgr{50, 60, 71 + 40});
         Point centre{-1, -1};
         EXPECT_EQ(FindSubImage(image, templ, 39, 8, centre), c.found) << c.w << "x" << c.h << " " << c.mismatches;
@@ -161,9 +161,9 @@ TEST(FindSubImage, ChannelDifferenceOfExactlyTheToleranceMatches) {
 TEST(FindSubImage, FirstPassingCandidateWinsWithoutScoring) {
     const PixelBitmap templ(3, 3, Bgr{9, 9, 9});
     PixelBitmap image(12, 6, kGrey);
-    Paste(image, templ, 1, 0);
+    paste(image, templ, 1, 0);
     image.set(2, 1, kGrey);      // one mismatch at the earlier candidate
-    Paste(image, templ, 7, 2);  // exact copy later
+    paste(image, templ, 7, 2);  // exact copy later
     Point centre;
     ASSERT_TRUE(FindSubImage(image, templ, 0, 12, centre));  // A = 1
     EXPECT_EQ(centre, (Point{2, 1}));
@@ -187,8 +187,8 @@ TEST(FindSubImage, AgreesWithPlainSearch) {
     int found = 0;
     for (int round = 0; round < 600; ++round) {
         const int levels = 2 + round % 4;  // few colours, so partial matches are common
-        const PixelBitmap image = Noise(9 + round % 4, 8 + round % 3, random, levels);
-        PixelBitmap templ = Noise(size(random), size(random), random, levels);
+        const PixelBitmap image = noise(9 + round % 4, 8 + round % 3, random, levels);
+        PixelBitmap templ = noise(size(random), size(random), random, levels);
         if (round % 2 == 0) {  // cut from the image, then disturbed a little
             const int left = spot(random) % (image.width() - templ.width() + 1);
             const int top = spot(random) % (image.height() - templ.height() + 1);
@@ -198,7 +198,7 @@ TEST(FindSubImage, AgreesWithPlainSearch) {
         }
         const int t = tolerance(random), p = percent(random);
         Point expected{-1, -1}, actual{-1, -1};
-        const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+        const bool expectFound = referenceFind(image, templ, t, p, expected);
         ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound) << "round " << round;
         ASSERT_EQ(actual, expected) << "round " << round;
         found += expectFound ? 1 : 0;
@@ -214,8 +214,8 @@ TEST(FindSubImage, AgreesWithPlainSearchOnWideTemplates) {
     int found = 0;
     for (int round = 0; round < 300; ++round) {
         const int levels = 2 + round % 3;
-        const PixelBitmap image = Noise(44, 7, random, levels);
-        PixelBitmap templ = Noise(width(random), height(random), random, levels);
+        const PixelBitmap image = noise(44, 7, random, levels);
+        PixelBitmap templ = noise(width(random), height(random), random, levels);
         if (round % 2 == 0) {  // cut from the image, then a few bytes disturbed
             const int left = round % (image.width() - templ.width() + 1);
             const int top = round % (image.height() - templ.height() + 1);
@@ -225,7 +225,7 @@ TEST(FindSubImage, AgreesWithPlainSearchOnWideTemplates) {
         }
         const int t = tolerance(random), p = percent(random);
         Point expected{-1, -1}, actual{-1, -1};
-        const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+        const bool expectFound = referenceFind(image, templ, t, p, expected);
         ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound) << "round " << round;
         ASSERT_EQ(actual, expected) << "round " << round;
         found += expectFound ? 1 : 0;
@@ -260,7 +260,7 @@ constexpr SearchShape kShapes[] = {
 };
 
 // A w x h template cut from the image at (left, top), with `flips` of its bytes changed.
-PixelBitmap Cut(const PixelBitmap& image, std::int32_t left, std::int32_t top, std::int32_t w, std::int32_t h,
+PixelBitmap cut(const PixelBitmap& image, std::int32_t left, std::int32_t top, std::int32_t w, std::int32_t h,
                 int flips, std::mt19937& random) {
     PixelBitmap templ(w, h);
     for (std::int32_t y = 0; y < h; ++y)
@@ -279,21 +279,21 @@ TEST(FindSubImage, AgreesWithPlainSearchAcrossGroupShapes) {
         std::uniform_int_distribution<int> left(0, s.imageW - s.templW), top(0, s.imageH - s.templH);
         for (int round = 0; round < 60; ++round, ++rounds) {
             const int levels = 2 + round % 3;
-            const PixelBitmap image = Noise(s.imageW, s.imageH, random, levels);
+            const PixelBitmap image = noise(s.imageW, s.imageH, random, levels);
             PixelBitmap templ;
             switch (round % 4) {
                 case 0:  // anywhere, lightly disturbed
-                    templ = Cut(image, left(random), top(random), s.templW, s.templH, 1 + round % 5, random);
+                    templ = cut(image, left(random), top(random), s.templW, s.templH, 1 + round % 5, random);
                     break;
                 case 1:  // the last candidate, the last one of its row's group
-                    templ = Cut(image, s.imageW - s.templW, s.imageH - s.templH, s.templW, s.templH, round % 3, random);
+                    templ = cut(image, s.imageW - s.templW, s.imageH - s.templH, s.templW, s.templH, round % 3, random);
                     break;
                 default:
-                    templ = Noise(s.templW, s.templH, random, levels);
+                    templ = noise(s.templW, s.templH, random, levels);
             }
             const int t = kTolerances[pick(random)], p = percent(random);
             Point expected{-1, -1}, actual{-1, -1};
-            const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+            const bool expectFound = referenceFind(image, templ, t, p, expected);
             ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound)
                 << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH << " t " << t << " p " << p;
             ASSERT_EQ(actual, expected) << s.imageW << "x" << s.imageH << " / " << s.templW << "x" << s.templH;
@@ -310,10 +310,10 @@ TEST(FindSubImage, ExactCopyAtTheLastCandidate) {
     std::mt19937 random(8);
     for (const SearchShape& s : kShapes) {
         for (const int p : {0, s.percentLow, s.percentHigh}) {
-            PixelBitmap image = Noise(s.imageW, s.imageH, random);
-            const PixelBitmap templ = Noise(s.templW, s.templH, random);
+            PixelBitmap image = noise(s.imageW, s.imageH, random);
+            const PixelBitmap templ = noise(s.templW, s.templH, random);
             const std::int32_t left = s.imageW - s.templW, top = s.imageH - s.templH;
-            Paste(image, templ, left, top);
+            paste(image, templ, left, top);
             Point centre{-1, -1};
             ASSERT_TRUE(FindSubImage(image, templ, 0, p, centre)) << s.imageW << "x" << s.imageH << " p " << p;
             EXPECT_EQ(centre, (Point{left + s.templW / 2, top + s.templH / 2}))
@@ -339,8 +339,8 @@ TEST(FindSubImage, AgreesWithPlainSearchOnFlatBackgrounds) {
     for (int round = 0; round < 40; ++round) {
         const std::int32_t w = 11 + round % 13, h = 11 + round % 9;
         PixelBitmap templ(w, h, background);
-        PixelBitmap mark = Noise(w, h / 2, random);
-        Paste(templ, mark, 0, h - h / 2);  // lower half distinctive, upper half background
+        PixelBitmap mark = noise(w, h / 2, random);
+        paste(templ, mark, 0, h - h / 2);  // lower half distinctive, upper half background
         PixelBitmap image(w + 30 + round % 17, h + 40, background);
         const int t = tolerance(random), p = percent(random);
         const std::int64_t allowance = subImageAllowance(p, w, h);
@@ -355,10 +355,10 @@ TEST(FindSubImage, AgreesWithPlainSearchOnFlatBackgrounds) {
                 pixel.green = static_cast<std::uint8_t>(pixel.green + 128);
                 near.set(x, y, pixel);
             }
-            Paste(image, near, left(random), top(random));
+            paste(image, near, left(random), top(random));
         }
         Point expected{-1, -1}, actual{-1, -1};
-        const bool expectFound = ReferenceFind(image, templ, t, p, expected);
+        const bool expectFound = referenceFind(image, templ, t, p, expected);
         ASSERT_EQ(FindSubImage(image, templ, t, p, actual), expectFound) << "round " << round;
         ASSERT_EQ(actual, expected) << "round " << round;
         found += expectFound ? 1 : 0;

@@ -26,7 +26,7 @@ struct CommandResult {
     std::string output;  // standard output and error
 };
 
-CommandResult RunCommand(const std::string& command) {
+CommandResult runCommand(const std::string& command) {
     CommandResult result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return result;
@@ -37,7 +37,7 @@ CommandResult RunCommand(const std::string& command) {
     return result;
 }
 
-std::string Quoted(const fs::path& path) {
+std::string quoted(const fs::path& path) {
     // Appended piece by piece: GCC 12 warns (wrongly) about the same concatenation with operator+.
     std::string quoted = "'";
     quoted += path.string();
@@ -45,7 +45,7 @@ std::string Quoted(const fs::path& path) {
     return quoted;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -58,11 +58,11 @@ public:
     Package() : dir_(fs::temp_directory_path() / ("wendrel_package_" + std::to_string(getpid()))) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        build_ = RunCommand("cpack -G DEB --config " + Quoted(fs::path(WENDREL_BINARY_DIR) / "CPackConfig.cmake") +
-                            " -B " + Quoted(dir_ / "out"));
+        build_ = runCommand("cpack -G DEB --config " + quoted(fs::path(WENDREL_BINARY_DIR) / "CPackConfig.cmake") +
+                            " -B " + quoted(dir_ / "out"));
         for (const auto& entry : fs::directory_iterator(dir_ / "out", error_))
             if (entry.path().extension() == ".deb") deb_ = entry.path();
-        if (!deb_.empty()) unpacked_ = RunCommand("dpkg-deb -x " + Quoted(deb_) + " " + Quoted(root())).status == 0;
+        if (!deb_.empty()) unpacked_ = runCommand("dpkg-deb -x " + quoted(deb_) + " " + quoted(root())).status == 0;
     }
     ~Package() { fs::remove_all(dir_, error_); }
 
@@ -79,7 +79,7 @@ private:
     bool unpacked_ = false;
 };
 
-Package& ThePackage() {
+Package& thePackage() {
     static Package package;
     return package;
 }
@@ -88,14 +88,14 @@ class PackageTest : public ProgramE2e {
 protected:
     void SetUp() override {
         ProgramE2e::SetUp();
-        const Package& package = ThePackage();
+        const Package& package = thePackage();
         ASSERT_FALSE(package.deb().empty()) << "no package built:\n" << package.build().output;
         ASSERT_TRUE(package.unpacked()) << package.deb();
     }
 };
 
 TEST_F(PackageTest, HoldsTheProgramAndItsDesktopFilesAndDeclaresWhatItLinks) {
-    const Package& package = ThePackage();
+    const Package& package = thePackage();
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(package.root()))
         if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), package.root()).string());
@@ -113,7 +113,7 @@ TEST_F(PackageTest, HoldsTheProgramAndItsDesktopFilesAndDeclaresWhatItLinks) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         expected.push_back("usr/share/icons/hicolor/" + folder + "/apps/orvane-wendrel.png");
         // Each icon has the size its folder says (PNG header: width and height at bytes 16 to 23).
-        const std::string png = ReadAll(package.root() / expected.back());
+        const std::string png = readAll(package.root() / expected.back());
         ASSERT_GE(png.size(), 24u) << expected.back();
         const auto be32 = [&](std::size_t at) {
             return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
@@ -124,46 +124,46 @@ TEST_F(PackageTest, HoldsTheProgramAndItsDesktopFilesAndDeclaresWhatItLinks) {
     }
     for (const std::string& file : expected) EXPECT_TRUE(files.count(file)) << file << " is not in the package";
 
-    const CommandResult depends = RunCommand("dpkg-deb -f " + Quoted(package.deb()) + " Depends");
+    const CommandResult depends = runCommand("dpkg-deb -f " + quoted(package.deb()) + " Depends");
     ASSERT_EQ(depends.status, 0) << depends.output;
     for (const char* library : {"libwxgtk3.2", "libgtk-3-0", "libx11-6", "libxtst6", "libxext6", "libpng16-16"})
         EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
 }
 
 TEST_F(PackageTest, PassesTheDesktopEntryMetainfoAndLintianChecks) {
-    const Package& package = ThePackage();
+    const Package& package = thePackage();
     const fs::path share = package.root() / "usr" / "share";
     const CommandResult desktop =
-        RunCommand("desktop-file-validate " + Quoted(share / "applications" / "orvane-wendrel.desktop"));
+        runCommand("desktop-file-validate " + quoted(share / "applications" / "orvane-wendrel.desktop"));
     EXPECT_EQ(desktop.status, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
-    const CommandResult metainfo = RunCommand("appstreamcli validate --no-net " +
-                                              Quoted(share / "metainfo" / "example.wendrel_software.OrvaneWendrel.metainfo.xml"));
+    const CommandResult metainfo = runCommand("appstreamcli validate --no-net " +
+                                              quoted(share / "metainfo" / "example.wendrel_software.OrvaneWendrel.metainfo.xml"));
     EXPECT_EQ(metainfo.status, 0) << metainfo.output;
-    const std::string manual = ReadAll(package.root() / "usr/share/man/man1/orvane-wendrel.1.gz");
+    const std::string manual = readAll(package.root() / "usr/share/man/man1/orvane-wendrel.1.gz");
     EXPECT_FALSE(manual.empty());
 
     // Errors fail; warnings and notes are shown with the output when something else fails.
-    const CommandResult lintian = RunCommand("lintian --no-cfg --fail-on error " + Quoted(package.deb()));
+    const CommandResult lintian = runCommand("lintian --no-cfg --fail-on error " + quoted(package.deb()));
     EXPECT_EQ(lintian.status, 0) << lintian.output;
-    for (const std::string& line : Lines(lintian.output)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    for (const std::string& line : lines(lintian.output)) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
 }
 
 TEST_F(PackageTest, InstalledProgramStartsFindsItsInstructionsAndEndsCleanly) {
-    const Package& package = ThePackage();
+    const Package& package = thePackage();
     const fs::path installed = package.root() / "usr" / "bin" / "orvane-wendrel";
-    const CommandResult version = RunCommand(Quoted(installed) + " --version");
+    const CommandResult version = runCommand(quoted(installed) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, std::string("orvane-wendrel ") + WENDREL_VERSION + "\n");
 
     const BrowserRecorder browser(dir_);
     program_ = installed;
-    StartProgram();
-    ChooseMenuItem(2, 2);  // Help > Instructions
+    startProgram();
+    chooseMenuItem(2, 2);  // Help > Instructions
     const std::string page = (package.root() / "usr/share/orvane-wendrel/help/instructions.html").string();
     EXPECT_TRUE(waitFor([&] { return browser.opened() == std::vector<std::string>{page}; }, 5000))
         << "opened: " << (browser.opened().empty() ? "nothing" : browser.opened().front());
-    ExpectCleanEnd();
+    expectCleanEnd();
 }
 
 }  // namespace

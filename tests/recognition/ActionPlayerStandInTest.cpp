@@ -24,7 +24,7 @@ public:
 
 class ActionPlayerStandIn : public ::testing::Test {
 protected:
-    ActionPlayerStandIn() : game_(Config()), screen_({desktop_, desktop_, desktop_, pump_, random_}, engine_, settings_) {
+    ActionPlayerStandIn() : game_(config()), screen_({desktop_, desktop_, desktop_, pump_, random_}, engine_, settings_) {
         window_ = desktop_.createWindow("Chromium", "Mahjong Orchal - Chromium", {30, 50, 890, 750});
         orchal::RenderOptions options;
         options.width = 860;
@@ -36,7 +36,7 @@ protected:
         screen_.setAutoPlayState(&on_);
         settings_.playSpeed = 3;
     }
-    static orchal::GameConfig Config() {
+    static orchal::GameConfig config() {
         orchal::GameConfig c;
         c.seed = 4;
         c.slots = 2;

@@ -124,7 +124,7 @@ TEST_F(ActionPlayerTest, CornerBoxShiftsTheClick) {
     for (const Case& c : cases) EXPECT_EQ(ActionPlayer::tileClickRect(c.tile, kOrigin, {}), c.expected);
 }
 
-Tile BoardTile(std::int32_t x, std::int32_t y, std::int32_t layer) {
+Tile boardTile(std::int32_t x, std::int32_t y, std::int32_t layer) {
     Tile t;
     t.x = x;
     t.y = y;
@@ -136,7 +136,7 @@ Tile BoardTile(std::int32_t x, std::int32_t y, std::int32_t layer) {
 // its click points x 303 to 305, y 203 to 205. A tile as drawn spans 28 left to 11 right of its
 // point and 7 above to 25 below; its top edge is the row 5 above, from 28 left to 4 right.
 TEST_F(ActionPlayerTest, ClickMovesOffWhatIsDrawnOverTheTile) {
-    const Tile own = BoardTile(300, 200, 1);
+    const Tile own = boardTile(300, 200, 1);
     struct Case {
         const char* name;
         Tile other;
@@ -145,34 +145,34 @@ TEST_F(ActionPlayerTest, ClickMovesOffWhatIsDrawnOverTheTile) {
     const Case cases[] = {
         // Two layers up in the row behind, its outline down to y 205 and from x 296: the nearest
         // free rectangle lies just below it.
-        {"higher tile over the click", BoardTile(324, 180, 3), {303, 206, 306, 209}},
+        {"higher tile over the click", boardTile(324, 180, 3), {303, 206, 306, 209}},
         // Its bottom row y 202 ends just above the click points.
-        {"higher tile just above", BoardTile(324, 177, 3), {303, 203, 306, 206}},
+        {"higher tile just above", boardTile(324, 177, 3), {303, 203, 306, 206}},
         // Its outline starts at x 306, right of the click points.
-        {"higher tile just right", BoardTile(334, 190, 2), {303, 203, 306, 206}},
-        {"lower tile under the click", BoardTile(310, 190, 0), {303, 203, 306, 206}},
-        {"same layer over the click", BoardTile(324, 180, 1), {303, 203, 306, 206}},
+        {"higher tile just right", boardTile(334, 190, 2), {303, 203, 306, 206}},
+        {"lower tile under the click", boardTile(310, 190, 0), {303, 203, 306, 206}},
+        {"same layer over the click", boardTile(324, 180, 1), {303, 203, 306, 206}},
         // A lower tile's top edge (row 204, x 282 to 314) runs through the click points: the
         // nearest rows above it.
-        {"top edge through the click", BoardTile(310, 209, 0), {303, 201, 306, 204}},
-        {"held tile", makeHeld(BoardTile(324, 180, 3)), {303, 203, 306, 206}},
+        {"top edge through the click", boardTile(310, 209, 0), {303, 201, 306, 204}},
+        {"held tile", makeHeld(boardTile(324, 180, 3)), {303, 203, 306, 206}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {own, c.other}), c.expected) << c.name;
         EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {c.other, own}), c.expected) << c.name;
     }
     // A tile not on the read board (a hint point) keeps the Part's rectangle.
-    EXPECT_EQ(ActionPlayer::tileClickRect({301, 200}, kOrigin, {own, BoardTile(324, 180, 3)}),
+    EXPECT_EQ(ActionPlayer::tileClickRect({301, 200}, kOrigin, {own, boardTile(324, 180, 3)}),
               (Region{304, 203, 307, 206}));
     // A face covered all over keeps it too: there is nowhere better.
-    EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {own, BoardTile(300, 205, 2)}),
+    EXPECT_EQ(ActionPlayer::tileClickRect({300, 200}, kOrigin, {own, boardTile(300, 205, 2)}),
               (Region{303, 203, 306, 206}));
 }
 
 TEST_F(ActionPlayerTest, MoveClicksUseTheReadBoard) {
     ctx.first = {300, 200};
     ctx.second = {340, 200};
-    ctx.board = {BoardTile(300, 200, 1), BoardTile(340, 200, 1), BoardTile(324, 180, 3)};
+    ctx.board = {boardTile(300, 200, 1), boardTile(340, 200, 1), boardTile(324, 180, 3)};
     play({28});
     ASSERT_EQ(ctx.clicks.size(), 2u);
     EXPECT_EQ(ctx.clicks[0].rect, (Region{303, 206, 306, 209}));

@@ -20,14 +20,14 @@
 
 namespace {
 
-PixelBitmap Fixture(const std::string& name) {
+PixelBitmap fixture(const std::string& name) {
     const auto picture = readPngFile(std::string(WENDREL_SOURCE_DIR) + "/tests/recognition/fixtures/" + name);
     EXPECT_TRUE(picture) << name;
     return picture.value_or(PixelBitmap());
 }
 
 // The stand-in's first frame in the page: seed 3, browser mode, the page area's size.
-PixelBitmap StandInFrame() {
+PixelBitmap standInFrame() {
     orchal::GameConfig config;
     config.seed = 3;
     config.browserMode = true;
@@ -47,10 +47,10 @@ TEST(BrowserPageArea, FoundInRealChromiumWindows) {
         {"chromium-900x760-bookmarks.png", {4, 121, 895, 755}},
         {"chromium-870x700-bookmarks.png", {4, 121, 865, 695}},
     };
-    const PixelBitmap frame = StandInFrame();
+    const PixelBitmap frame = standInFrame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const PixelBitmap window = Fixture(c.file);
+        const PixelBitmap window = fixture(c.file);
         const auto page = findBrowserPageArea(window);
         ASSERT_TRUE(page);
         EXPECT_EQ(*page, c.page);
@@ -64,7 +64,7 @@ TEST(BrowserPageArea, FoundInRealChromiumWindows) {
 
 TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
     // The same window without its frame: what Chromium draws when maximised.
-    const PixelBitmap window = Fixture("chromium-900x760.png");
+    const PixelBitmap window = fixture("chromium-900x760.png");
     const PixelBitmap maximised = CropBitmap(window, {4, 1, 895, 755});
     const auto page = findBrowserPageArea(maximised);
     ASSERT_TRUE(page);
@@ -75,7 +75,7 @@ TEST(BrowserPageArea, FoundInAMaximisedWindowWithoutFrame) {
 // its own at row 143 that lies over the page's first row: the page there has a red first row, then
 // two blue ones, and the line hides the red one.
 TEST(BrowserPageArea, FoundUnderAnInfoBar) {
-    const auto page = findBrowserPageArea(Fixture("chromium-900x760-infobar.png"));
+    const auto page = findBrowserPageArea(fixture("chromium-900x760-infobar.png"));
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, (Region{4, 143, 895, 755}));
 }
@@ -83,7 +83,7 @@ TEST(BrowserPageArea, FoundUnderAnInfoBar) {
 // The captured window in a theme's frame colour, with a shadow around it that belongs to the
 // window (12 pixels at the sides, 6 above, 18 below) over a striped desktop.
 TEST(BrowserPageArea, FoundInAThemedFrameWithAShadow) {
-    const PixelBitmap captured = Fixture("chromium-900x760.png");
+    const PixelBitmap captured = fixture("chromium-900x760.png");
     ASSERT_FALSE(captured.empty());
     constexpr std::int32_t kSide = 12, kAbove = 6, kBelow = 18;
     const Bgr border = captured.at(0, 300);
@@ -115,7 +115,7 @@ TEST(BrowserPageArea, NotFoundWithoutABrowsersToolbar) {
     orchal::GameConfig config;
     config.browserMode = true;
     const orchal::Game game(config);
-    const PixelBitmap window = Fixture("chromium-900x760.png");
+    const PixelBitmap window = fixture("chromium-900x760.png");
     const struct {
         const char* name;
         PixelBitmap picture;

@@ -8,7 +8,7 @@
 
 namespace {
 
-Tile At(std::int32_t x, std::int32_t y, std::int32_t layer = 0, bool held = false) {
+Tile at(std::int32_t x, std::int32_t y, std::int32_t layer = 0, bool held = false) {
     Tile t;
     t.x = x;
     t.y = y;
@@ -19,81 +19,81 @@ Tile At(std::int32_t x, std::int32_t y, std::int32_t layer = 0, bool held = fals
 
 const std::string kBoard(40, '.');
 
-GamePicture Picture(const Board& board, const std::string& state = kBoard, std::vector<Point> hints = {}) {
+GamePicture picture(const Board& board, const std::string& state = kBoard, std::vector<Point> hints = {}) {
     return GamePicture::of(state, board, hints);
 }
 
 TEST(ClickEffectWatch, NothingClickedIsReadyAtOnce) {
     ClickEffectWatch watch;
-    EXPECT_TRUE(watch.ready(Picture({At(100, 100)}), 0));
+    EXPECT_TRUE(watch.ready(picture({at(100, 100)}), 0));
     EXPECT_FALSE(watch.waiting());
 }
 
 TEST(ClickEffectWatch, AMoveWaitsUntilBothTilesLeftTheBoardAndTheReadingSettled) {
-    const Board before{At(100, 100), At(200, 100), At(300, 100)};
+    const Board before{at(100, 100), at(200, 100), at(300, 100)};
     // The first tile in a slot and the second still on the board: the picture between the clicks.
-    const Board between{At(400, 500, 0, true), At(200, 100), At(300, 100)};
-    const Board after{At(300, 100), At(288, 87, 1)};
+    const Board between{at(400, 500, 0, true), at(200, 100), at(300, 100)};
+    const Board after{at(300, 100), at(288, 87, 1)};
     ClickEffectWatch watch;
-    watch.clicked(Picture(before), {{100, 100}, {200, 100}}, 1000);
-    EXPECT_FALSE(watch.ready(Picture(before), 1300));
-    EXPECT_FALSE(watch.ready(Picture(between), 1400));
-    EXPECT_FALSE(watch.ready(Picture(after), 1500)) << "first seen after a wait: not settled yet";
-    EXPECT_TRUE(watch.ready(Picture(after), 1600));
+    watch.clicked(picture(before), {{100, 100}, {200, 100}}, 1000);
+    EXPECT_FALSE(watch.ready(picture(before), 1300));
+    EXPECT_FALSE(watch.ready(picture(between), 1400));
+    EXPECT_FALSE(watch.ready(picture(after), 1500)) << "first seen after a wait: not settled yet";
+    EXPECT_TRUE(watch.ready(picture(after), 1600));
     EXPECT_FALSE(watch.waiting());
 }
 
 TEST(ClickEffectWatch, AMoveWhoseEffectShowsAtTheFirstReadingIsReadyAtOnce) {
     ClickEffectWatch watch;
-    watch.clicked(Picture({At(100, 100), At(300, 100)}), {{100, 100}}, 1000);
-    EXPECT_TRUE(watch.ready(Picture({At(400, 500, 0, true), At(300, 100)}), 1301));
+    watch.clicked(picture({at(100, 100), at(300, 100)}), {{100, 100}}, 1000);
+    EXPECT_TRUE(watch.ready(picture({at(400, 500, 0, true), at(300, 100)}), 1301));
 }
 
 TEST(ClickEffectWatch, AButtonWaitsForAnyChangeOfThePicture) {
     std::string dialog = kBoard;
     dialog[22] = 'X';
-    const Board board{At(100, 100), At(200, 100)};
+    const Board board{at(100, 100), at(200, 100)};
     struct Case {
         const char* name;
         GamePicture after;
     };
     const Case cases[] = {
-        {"the dialog closed", Picture(board, kBoard)},
-        {"hint marks shown", Picture(board, dialog, {{100, 100}})},
-        {"a tile moved", Picture({At(100, 100), At(240, 100)}, dialog)},
-        {"a tile on another layer", Picture({At(100, 100, 1), At(200, 100)}, dialog)},
+        {"the dialog closed", picture(board, kBoard)},
+        {"hint marks shown", picture(board, dialog, {{100, 100}})},
+        {"a tile moved", picture({at(100, 100), at(240, 100)}, dialog)},
+        {"a tile on another layer", picture({at(100, 100, 1), at(200, 100)}, dialog)},
     };
     for (const Case& c : cases) {
         ClickEffectWatch watch;
-        watch.clicked(Picture(board, dialog), {}, 0);
-        EXPECT_FALSE(watch.ready(Picture(board, dialog), 301)) << c.name;
+        watch.clicked(picture(board, dialog), {}, 0);
+        EXPECT_FALSE(watch.ready(picture(board, dialog), 301)) << c.name;
         EXPECT_FALSE(watch.ready(c.after, 401)) << c.name;
         EXPECT_TRUE(watch.ready(c.after, 501)) << c.name;
     }
 }
 
 TEST(ClickEffectWatch, APictureThatKeepsChangingOrNeverChangesCountsAfterTheLimit) {
-    const Board before{At(100, 100), At(200, 100)};
+    const Board before{at(100, 100), at(200, 100)};
     ClickEffectWatch watch;
-    watch.clicked(Picture(before), {{100, 100}, {200, 100}}, 0xFFFFFF00u);  // across the counter's wrap
-    EXPECT_FALSE(watch.ready(Picture(before), 0xFFFFFF00u + ClickEffectWatch::kLimitMs - 1));
-    EXPECT_TRUE(watch.ready(Picture(before), 0xFFFFFF00u + ClickEffectWatch::kLimitMs));
+    watch.clicked(picture(before), {{100, 100}, {200, 100}}, 0xFFFFFF00u);  // across the counter's wrap
+    EXPECT_FALSE(watch.ready(picture(before), 0xFFFFFF00u + ClickEffectWatch::kLimitMs - 1));
+    EXPECT_TRUE(watch.ready(picture(before), 0xFFFFFF00u + ClickEffectWatch::kLimitMs));
 
-    watch.clicked(Picture(before), {}, 0);
-    EXPECT_FALSE(watch.ready(Picture(before), 50));
+    watch.clicked(picture(before), {}, 0);
+    EXPECT_FALSE(watch.ready(picture(before), 50));
     for (std::uint32_t t = 100; t < ClickEffectWatch::kLimitMs; t += 100)
-        EXPECT_FALSE(watch.ready(Picture({At(100, 100), At(200 + static_cast<std::int32_t>(t), 100)}), t)) << t;
-    EXPECT_TRUE(watch.ready(Picture({At(100, 100), At(9, 9)}), ClickEffectWatch::kLimitMs));
+        EXPECT_FALSE(watch.ready(picture({at(100, 100), at(200 + static_cast<std::int32_t>(t), 100)}), t)) << t;
+    EXPECT_TRUE(watch.ready(picture({at(100, 100), at(9, 9)}), ClickEffectWatch::kLimitMs));
 }
 
 TEST(ClickEffectWatch, NewClicksReplaceTheOldOnesAndTheirWait) {
-    const Board first{At(100, 100), At(200, 100)};
-    const Board second{At(200, 100)};
+    const Board first{at(100, 100), at(200, 100)};
+    const Board second{at(200, 100)};
     ClickEffectWatch watch;
-    watch.clicked(Picture(first), {{100, 100}}, 0);
-    EXPECT_FALSE(watch.ready(Picture(first), 300));
-    watch.clicked(Picture(second), {{200, 100}}, 400);
-    EXPECT_TRUE(watch.ready(Picture({}), 700)) << "the new clicks' effect, shown at their first reading";
+    watch.clicked(picture(first), {{100, 100}}, 0);
+    EXPECT_FALSE(watch.ready(picture(first), 300));
+    watch.clicked(picture(second), {{200, 100}}, 400);
+    EXPECT_TRUE(watch.ready(picture({}), 700)) << "the new clicks' effect, shown at their first reading";
 }
 
 }  // namespace

@@ -307,9 +307,9 @@ namespace {
 // area around it, and keeps its result while those pixels stay the same.
 class PartialLocatorTest : public GameAreaLocatorTest {
 protected:
-    static Region ReadArea(Point o) { return {o.x - 10, o.y - 500, o.x + 800, o.y + 30}; }
+    static Region readArea(Point o) { return {o.x - 10, o.y - 500, o.x + 800, o.y + 30}; }
     PartialLocatorTest()
-        : partial(env, search, [this](Point origin) { rebuilt.push_back(origin); }, ReadArea) {}
+        : partial(env, search, [this](Point origin) { rebuilt.push_back(origin); }, readArea) {}
 
     GameAreaLocator partial;
 };
@@ -324,7 +324,7 @@ TEST_F(PartialLocatorTest, TrackingCopiesItsPartsAndKeepsItsResultWhileTheyStayT
     ASSERT_TRUE(partial.locateGameArea());  // tracking
     EXPECT_EQ(search.refreshes, 1);
     const Region box{875, 615, 925, 665};
-    const Region area = ReadArea(origin);
+    const Region area = readArea(origin);
     EXPECT_EQ(search.refreshedParts,
               (std::vector<Region>{{1220, 70, 1280, 375},
                                    {917, 161, 977, 466},

@@ -16,7 +16,7 @@ public:
     std::vector<std::string> events;
 };
 
-std::string StateWith(std::initializer_list<int> positions) {
+std::string stateWith(std::initializer_list<int> positions) {
     std::string s(40, '.');
     for (int p : positions) s[static_cast<std::size_t>(p)] = 'X';
     return s;
@@ -90,11 +90,11 @@ TEST_F(ScreenStateDetectorTest, RunningGameFlagsWhatIsShownAndReadsTheBoard) {
         std::string expected;
     };
     const Case cases[] = {
-        {"new game and left triangle", {219, 175}, StateWith({24, 36})},
-        {"no triangle: two slots", {218, 209}, StateWith({23, 24, 35})},
-        {"right triangle", {173, 210}, StateWith({23, 29})},
-        {"both triangles", {173, 175}, StateWith({29, 36})},
-        {"orange button", {223}, StateWith({15, 35})},
+        {"new game and left triangle", {219, 175}, stateWith({24, 36})},
+        {"no triangle: two slots", {218, 209}, stateWith({23, 24, 35})},
+        {"right triangle", {173, 210}, stateWith({23, 29})},
+        {"both triangles", {173, 175}, stateWith({29, 36})},
+        {"orange button", {223}, stateWith({15, 35})},
     };
     for (const Case& c : cases) {
         search.hideAll();
@@ -112,11 +112,11 @@ TEST_F(ScreenStateDetectorTest, RunningGameFlagsWhatIsShownAndReadsTheBoard) {
 
 TEST_F(ScreenStateDetectorTest, OnlyTheChosenSeasonIsChecked) {
     for (int id : {227, 228, 229, 230}) search.show(id, centreOf(30));
-    EXPECT_EQ(scan(3, 2), StateWith({32, 35}));
-    EXPECT_EQ(scan(3, 1), StateWith({31, 35}));
-    EXPECT_EQ(scan(3, 3), StateWith({33, 35}));
-    EXPECT_EQ(scan(3, 4), StateWith({30, 35}));
-    EXPECT_EQ(scan(3, 0), StateWith({35}));
+    EXPECT_EQ(scan(3, 2), stateWith({32, 35}));
+    EXPECT_EQ(scan(3, 1), stateWith({31, 35}));
+    EXPECT_EQ(scan(3, 3), stateWith({33, 35}));
+    EXPECT_EQ(scan(3, 4), stateWith({30, 35}));
+    EXPECT_EQ(scan(3, 0), stateWith({35}));
 }
 
 TEST_F(ScreenStateDetectorTest, DialogChecksAndThePlayAgainLayouts) {
@@ -124,14 +124,14 @@ TEST_F(ScreenStateDetectorTest, DialogChecksAndThePlayAgainLayouts) {
     const Region second = detector.hotSpots()[16];
     search.show(216, RegionCentre(first));
     search.show(220, RegionCentre(second));
-    EXPECT_EQ(scan(1), StateWith({22}));
+    EXPECT_EQ(scan(1), stateWith({22}));
     EXPECT_EQ(detector.hotSpots()[22], first);
     EXPECT_EQ(search.searchedIds(), (std::vector<int>{225, 226, 167, 201, 184, 204, 216}));
     EXPECT_EQ(board.events, std::vector<std::string>{"clear"});
 
     search.hide(216);
     search.calls.clear();
-    EXPECT_EQ(scan(1), StateWith({22}));
+    EXPECT_EQ(scan(1), stateWith({22}));
     EXPECT_EQ(detector.hotSpots()[22], second);
     EXPECT_EQ(search.searchedIds(), (std::vector<int>{225, 226, 167, 201, 184, 204, 216, 217, 220}));
 
@@ -139,14 +139,14 @@ TEST_F(ScreenStateDetectorTest, DialogChecksAndThePlayAgainLayouts) {
     search.show(226, centreOf(14));
     search.show(201, centreOf(21));
     search.show(184, centreOf(20));
-    EXPECT_EQ(scan(1), StateWith({14, 20, 21}));
+    EXPECT_EQ(scan(1), stateWith({14, 20, 21}));
     for (const SearchCall& call : search.calls) EXPECT_EQ(call.tolerance, 25);
 }
 
 TEST_F(ScreenStateDetectorTest, SitePageMovesRegionsAndRetakesTheirPictures) {
     detector.rebuildHotSpots({1000, 400});
     search.show(989, {500, 400});
-    EXPECT_EQ(scan(8), StateWith({18}));
+    EXPECT_EQ(scan(8), stateWith({18}));
     EXPECT_EQ(detector.hotSpots()[18], (Region{430, 385, 570, 415}));
     ASSERT_FALSE(search.captures.empty());
     EXPECT_EQ(search.captures.back(), (Region{430, 385, 570, 415}));
@@ -158,7 +158,7 @@ TEST_F(ScreenStateDetectorTest, SitePageMovesRegionsAndRetakesTheirPictures) {
     detector.rebuildHotSpots({1000, 400});
     search.show(992, {600, 450});
     search.show(986, {600, 800});
-    EXPECT_EQ(scan(8), StateWith({13, 18}));
+    EXPECT_EQ(scan(8), stateWith({13, 18}));
     EXPECT_EQ(detector.hotSpots()[18], (Region{510, 435, 650, 465}));
     EXPECT_EQ(detector.hotSpots()[13], (Region{530, 785, 670, 815}));
     EXPECT_EQ(search.searchedIds(), (std::vector<int>{987, 986, 991, 992}));

@@ -23,7 +23,7 @@ constexpr ScreenRect kWindow{30, 50, 890, 750};  // 860 x 700
 constexpr std::int32_t kChrome = 80;
 
 // The season option that makes the scan look for the season the screen shows.
-std::int32_t SeasonOptionFor(const std::string& state) {
+std::int32_t seasonOptionFor(const std::string& state) {
     if (state[31] == 'X') return 1;
     if (state[32] == 'X') return 2;
     if (state[33] == 'X') return 3;
@@ -115,7 +115,7 @@ TEST(StandInDetection, EverySampleScreenIsFlaggedExactly) {
             desk.show(scene.game);
         }
         const orchal::GroundTruth truth = desk.truth();
-        desk.settings().endOnSeason = SeasonOptionFor(truth.screenState);
+        desk.settings().endOnSeason = seasonOptionFor(truth.screenState);
         std::string state;
         for (int tick = 0; tick < 8 && desk.screen().gameAreaVariant() != truth.variant; ++tick) {
             state = desk.screen().scanScreen();
@@ -141,7 +141,7 @@ TEST(StandInDetection, SeasonsNotChosenStayUnflagged) {
         for (std::int32_t option = 0; option <= 4; ++option) {
             desk.settings().endOnSeason = option;
             const std::string state = desk.screen().scanScreen();
-            const bool chosen = option != 0 && option == SeasonOptionFor(shown);
+            const bool chosen = option != 0 && option == seasonOptionFor(shown);
             for (int p = 30; p <= 33; ++p) EXPECT_EQ(state[p], chosen && shown[p] == 'X' ? 'X' : '.') << option << " " << p;
         }
     }
@@ -168,7 +168,7 @@ TEST(StandInDetection, HoveredButtonsAreStillRecognised) {
         options.hover = c.hover;
         StandInDesk desk(game, options, false);
         ASSERT_TRUE(desk.locate());
-        desk.settings().endOnSeason = SeasonOptionFor(desk.truth().screenState);
+        desk.settings().endOnSeason = seasonOptionFor(desk.truth().screenState);
         const std::string state = desk.screen().scanScreen();
         EXPECT_EQ(desk.screen().gameAreaVariant(), 3);
         EXPECT_EQ(state, desk.truth().screenState);

@@ -27,7 +27,7 @@
 namespace {
 
 // Every field of every tile, in board order.
-std::string Describe(const Board& board) {
+std::string describe(const Board& board) {
     std::ostringstream out;
     for (const Tile& t : board) {
         out << t.x << ',' << t.y << ',' << t.layer << ',' << static_cast<int>(t.face) << ',' << t.matchable
@@ -37,14 +37,14 @@ std::string Describe(const Board& board) {
     return out.str();
 }
 
-std::string Describe(const std::vector<Point>& points) {
+std::string describe(const std::vector<Point>& points) {
     std::ostringstream out;
     for (const Point& p : points) out << p.x << ',' << p.y << ';';
     return out.str();
 }
 
 // The tile on the board furthest in the direction (dh, dv) of the layout's grid.
-int Outermost(const orchal::Game& game, int dh, int dv) {
+int outermost(const orchal::Game& game, int dh, int dv) {
     int best = -1;
     for (int i = 0; i < static_cast<int>(game.tiles().size()); ++i) {
         const orchal::BoardTile& t = game.tiles()[static_cast<std::size_t>(i)];
@@ -78,7 +78,7 @@ private:
 class Watch {
 public:
     explicit Watch(bool reportsDrawing)
-        : game_(Config()),
+        : game_(config()),
           program_({desktop_, desktop_, desktop_, pump_, random_}, programEngine_, settings_),
           reference_({desktop_, desktop_, desktop_, pump_, random_}, referenceEngine_, settings_) {
         desktop_.setReportsDrawing(reportsDrawing);
@@ -87,7 +87,7 @@ public:
         resize(1920, 1080);
     }
 
-    static orchal::GameConfig Config() {
+    static orchal::GameConfig config() {
         orchal::GameConfig config;
         config.seed = 23;
         config.slots = 3;
@@ -122,8 +122,8 @@ public:
         EXPECT_EQ(program_.screenState(), reference_.screenState()) << label;
         EXPECT_EQ(program_.gameAreaOrigin(), reference_.gameAreaOrigin()) << label;
         EXPECT_EQ(program_.gameAreaVariant(), reference_.gameAreaVariant()) << label;
-        EXPECT_EQ(Describe(programEngine_.readBoard()), Describe(referenceEngine_.readBoard())) << label;
-        EXPECT_EQ(Describe(programEngine_.hintPoints()), Describe(referenceEngine_.hintPoints())) << label;
+        EXPECT_EQ(describe(programEngine_.readBoard()), describe(referenceEngine_.readBoard())) << label;
+        EXPECT_EQ(describe(programEngine_.hintPoints()), describe(referenceEngine_.hintPoints())) << label;
         EXPECT_EQ(program_.hotSpots(), reference_.hotSpots()) << label;
         EXPECT_TRUE(program_.hotSpotPictures() == reference_.hotSpotPictures()) << label;
         EXPECT_TRUE(program_.boardReader().displayCopy() == reference_.boardReader().displayCopy()) << label;
@@ -148,8 +148,8 @@ public:
             detector.scan(program_.gameAreaVariant(), settings_.endOnSeason, window_, search, access);
         EXPECT_EQ(programState, state) << label << " (cold)";
         if (program_.gameAreaVariant() != area::kVariantBoard) return;
-        EXPECT_EQ(Describe(programEngine_.readBoard()), Describe(board)) << label << " (cold)";
-        EXPECT_EQ(Describe(programEngine_.hintPoints()), Describe(hints)) << label << " (cold)";
+        EXPECT_EQ(describe(programEngine_.readBoard()), describe(board)) << label << " (cold)";
+        EXPECT_EQ(describe(programEngine_.hintPoints()), describe(hints)) << label << " (cold)";
         ++coldBoards_;
     }
 
@@ -197,7 +197,7 @@ TEST_P(UnchangedScreenTest, EveryStepGivesWhatAFullReadingOfTheWholeWindowGives)
 
     // The outermost tiles go one after another: each edge of the board must be read afresh.
     for (const auto& [dh, dv] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
-        watch.change([&](orchal::Game& g) { g.removeTileForTest(Outermost(g, dh, dv)); });
+        watch.change([&](orchal::Game& g) { g.removeTileForTest(outermost(g, dh, dv)); });
         steps(1, "outermost tile " + std::to_string(dh) + "," + std::to_string(dv) + " taken off", false);
     }
 

@@ -47,7 +47,7 @@ struct Figures {
 // True when every tile of the ground truth shows its whole top edge (33 pixels in the edge face
 // colour): a tile whose edge is hidden (the SHUFFLE button over the slots) or drawn over (a hint
 // mark painted across it) is not on the screen for any reading.
-bool EveryTopEdgeShown(const orchal::GroundTruth& truth, const PixelBitmap& frame) {
+bool everyTopEdgeShown(const orchal::GroundTruth& truth, const PixelBitmap& frame) {
     auto intact = [&](const orchal::TileTruth& t) {
         const std::int32_t y = t.reference.y - 5;
         for (std::int32_t x = t.reference.x - 28; x <= t.reference.x + 4; ++x) {
@@ -72,7 +72,7 @@ struct StatePlan {
     orchal::RenderOptions options;
 };
 
-StatePlan PlanState(int n) {
+StatePlan planState(int n) {
     std::mt19937 random(static_cast<std::uint32_t>(1000 + n));
     StatePlan plan;
     plan.config.seed = static_cast<std::uint32_t>(n + 1);
@@ -91,7 +91,7 @@ StatePlan PlanState(int n) {
     return plan;
 }
 
-orchal::Game MakeState(const StatePlan& plan) {
+orchal::Game makeState(const StatePlan& plan) {
     orchal::Game game(plan.config);
     const auto& solution = game.solution();
     // At least two pairs stay, so that the game does not end (small layouts hold 12 pairs).
@@ -114,7 +114,7 @@ orchal::Game MakeState(const StatePlan& plan) {
 
 // With `uncoveredFaces` the reading also codes the tiles that are not covered, and the face
 // check takes every such tile in.
-void Measure(const orchal::Game& game, const orchal::RenderOptions& options, const orchal::GroundTruth& truth,
+void measure(const orchal::Game& game, const orchal::RenderOptions& options, const orchal::GroundTruth& truth,
              const PixelBitmap& frame, bool uncoveredFaces, Figures& f, std::string& firstFault) {
     Scene scene(frame);
     Board board;
@@ -276,18 +276,18 @@ void Measure(const orchal::Game& game, const orchal::RenderOptions& options, con
 }
 
 // Reads the seeded states and prints the figures.
-Figures MeasureStates(bool uncoveredFaces) {
+Figures measureStates(bool uncoveredFaces) {
     constexpr int kStates = 260;
     Figures f;
     std::string firstFault;
     for (int n = 0; n < kStates; ++n) {
-        const StatePlan plan = PlanState(n);
-        const orchal::Game game = MakeState(plan);
+        const StatePlan plan = planState(n);
+        const orchal::Game game = makeState(plan);
         if (!game.boardActive()) continue;
         const orchal::GroundTruth truth = orchal::makeGroundTruth(game, plan.options);
         if (truth.variant != 3) continue;
         const PixelBitmap frame = orchal::renderScreen(game, plan.options);
-        if (!EveryTopEdgeShown(truth, frame)) {
+        if (!everyTopEdgeShown(truth, frame)) {
             ++f.edgeHidden;
             f.shuffleShown += game.shuffleShown() ? 1 : 0;
             continue;
@@ -297,7 +297,7 @@ Figures MeasureStates(bool uncoveredFaces) {
         ++f.withHeld[game.held().size()];
         if (!game.hintTiles().empty()) ++f.withHint;
         std::string fault;
-        Measure(game, plan.options, truth, frame, uncoveredFaces, f, fault);
+        measure(game, plan.options, truth, frame, uncoveredFaces, f, fault);
         if (!fault.empty() && firstFault.empty()) firstFault = "state " + std::to_string(n) + ": " + fault;
     }
 
@@ -348,7 +348,7 @@ Figures MeasureStates(bool uncoveredFaces) {
     return f;
 }
 
-void ExpectExactReading(const Figures& f) {
+void expectExactReading(const Figures& f) {
     EXPECT_GE(f.states, 200);
     EXPECT_GT(f.fresh, 0);
     for (int k = 1; k <= 3; ++k) EXPECT_GT(f.withHeld[k], 0) << k << " held";
@@ -380,15 +380,15 @@ void ExpectExactReading(const Figures& f) {
 }  // namespace
 
 TEST(BoardAccuracy, StandInStates) {
-    const Figures f = MeasureStates(false);
-    ExpectExactReading(f);
+    const Figures f = measureStates(false);
+    expectExactReading(f);
     EXPECT_EQ(f.uncoveredNotFree, 0);
 }
 
 // The plan-ahead mode's reading: faces in sight on tiles that are not free are coded too, and as
 // exactly as those of free tiles.
 TEST(BoardAccuracy, StandInStatesWithUncoveredFaces) {
-    const Figures f = MeasureStates(true);
-    ExpectExactReading(f);
+    const Figures f = measureStates(true);
+    expectExactReading(f);
     EXPECT_GT(f.uncoveredNotFree, f.faceTiles / 4);
 }

@@ -22,15 +22,15 @@ namespace {
 constexpr Point kOrigin{40, 640};
 constexpr std::int32_t kBoardTop = kOrigin.y - 566;
 
-std::string State(std::initializer_list<int> marked, std::size_t length = 40) {
+std::string state(std::initializer_list<int> marked, std::size_t length = 40) {
     std::string s(length, '.');
     for (int p : marked) s[static_cast<std::size_t>(p)] = 'X';
     return s;
 }
 
 // Draws a tile on the board whose reference row lies d rows below the board capture's top.
-Point PlaceTile(PixelBitmap& frame, std::int32_t x0, std::int32_t d, std::uint32_t design) {
-    return DrawTile(frame, x0, kBoardTop + d - 5, design);
+Point placeTile(PixelBitmap& frame, std::int32_t x0, std::int32_t d, std::uint32_t design) {
+    return drawTile(frame, x0, kBoardTop + d - 5, design);
 }
 
 struct Reader {
@@ -41,7 +41,7 @@ struct Reader {
     BoardReader reader;
 };
 
-Tile At(Point p, std::int32_t layer = 1) {
+Tile at(Point p, std::int32_t layer = 1) {
     Tile t;
     t.x = p.x;
     t.y = p.y;
@@ -88,10 +88,10 @@ TEST(ScanTileEdges, CountsFacePixelsWithNonFaceAboveAndNeedsATerminator) {
     };
     constexpr std::int32_t kRow = 12;  // d = 17: layer 1
     for (const auto& c : cases) {
-        Reader r(BlankFrame(100, 100));
+        Reader r(blankFrame(100, 100));
         PixelBitmap capture(60, 14, kBackground);
-        Fill(capture, c.start, kRow, c.start + c.length - 1, kRow, kEdgeFace);
-        Fill(capture, c.start, kRow - 1, c.start + c.faceAbove - 1, kRow - 1, kEdgeFace);
+        fill(capture, c.start, kRow, c.start + c.length - 1, kRow, kEdgeFace);
+        fill(capture, c.start, kRow - 1, c.start + c.faceAbove - 1, kRow - 1, kEdgeFace);
         r.reader.scanTileEdges(capture, 100, 200);
         ASSERT_EQ(r.board.size(), c.tile ? 1u : 0u) << c.name;
         if (!c.tile) continue;
@@ -104,12 +104,12 @@ TEST(ScanTileEdges, CountsFacePixelsWithNonFaceAboveAndNeedsATerminator) {
 }
 
 TEST(ScanTileEdges, SkipsRowZeroAndAppendsInScanOrder) {
-    Reader r(BlankFrame(100, 100));
+    Reader r(blankFrame(100, 100));
     PixelBitmap capture(120, 40, kBackground);
-    Fill(capture, 3, 0, 40, 0, kEdgeFace);    // row 0 is only the row above row 1
-    Fill(capture, 60, 25, 90, 25, kEdgeFace);  // later row, further right
-    Fill(capture, 5, 20, 30, 20, kEdgeFace);
-    Fill(capture, 50, 20, 75, 20, kEdgeFace);
+    fill(capture, 3, 0, 40, 0, kEdgeFace);    // row 0 is only the row above row 1
+    fill(capture, 60, 25, 90, 25, kEdgeFace);  // later row, further right
+    fill(capture, 5, 20, 30, 20, kEdgeFace);
+    fill(capture, 50, 20, 75, 20, kEdgeFace);
     r.reader.scanTileEdges(capture, 0, 0);
     ASSERT_EQ(r.board.size(), 3u);
     EXPECT_EQ(r.board[0].position(), (Point{26, 25}));
@@ -119,7 +119,7 @@ TEST(ScanTileEdges, SkipsRowZeroAndAppendsInScanOrder) {
 }
 
 // The scan's rule pixel by pixel, as a reference for the sampled scan.
-std::vector<Point> ReferenceEdges(const PixelBitmap& capture) {
+std::vector<Point> referenceEdges(const PixelBitmap& capture) {
     auto face = [&](std::int32_t x, std::int32_t y) {
         const Bgr p = capture.at(x, y);
         return std::abs(p.red - 230) <= 5 && std::abs(p.green - 229) <= 5 && std::abs(p.blue - 207) <= 5;
@@ -154,9 +154,9 @@ TEST(ScanTileEdges, SameTilesAsThePixelByPixelRuleOnRandomRows) {
                 for (std::int32_t i = 0; i < length && x < width; ++i, ++x) capture.set(x, y, colour);
             }
         }
-        Reader r(BlankFrame(10, 10));
+        Reader r(blankFrame(10, 10));
         r.reader.scanTileEdges(capture, 0, 0);
-        const std::vector<Point> expected = ReferenceEdges(capture);
+        const std::vector<Point> expected = referenceEdges(capture);
         ASSERT_EQ(r.board.size(), expected.size()) << "round " << round;
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(r.board[i].position(), expected[i]) << round;
         tiles += static_cast<long>(expected.size());
@@ -181,14 +181,14 @@ TEST(HasSideLine, NeedsFiveOnePixelWideSidePixelsWithoutAWiderRunBetween) {
         {"side pixel in the first column is a neighbour", {{100, 110, 101, 114}}, false},
     };
     for (const auto& c : cases) {
-        PixelBitmap frame = BlankFrame(200, 200);
-        for (const Region& p : c.paint) Fill(frame, p.left, p.top, p.right, p.bottom, kSide);
+        PixelBitmap frame = blankFrame(200, 200);
+        for (const Region& p : c.paint) fill(frame, p.left, p.top, p.right, p.bottom, kSide);
         Reader r(std::move(frame));
         EXPECT_EQ(r.reader.hasSideLine(region), c.expected) << c.name;
     }
     // Regions reaching outside the snapshot read nothing there.
-    PixelBitmap frame = BlankFrame(200, 200);
-    Fill(frame, 1, 0, 1, 10, kSide);
+    PixelBitmap frame = blankFrame(200, 200);
+    fill(frame, 1, 0, 1, 10, kSide);
     Reader r(std::move(frame));
     EXPECT_TRUE(r.reader.hasSideLine({-5, -20, 3, 8}));
     EXPECT_FALSE(r.reader.hasSideLine({150, 150, 400, 400}));
@@ -294,11 +294,11 @@ TEST(ClassifyTiles, GeometricTestsAgainstOtherTiles) {
         {"cover miss (12, 10)", 12, 10, false, false, false, false},
     };
     for (const auto& c : cases) {
-        PixelBitmap frame = BlankFrame();
-        const Point t = DrawTile(frame, 300, 300, 0x123456);  // drawn alone: its pixel probes find it open
+        PixelBitmap frame = blankFrame();
+        const Point t = drawTile(frame, 300, 300, 0x123456);  // drawn alone: its pixel probes find it open
         Reader r(std::move(frame));
-        r.board.push_back(At(t, 1));
-        r.board.push_back(At({t.x + c.dx, t.y + c.dy}, c.sameLayer ? 1 : 2));
+        r.board.push_back(at(t, 1));
+        r.board.push_back(at({t.x + c.dx, t.y + c.dy}, c.sameLayer ? 1 : 2));
         r.reader.classifyTiles();
         const Tile& read = r.board[0];
         EXPECT_EQ(read.blockedLeft, c.left) << c.name;
@@ -309,10 +309,10 @@ TEST(ClassifyTiles, GeometricTestsAgainstOtherTiles) {
 }
 
 TEST(ClassifyTiles, BothSidesBlockedIsNotFreeEvenUncovered) {
-    PixelBitmap frame = BlankFrame();
-    const Point t = DrawTile(frame, 300, 300, 0x123456);
+    PixelBitmap frame = blankFrame();
+    const Point t = drawTile(frame, 300, 300, 0x123456);
     Reader r(std::move(frame));
-    r.board = {At(t), At({t.x - 40, t.y}), At({t.x + 40, t.y})};
+    r.board = {at(t), at({t.x - 40, t.y}), at({t.x + 40, t.y})};
     r.reader.classifyTiles();
     EXPECT_TRUE(r.board[0].blockedLeft && r.board[0].blockedRight);
     EXPECT_FALSE(r.board[0].covered);
@@ -345,12 +345,12 @@ TEST(ClassifyTiles, PixelProbes) {
         {"no face body under the edge", {{{0, 1, 32, 30}, {90, 40, 120}}}, false, false, false, false},
     };
     for (const auto& c : cases) {
-        PixelBitmap frame = BlankFrame();
-        const Point t = DrawTile(frame, 300, 300, 0x123456);
+        PixelBitmap frame = blankFrame();
+        const Point t = drawTile(frame, 300, 300, 0x123456);
         for (const Paint& p : c.paint)
-            Fill(frame, 300 + p.rect.left, 300 + p.rect.top, 300 + p.rect.right, 300 + p.rect.bottom, p.colour);
+            fill(frame, 300 + p.rect.left, 300 + p.rect.top, 300 + p.rect.right, 300 + p.rect.bottom, p.colour);
         Reader r(std::move(frame));
-        r.board.push_back(At(t));
+        r.board.push_back(at(t));
         r.reader.classifyTiles();
         const Tile& read = r.board[0];
         EXPECT_EQ(read.blockedLeft, c.left) << c.name;
@@ -361,9 +361,9 @@ TEST(ClassifyTiles, PixelProbes) {
 }
 
 TEST(MarkMatchable, PairsFreeTilesWithEqualFaces) {
-    Reader r(BlankFrame(100, 100));
+    Reader r(blankFrame(100, 100));
     auto tile = [](std::int32_t x, bool free, char face) {
-        Tile t = At({x, 50});
+        Tile t = at({x, 50});
         t.free = free;
         t.face = face;
         return t;
@@ -377,18 +377,18 @@ TEST(MarkMatchable, PairsFreeTilesWithEqualFaces) {
 }
 
 TEST(ReadBoard, RowWithATileOnTop) {
-    PixelBitmap frame = BlankFrame();
-    const Point left = PlaceTile(frame, 200, 17, 0x111111);
-    const Point middle = PlaceTile(frame, 240, 17, 0x222222);
-    const Point right = PlaceTile(frame, 280, 17, 0x111111);
-    const Point top = PlaceTile(frame, 252, 30, 0x333333);
+    PixelBitmap frame = blankFrame();
+    const Point left = placeTile(frame, 200, 17, 0x111111);
+    const Point middle = placeTile(frame, 240, 17, 0x222222);
+    const Point right = placeTile(frame, 280, 17, 0x111111);
+    const Point top = placeTile(frame, 252, 30, 0x333333);
     // The stand-in repaints every top edge last.
     for (Point p : {left, middle, right, top}) {
-        const Point c = FaceCorner(p);
-        Fill(frame, c.x, c.y, c.x + 32, c.y, kEdgeFace);
+        const Point c = faceCorner(p);
+        fill(frame, c.x, c.y, c.x + 32, c.y, kEdgeFace);
     }
     Reader r(std::move(frame));
-    r.reader.readBoard(kOrigin, State({}));
+    r.reader.readBoard(kOrigin, state({}));
 
     ASSERT_EQ(r.board.size(), 4u);
     const struct {
@@ -430,14 +430,14 @@ TEST(ReadBoard, HoldingSlotsChosenByTheStateString) {
         {"no slot flagged", {}, 3, 0},
     };
     for (const auto& c : cases) {
-        const std::string drawnState = State({c.drawn == 3 ? 36 : c.drawn == 2 ? 35 : 29});
+        const std::string drawnState = state({c.drawn == 3 ? 36 : c.drawn == 2 ? 35 : 29});
         const std::vector<Region> slots = BoardReader::holdingSlots(kOrigin, drawnState);
         ASSERT_EQ(slots.size(), static_cast<std::size_t>(c.drawn)) << c.name;
-        PixelBitmap frame = BlankFrame();
+        PixelBitmap frame = blankFrame();
         std::vector<Point> refs;
         for (std::size_t k = 0; k < slots.size(); ++k)
-            refs.push_back(DrawTile(frame, slots[k].left + 6, slots[k].top + 4, 0x100 * (k + 1)));
-        const Point onBoard = PlaceTile(frame, 400, 61, 0x444444);
+            refs.push_back(drawTile(frame, slots[k].left + 6, slots[k].top + 4, 0x100 * (k + 1)));
+        const Point onBoard = placeTile(frame, 400, 61, 0x444444);
         Reader r(std::move(frame));
         std::string state(40, '.');
         for (int p : c.marked) state[static_cast<std::size_t>(p)] = 'X';
@@ -455,10 +455,10 @@ TEST(ReadBoard, HoldingSlotsChosenByTheStateString) {
 }
 
 TEST(ReadBoard, StateStringLength) {
-    PixelBitmap frame = BlankFrame();
-    const Point ref = PlaceTile(frame, 400, 61, 0x444444);
+    PixelBitmap frame = blankFrame();
+    const Point ref = placeTile(frame, 400, 61, 0x444444);
     Reader r(std::move(frame));
-    r.reader.readBoard(kOrigin, State({}));
+    r.reader.readBoard(kOrigin, state({}));
     ASSERT_EQ(r.board.size(), 1u);
     r.hints.push_back({1, 2});
 
@@ -468,37 +468,37 @@ TEST(ReadBoard, StateStringLength) {
     EXPECT_TRUE(r.hints.empty());
 
     // 36 characters are enough; position 36 then counts as not flagged.
-    std::string shortState = State({35}, 36);
+    std::string shortState = state({35}, 36);
     EXPECT_NO_THROW(r.reader.readBoard(kOrigin, shortState));
     ASSERT_EQ(r.board.size(), 1u);
     EXPECT_EQ(r.board[0].position(), ref);
 }
 
 TEST(ReadBoard, HintPointsFromGreenClusters) {
-    PixelBitmap frame = BlankFrame();
-    Fill(frame, 200, 300, 202, 302, kHint);  // 9 pixels
-    Fill(frame, 300, 300, 302, 301, kHint);  // 6 pixels, 100 to the right
-    Fill(frame, 600, 450, 601, 451, kHint);  // 4 pixels: too few
-    Fill(frame, 700, 600, 710, 610, kHint);  // outside the board region
+    PixelBitmap frame = blankFrame();
+    fill(frame, 200, 300, 202, 302, kHint);  // 9 pixels
+    fill(frame, 300, 300, 302, 301, kHint);  // 6 pixels, 100 to the right
+    fill(frame, 600, 450, 601, 451, kHint);  // 4 pixels: too few
+    fill(frame, 700, 600, 710, 610, kHint);  // outside the board region
     Reader r(std::move(frame));
-    r.reader.readBoard(kOrigin, State({}));
+    r.reader.readBoard(kOrigin, state({}));
     ASSERT_EQ(r.hints.size(), 2u);
     EXPECT_EQ(r.hints[0], (Point{201, 301}));
     EXPECT_EQ(r.hints[1], (Point{301, 301}));
 
     // The next reading replaces them.
-    Fill(r.scene.frame(), 0, 0, 899, 699, kBackground);
+    fill(r.scene.frame(), 0, 0, 899, 699, kBackground);
     r.scene.snap();
-    r.reader.readBoard(kOrigin, State({}));
+    r.reader.readBoard(kOrigin, state({}));
     EXPECT_TRUE(r.hints.empty());
 }
 
 TEST(ReadBoard, DisplayCopyIsTheBoardRegion) {
-    PixelBitmap frame = BlankFrame();
-    PlaceTile(frame, 400, 61, 0x444444);
+    PixelBitmap frame = blankFrame();
+    placeTile(frame, 400, 61, 0x444444);
     for (std::int32_t i = 0; i < 800; ++i) frame.set(i, (i * 7) % 700, {static_cast<std::uint8_t>(i), 9, 99});
     Reader r(frame);
-    r.reader.readBoard(kOrigin, State({}));
+    r.reader.readBoard(kOrigin, state({}));
     const Region expected{kOrigin.x - 13, kOrigin.y - 566, kOrigin.x + 762, kOrigin.y - 94};
     EXPECT_EQ(r.reader.displayRegion(), expected);
     ASSERT_EQ(r.reader.displayCopy().width(), 776);
@@ -511,21 +511,21 @@ TEST(ReadBoard, DisplayCopyIsTheBoardRegion) {
 
 TEST(ReadBoard, BoardRegionReachingOutsideTheSnapshot) {
     // The origin near the window's top-left corner: most of the board region lies outside.
-    PixelBitmap frame = BlankFrame(400, 300);
-    const Point ref = DrawTile(frame, 100, 100, 0x555555);
+    PixelBitmap frame = blankFrame(400, 300);
+    const Point ref = drawTile(frame, 100, 100, 0x555555);
     Reader r(std::move(frame));
     const Point origin{5, 250};
-    r.reader.readBoard(origin, State({36}));
+    r.reader.readBoard(origin, state({36}));
     ASSERT_EQ(r.board.size(), 1u);
     EXPECT_EQ(r.board[0].position(), ref);
     EXPECT_EQ(r.reader.displayCopy().width(), 776);
 
     // An origin that puts everything outside the snapshot reads an empty board.
-    r.reader.readBoard({-5000, -5000}, State({36}));
+    r.reader.readBoard({-5000, -5000}, state({36}));
     EXPECT_TRUE(r.board.empty());
-    r.reader.readBoard({50000, 50000}, State({29}));
+    r.reader.readBoard({50000, 50000}, state({29}));
     EXPECT_TRUE(r.board.empty());
-    r.reader.readBoard({INT32_MAX, INT32_MIN}, State({36}));
+    r.reader.readBoard({INT32_MAX, INT32_MIN}, state({36}));
     EXPECT_TRUE(r.board.empty());
     EXPECT_TRUE(r.reader.displayCopy().empty());
 }

@@ -53,14 +53,14 @@ private:
     PixelBitmap frame_;
 };
 
-inline void Fill(PixelBitmap& b, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Bgr c) {
+inline void fill(PixelBitmap& b, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Bgr c) {
     for (std::int32_t y = top; y <= bottom; ++y)
         for (std::int32_t x = left; x <= right; ++x)
             if (b.contains(x, y)) b.set(x, y, c);
 }
 
 // The 12 x 8 picture: six 4 x 4 blocks, each coloured by one hex digit of `design`.
-inline Bgr PictureColour(std::uint32_t digit) {
+inline Bgr pictureColour(std::uint32_t digit) {
     static constexpr Bgr palette[] = {{20, 20, 200},  {200, 30, 20},  {20, 160, 20},  {10, 10, 10},
                                       {200, 20, 200}, {20, 200, 220}, {90, 40, 120},  {0, 90, 160},
                                       {160, 90, 0},   {60, 0, 60},    {0, 60, 0},     {255, 0, 120},
@@ -68,30 +68,30 @@ inline Bgr PictureColour(std::uint32_t digit) {
     return palette[digit & 15];
 }
 
-inline void DrawPicture(PixelBitmap& b, std::int32_t x0, std::int32_t r, std::uint32_t design) {
+inline void drawPicture(PixelBitmap& b, std::int32_t x0, std::int32_t r, std::uint32_t design) {
     for (std::int32_t block = 0; block < 6; ++block) {
         const std::int32_t bx = x0 + 12 + (block % 3) * 4;
         const std::int32_t by = r + 14 + (block / 3) * 4;
-        Fill(b, bx, by, bx + 3, by + 3, PictureColour(design >> (4 * block)));
+        fill(b, bx, by, bx + 3, by + 3, pictureColour(design >> (4 * block)));
     }
 }
 
 // One tile with its face's top-left pixel at (x0, r); returns its reference point.
-inline Point DrawTile(PixelBitmap& b, std::int32_t x0, std::int32_t r, std::uint32_t design) {
-    Fill(b, x0, r - 2, x0 + 39, r - 1, kBand);
-    Fill(b, x0 + 36, r - 2, x0 + 39, r + 30, kBand);
-    Fill(b, x0 + 33, r, x0 + 35, r + 30, kRim);
-    Fill(b, x0, r + 1, x0 + 32, r + 30, kFaceBody);
-    Fill(b, x0, r, x0 + 32, r, kEdgeFace);
-    Fill(b, x0 + 36, r + 28, x0 + 37, r + 28, kSide);
-    DrawPicture(b, x0, r, design);
+inline Point drawTile(PixelBitmap& b, std::int32_t x0, std::int32_t r, std::uint32_t design) {
+    fill(b, x0, r - 2, x0 + 39, r - 1, kBand);
+    fill(b, x0 + 36, r - 2, x0 + 39, r + 30, kBand);
+    fill(b, x0 + 33, r, x0 + 35, r + 30, kRim);
+    fill(b, x0, r + 1, x0 + 32, r + 30, kFaceBody);
+    fill(b, x0, r, x0 + 32, r, kEdgeFace);
+    fill(b, x0 + 36, r + 28, x0 + 37, r + 28, kSide);
+    drawPicture(b, x0, r, design);
     return {x0 + 28, r + 5};
 }
 
 // Face top-left pixel of a tile whose reference point is `ref`.
-inline Point FaceCorner(Point ref) { return {ref.x - 28, ref.y - 5}; }
+inline Point faceCorner(Point ref) { return {ref.x - 28, ref.y - 5}; }
 
-inline PixelBitmap BlankFrame(std::int32_t width = 900, std::int32_t height = 700) {
+inline PixelBitmap blankFrame(std::int32_t width = 900, std::int32_t height = 700) {
     return PixelBitmap(width, height, kBackground);
 }
 

@@ -21,21 +21,21 @@ struct Drawn {
 
 // Tiles drawn apart from each other, in board order, each with the given design and free flag.
 struct Faces {
-    explicit Faces(const std::vector<Drawn>& tiles) : scene(Frame(tiles)), identifier(scene.imaging) {
+    explicit Faces(const std::vector<Drawn>& tiles) : scene(frame(tiles)), identifier(scene.imaging) {
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             Tile t;
-            t.x = Corner(i).x + 28;
-            t.y = Corner(i).y + 5;
+            t.x = corner(i).x + 28;
+            t.y = corner(i).y + 5;
             t.free = tiles[i].free;
             board.push_back(t);
         }
     }
-    static Point Corner(std::size_t i) {
+    static Point corner(std::size_t i) {
         return {20 + static_cast<std::int32_t>(i % 10) * 60, 20 + static_cast<std::int32_t>(i / 10) * 50};
     }
-    static PixelBitmap Frame(const std::vector<Drawn>& tiles) {
-        PixelBitmap frame = BlankFrame(640, 480);
-        for (std::size_t i = 0; i < tiles.size(); ++i) DrawTile(frame, Corner(i).x, Corner(i).y, tiles[i].design);
+    static PixelBitmap frame(const std::vector<Drawn>& tiles) {
+        PixelBitmap frame = blankFrame(640, 480);
+        for (std::size_t i = 0; i < tiles.size(); ++i) drawTile(frame, corner(i).x, corner(i).y, tiles[i].design);
         return frame;
     }
     std::string faces() const {

@@ -22,7 +22,7 @@ namespace {
 // only this one); most deals end in the escalation to a new game.
 constexpr std::uint32_t kClearableSeed = 1004;
 
-void ExpectCleanRun(const RigResult& r, const char* what) {
+void expectCleanRun(const RigResult& r, const char* what) {
     EXPECT_FALSE(r.stuck) << what;
     EXPECT_EQ(r.clicksOutsideGame, 0) << what;
     EXPECT_GT(r.clicks, 0) << what;
@@ -34,7 +34,7 @@ TEST(AutoPlayScenario, IntroDialogThenAWholeGameCleared) {
     options.showIntro = true;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "intro");
+    expectCleanRun(r, "intro");
     ASSERT_EQ(r.deals.size(), 1u);
     EXPECT_TRUE(r.deals[0].cleared);
     EXPECT_EQ(r.deals[0].pairsRemoved, 72);
@@ -49,7 +49,7 @@ TEST(AutoPlayScenario, EndOfGameDialogStopsAutoPlayWithoutPlayAgain) {
     options.settings.alwaysPlayAgain = false;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "no play again");
+    expectCleanRun(r, "no play again");
     EXPECT_TRUE(r.autoPlayStopped);
     ASSERT_EQ(r.deals.size(), 1u);
     EXPECT_TRUE(r.deals[0].cleared);
@@ -64,7 +64,7 @@ TEST(AutoPlayScenario, PlaysAgainAcrossDealsInBothDialogLayouts) {
     options.deals = 3;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "three deals");
+    expectCleanRun(r, "three deals");
     ASSERT_EQ(r.deals.size(), 3u);
     EXPECT_TRUE(r.deals[0].cleared);
     // The end-of-game dialog alternates its layout from deal to deal; each one was pressed.
@@ -78,7 +78,7 @@ TEST(AutoPlayScenario, StuckBoardEscalatesFromHintToNewGame) {
     options.slots = 2;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "stuck");
+    expectCleanRun(r, "stuck");
     ASSERT_EQ(r.deals.size(), 1u);
     EXPECT_FALSE(r.deals[0].cleared);
     // Five presses of the hint button in vain, then new game, confirmed, then play again.
@@ -94,7 +94,7 @@ TEST(AutoPlayScenario, PlanAheadClearsTheDealTheHighestPairGivesUp) {
     options.settings.planAhead = true;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "plan ahead");
+    expectCleanRun(r, "plan ahead");
     ASSERT_EQ(r.deals.size(), 1u);
     EXPECT_TRUE(r.deals[0].cleared);
     EXPECT_EQ(r.deals[0].pairsRemoved, 72);
@@ -108,7 +108,7 @@ TEST(AutoPlayScenario, SeasonOptionEndsTheGameInWinter) {
     options.settings.endOnSeason = 2;  // winter
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "season");
+    expectCleanRun(r, "season");
     ASSERT_EQ(r.deals.size(), 1u);
     EXPECT_FALSE(r.deals[0].cleared);
     // Winter is the fourth season: at least three quarters of the pairs were taken.
@@ -125,7 +125,7 @@ TEST(AutoPlayScenario, SitePagesBetweenGamesInTheBrowser) {
     options.deals = 2;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "browser");
+    expectCleanRun(r, "browser");
     ASSERT_EQ(r.deals.size(), 2u);
     EXPECT_TRUE(r.deals[0].cleared);
     EXPECT_EQ(rig.gameScreen().windowFinder().fittedBrowserWindow(), rig.gameWindow());
@@ -144,7 +144,7 @@ TEST(AutoPlayScenario, LatePicturesGetNoClickMeantForTheOldOne) {
     options.frameDelayMs = 700;
     AutoPlayRig rig(options);
     const RigResult r = rig.run();
-    ExpectCleanRun(r, "late pictures");
+    expectCleanRun(r, "late pictures");
     ASSERT_EQ(r.deals.size(), 2u);
     EXPECT_GT(r.deals[0].pairsRemoved, 0);
     EXPECT_EQ(r.clicksOnNothing, 0);
@@ -190,7 +190,7 @@ TEST(AutoPlayScenario, AHoldStartingBeforeAClickStopsAutoPlayWithoutAnotherClick
 
 // Seeded deals with each slot count; the figures are printed for the record. Fifty per slot
 // count in optimised builds; sanitizer builds run eight unless WENDREL_SCENARIO_DEALS says.
-int DealsPerSlotCount() {
+int dealsPerSlotCount() {
     if (const char* text = std::getenv("WENDREL_SCENARIO_DEALS")) {
         const int n = std::atoi(text);
         if (n > 0) return n;
@@ -204,7 +204,7 @@ int DealsPerSlotCount() {
 
 // The plan-ahead mode's deals: fifty per slot count in optimised builds, one in sanitizer builds
 // unless WENDREL_PLAN_AHEAD_DEALS says.
-int PlanAheadDealsPerSlotCount() {
+int planAheadDealsPerSlotCount() {
     if (const char* text = std::getenv("WENDREL_PLAN_AHEAD_DEALS")) {
         const int n = std::atoi(text);
         if (n > 0) return n;
@@ -218,7 +218,7 @@ int PlanAheadDealsPerSlotCount() {
 
 // Seeded deals with each slot count in either decision mode; the figures are printed for the
 // record (the plan-ahead ones compare with tools/evaluate_play's on the same seeds).
-void PlaySeededDeals(int deals, bool planAhead) {
+void playSeededDeals(int deals, bool planAhead) {
     for (int slots = 1; slots <= 3; ++slots) {
         int cleared = 0;
         int stuck = 0;
@@ -261,8 +261,8 @@ void PlaySeededDeals(int deals, bool planAhead) {
     }
 }
 
-TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) { PlaySeededDeals(DealsPerSlotCount(), false); }
+TEST(AutoPlayScenario, SeededDealsWithEachSlotCount) { playSeededDeals(dealsPerSlotCount(), false); }
 
-TEST(AutoPlayScenario, PlanAheadSeededDealsWithEachSlotCount) { PlaySeededDeals(PlanAheadDealsPerSlotCount(), true); }
+TEST(AutoPlayScenario, PlanAheadSeededDealsWithEachSlotCount) { playSeededDeals(planAheadDealsPerSlotCount(), true); }
 
 }  // namespace

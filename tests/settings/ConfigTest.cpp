@@ -27,7 +27,7 @@ TEST(CConfig, MissingFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(missing.getInt("SPEED", "PlaySpeed:", 2), 2);
     EXPECT_EQ(missing.getString("SOUND", "SoundFile:", "Kestavo.wav"), "Kestavo.wav");
 
-    WriteFile(dir / "Kestavo.ini", "[SPEED]\nPlaySpeed:=4\nEmpty:=\nWord:=fast\n");
+    writeFile(dir / "Kestavo.ini", "[SPEED]\nPlaySpeed:=4\nEmpty:=\nWord:=fast\n");
     const CConfig config(dir / "Kestavo.ini");
     EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 4);
     EXPECT_EQ(config.getInt("SPEED", "Other:", 9), 9);
@@ -43,7 +43,7 @@ TEST(CConfig, MissingFileSectionOrKeyGivesTheDefault) {
 TEST(CConfig, GetStringStopsAtNulAndKeepsLongValuesWhole) {
     TempDir dir;
     const std::string longValue(40000, 'a');
-    WriteFile(dir / "k.ini", "[S]\nlong=" + longValue + "\nnul=ab" + std::string(1, '\0') + "cd\n");
+    writeFile(dir / "k.ini", "[S]\nlong=" + longValue + "\nnul=ab" + std::string(1, '\0') + "cd\n");
     const CConfig config(dir / "k.ini");
     EXPECT_EQ(config.getString("S", "long", ""), longValue);
     EXPECT_EQ(config.getString("S", "nul", ""), "ab");
@@ -56,7 +56,7 @@ TEST(CConfig, WritesCreateFileSectionAndKeyAndReadBack) {
     EXPECT_TRUE(config.writeInt("GAME", "end_onseason", -1));
     EXPECT_TRUE(config.writeString("SOUND", "SoundFile:", "/usr/share/sounds/a b.wav"));
     EXPECT_TRUE(config.writeInt("game", "END_ONSEASON", 2147483647));
-    EXPECT_EQ(ReadFile(dir / "Kestavo.ini"),
+    EXPECT_EQ(readFile(dir / "Kestavo.ini"),
               "[GAME]\nend_onseason=2147483647\n[SOUND]\nSoundFile:=/usr/share/sounds/a b.wav\n");
     EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 2147483647);
 
@@ -74,21 +74,21 @@ TEST(CConfig, WritesCreateFileSectionAndKeyAndReadBack) {
 TEST(CConfig, LookupsReadTheFileOnceUntilAWrite) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
-    WriteFile(path, "[SPEED]\nPlaySpeed:=7\n[GAME]\nend_onseason=1\n");
+    writeFile(path, "[SPEED]\nPlaySpeed:=7\n[GAME]\nend_onseason=1\n");
     CConfig config(path);
     EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 7);
-    WriteFile(path, "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n");
+    writeFile(path, "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n");
     EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 1);
     EXPECT_EQ(config.getInt("SPEED", "PlaySpeed:", 2), 7);
     ASSERT_TRUE(config.writeInt("SOUND", "PlaySoundOnStart2:", 1));
-    EXPECT_EQ(ReadFile(path), "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n[SOUND]\nPlaySoundOnStart2:=1\n");
+    EXPECT_EQ(readFile(path), "[SPEED]\nPlaySpeed:=9\n[GAME]\nend_onseason=3\n[SOUND]\nPlaySoundOnStart2:=1\n");
     EXPECT_EQ(config.getInt("GAME", "end_onseason", 0), 3);
     EXPECT_EQ(config.getInt("SOUND", "PlaySoundOnStart2:", 0), 1);
 
     // A file that appears after a lookup found none is read after a write only.
     CConfig late(dir / "late.ini");
     EXPECT_EQ(late.getInt("A", "k", 5), 5);
-    WriteFile(dir / "late.ini", "[A]\nk=6\n");
+    writeFile(dir / "late.ini", "[A]\nk=6\n");
     EXPECT_EQ(late.getInt("A", "k", 5), 5);
     ASSERT_TRUE(late.writeInt("A", "j", 1));
     EXPECT_EQ(late.getInt("A", "k", 5), 6);
@@ -96,25 +96,25 @@ TEST(CConfig, LookupsReadTheFileOnceUntilAWrite) {
 
 TEST(CConfig, WriteEntriesIsAllOrNothing) {
     TempDir dir;
-    WriteFile(dir / "k.ini", "[A]\nk=1\n");
+    writeFile(dir / "k.ini", "[A]\nk=1\n");
     CConfig config(dir / "k.ini");
     const IniEntry entries[] = {{"A", "k", "2"}, {"B", "bad=key", "3"}};
     EXPECT_FALSE(config.writeEntries(entries));
-    EXPECT_EQ(ReadFile(dir / "k.ini"), "[A]\nk=1\n");
+    EXPECT_EQ(readFile(dir / "k.ini"), "[A]\nk=1\n");
 }
 
 TEST(CConfig, UnreadableFileGivesDefaultsAndIsNotOverwritten) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
-    WriteFile(path, "[SPEED]\nPlaySpeed:=7\n");
+    writeFile(path, "[SPEED]\nPlaySpeed:=7\n");
     std::filesystem::permissions(path, std::filesystem::perms(0222));  // writable, not readable
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         CConfig config(path);
         return config.getInt("SPEED", "PlaySpeed:", 2) == 2 && !config.writeInt("SPEED", "PlaySpeed:", 3);
     }));
     std::filesystem::permissions(path, std::filesystem::perms(0644));
-    EXPECT_EQ(ReadFile(path), "[SPEED]\nPlaySpeed:=7\n");
+    EXPECT_EQ(readFile(path), "[SPEED]\nPlaySpeed:=7\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b) {
     while (!b.empty() && b.front() == ' ') b.remove_prefix(1);
     while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
     if (a.size() != b.size()) return false;
@@ -65,7 +65,7 @@ public:
                     // Mostly a key of the current section, sometimes in another case or a stray key.
                     std::vector<std::string> keys;
                     for (const IniEntry& entry : real) {
-                        if (SameName(entry.section, section)) keys.push_back(entry.key);
+                        if (sameName(entry.section, section)) keys.push_back(entry.key);
                     }
                     if (keys.empty() || below(5) == 0) {
                         for (const IniEntry& entry : real) keys.push_back(entry.key);
@@ -112,14 +112,14 @@ private:
 };
 
 // The loaded record of saved values: the two corrections applied.
-Settings Corrected(Settings v) {
+Settings corrected(Settings v) {
     if (v.playSpeed < 1 || v.playSpeed > 10) v.playSpeed = 2;
     if (v.playTime < 6) v.alwaysPlayAgain = true;
     return v;
 }
 
 // Splits into lines that keep their '\n'.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -133,10 +133,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Every old line without '=' (comments, headers, blank and unknown lines) is still there,
 // in the same order; a last line without ending may have gained one.
-bool KeepsLinesWithoutEquals(const std::string& before, const std::string& after) {
-    const std::vector<std::string> newLines = Lines(after);
+bool keepsLinesWithoutEquals(const std::string& before, const std::string& after) {
+    const std::vector<std::string> newLines = lines(after);
     std::size_t j = 0;
-    for (const std::string& line : Lines(before)) {
+    for (const std::string& line : lines(before)) {
         if (line.find('=') != std::string::npos) continue;
         while (j < newLines.size() && newLines[j] != line && newLines[j].rfind(line, 0) != 0) ++j;
         if (j == newLines.size()) return false;
@@ -151,7 +151,7 @@ TEST(SettingsFuzz, RandomFilesLoadAndSaveWithoutFault) {
     Generator gen(20261212u);
     for (int i = 0; i < 3000; ++i) {
         const std::string before = (i % 2 == 0) ? gen.randomBytes() : gen.iniShaped();
-        WriteFile(path, before);
+        writeFile(path, before);
         CConfig config(path);
 
         Settings loaded;
@@ -162,15 +162,15 @@ TEST(SettingsFuzz, RandomFilesLoadAndSaveWithoutFault) {
 
         const Settings values = gen.randomValues();
         ASSERT_TRUE(saveSettings(values, config)) << "case " << i;
-        const std::string saved = ReadFile(path);
-        ASSERT_TRUE(KeepsLinesWithoutEquals(before, saved)) << "case " << i;
+        const std::string saved = readFile(path);
+        ASSERT_TRUE(keepsLinesWithoutEquals(before, saved)) << "case " << i;
 
         Settings reloaded;
         loadSettings(reloaded, config);
-        ASSERT_EQ(reloaded, Corrected(values)) << "case " << i;
+        ASSERT_EQ(reloaded, corrected(values)) << "case " << i;
 
         ASSERT_TRUE(saveSettings(values, config)) << "case " << i;
-        ASSERT_EQ(ReadFile(path), saved) << "a second save changed the file, case " << i;
+        ASSERT_EQ(readFile(path), saved) << "a second save changed the file, case " << i;
     }
 }
 

@@ -12,11 +12,11 @@ namespace {
 // The form opened on the settings loaded from an ini file with this text.
 struct OpenedForm {
     explicit OpenedForm(const std::string& iniText) : config(dir / "Kestavo.ini") {
-        WriteFile(config.iniPath(), iniText);
+        writeFile(config.iniPath(), iniText);
         loadSettings(settings, config);
         form.emplace(settings);
     }
-    std::string file() const { return ReadFile(config.iniPath()); }
+    std::string file() const { return readFile(config.iniPath()); }
 
     TempDir dir;
     CConfig config;
@@ -69,7 +69,7 @@ TEST(ProgramOptionsForm, OpenAndOkWritesAllKeysInOrder) {
     TempDir other;
     CConfig fresh(other / "Kestavo.ini");
     ASSERT_EQ(opened.form->save(fresh), std::nullopt);
-    EXPECT_EQ(ReadFile(fresh.iniPath()), kAllKeysInOrder);
+    EXPECT_EQ(readFile(fresh.iniPath()), kAllKeysInOrder);
 }
 
 TEST(ProgramOptionsForm, OpeningShowsTheSettingsAndCorrectsOnlyTheSpeed) {
@@ -240,7 +240,7 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
         opened.form->values().playSpeed = 9;
         const Settings before = opened.form->values();
         std::filesystem::permissions(opened.dir.path(), c.folder);
-        EXPECT_TRUE(RunUnprivileged([&] {
+        EXPECT_TRUE(runUnprivileged([&] {
             const std::optional<std::string> failure = opened.form->save(opened.config);
             return failure && failure->find(c.says) != std::string::npos;
         }));
@@ -256,7 +256,7 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
         const char* says;
     } unusable[] = {
         {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a folder"},
-        {"too large", [](const std::filesystem::path& p) { WriteFile(p, std::string(kIniReadLimit + 1, ';')); },
+        {"too large", [](const std::filesystem::path& p) { writeFile(p, std::string(kIniReadLimit + 1, ';')); },
          "cannot be read in full"},
     };
     for (const auto& u : unusable) {

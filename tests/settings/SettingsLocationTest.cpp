@@ -53,7 +53,7 @@ TEST(SettingsLocation, WritableAndReadOnlyFoldersOnDisk) {
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const SettingsEnvironment environment{configHome.string(), "/nonexistent"};
 
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         if (!folderWritable(writable) || folderWritable(readOnly) || folderWritable(dir / "missing")) return false;
         if (settingsDirectory(writable, environment, folderWritable) != writable) return false;
         const fs::path settings = settingsDirectory(readOnly, environment, folderWritable);

@@ -8,7 +8,7 @@
 
 namespace {
 
-Settings LoadFrom(const std::filesystem::path& path) {
+Settings loadFrom(const std::filesystem::path& path) {
     Settings settings;
     // Start from values unlike every default, so that a field left unset shows.
     settings.playSpeed = 9;
@@ -27,17 +27,17 @@ Settings LoadFrom(const std::filesystem::path& path) {
     return settings;
 }
 
-Settings LoadText(const std::string& text) {
+Settings loadText(const std::string& text) {
     TempDir dir;
-    WriteFile(dir / "Kestavo.ini", text);
-    return LoadFrom(dir / "Kestavo.ini");
+    writeFile(dir / "Kestavo.ini", text);
+    return loadFrom(dir / "Kestavo.ini");
 }
 
 TEST(LoadSettings, EmptyOrMissingFileGivesTheDefaults) {
     TempDir dir;
-    WriteFile(dir / "empty.ini", "");
+    writeFile(dir / "empty.ini", "");
     for (const auto& path : {dir / "empty.ini", dir / "missing.ini", dir / "no-dir" / "x.ini"}) {
-        const Settings s = LoadFrom(path);
+        const Settings s = loadFrom(path);
         EXPECT_EQ(s.playSpeed, 2);
         EXPECT_TRUE(s.alwaysHint);
         EXPECT_FALSE(s.minimizeToTray);
@@ -120,7 +120,7 @@ TEST(LoadSettings, ReadsKeysAndAppliesOnlyTheTwoCorrections) {
     for (const Case& c : cases) {
         Settings expected;
         c.expect(expected);
-        EXPECT_EQ(LoadText(c.text), expected) << c.name;
+        EXPECT_EQ(loadText(c.text), expected) << c.name;
     }
 }
 
@@ -128,8 +128,8 @@ TEST(LoadSettings, HugeFileGivesDefaultsAndIsNeverRewritten) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
     std::string huge(24u << 20, 'x');  // 24 MiB of one unterminated line
-    WriteFile(path, huge);
-    EXPECT_EQ(LoadFrom(path), Settings{});
+    writeFile(path, huge);
+    EXPECT_EQ(loadFrom(path), Settings{});
 
     // Writing back only the part that was read would lose the rest: the save is refused.
     Settings values;
@@ -139,8 +139,8 @@ TEST(LoadSettings, HugeFileGivesDefaultsAndIsNeverRewritten) {
     EXPECT_EQ(std::filesystem::file_size(path), huge.size());
 
     // A valid head followed by a huge tail: keys in the part that is read still count.
-    WriteFile(path, "[SPEED]\nPlaySpeed:=8\n; " + huge);
-    EXPECT_EQ(LoadFrom(path).playSpeed, 8);
+    writeFile(path, "[SPEED]\nPlaySpeed:=8\n; " + huge);
+    EXPECT_EQ(loadFrom(path).playSpeed, 8);
 }
 
 // A value far beyond a profile buffer's 32,766 characters loads and saves back whole.
@@ -148,13 +148,13 @@ TEST(SaveSettings, AVeryLongSoundFileNameSurvivesLoadAndSave) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
     const std::string soundFile = "/music/" + std::string(967234, 'n') + ".wav";
-    WriteFile(path, "[SOUND]\nSoundFile:=" + soundFile + "\n");
-    const Settings loaded = LoadFrom(path);
+    writeFile(path, "[SOUND]\nSoundFile:=" + soundFile + "\n");
+    const Settings loaded = loadFrom(path);
     ASSERT_EQ(loaded.soundFile, soundFile);
 
     CConfig config(path);
     ASSERT_TRUE(saveSettings(loaded, config));
-    EXPECT_EQ(LoadFrom(path).soundFile, soundFile);
+    EXPECT_EQ(loadFrom(path).soundFile, soundFile);
 }
 
 TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
@@ -166,7 +166,7 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
     values.showAllMatches = true;
     ASSERT_TRUE(saveSettings(values, config));
     // "PlanAhead:", saved after the thirteen, joins the GAME section that end_onseason opened.
-    EXPECT_EQ(ReadFile(dir / "Kestavo.ini"),
+    EXPECT_EQ(readFile(dir / "Kestavo.ini"),
               "[SPEED]\nPlaySpeed:=2\n"
               "[GENERAL]\nAlwaysHint:=1\nMinimizeToTray:=0\nAlwaysOnTop:=1\n"
               "[AUTO-PLAY]\nAlwaysPlayAgain:=1\nPlayTime:=-1\n"
@@ -175,7 +175,7 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
               "[BADGE]\nSeasons:=0\nFlowers:=0\nAvail:=1\nhighlite:=0\n");
     values.planAhead = true;
     ASSERT_TRUE(saveSettings(values, config));
-    EXPECT_EQ(LoadFrom(dir / "Kestavo.ini"), values);
+    EXPECT_EQ(loadFrom(dir / "Kestavo.ini"), values);
 }
 
 // An editor that saves UTF-8 with a byte-order mark: the first section is read, a save changes
@@ -183,16 +183,16 @@ TEST(SaveSettings, IntoMissingFileWritesSectionsInSaveOrder) {
 TEST(SaveSettings, FileWithAByteOrderMarkKeepsItsFirstSectionAndTheMark) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
-    WriteFile(path, "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysHint:=0\r\n");
-    EXPECT_EQ(LoadFrom(path).playSpeed, 7);
+    writeFile(path, "\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=7\r\n[GENERAL]\r\nAlwaysHint:=0\r\n");
+    EXPECT_EQ(loadFrom(path).playSpeed, 7);
     Settings values;
     values.playSpeed = 4;
     CConfig config(path);
     ASSERT_TRUE(saveSettings(values, config));
-    const std::string saved = ReadFile(path);
+    const std::string saved = readFile(path);
     EXPECT_TRUE(saved.starts_with("\xEF\xBB\xBF[SPEED]\r\nPlaySpeed:=4\r\n")) << saved;
     EXPECT_EQ(saved.find("[SPEED]", 4), std::string::npos) << saved;
-    EXPECT_EQ(LoadFrom(path), values);
+    EXPECT_EQ(loadFrom(path), values);
 }
 
 TEST(SaveSettings, PlanAheadComesAfterTheThirteenKeysOfTheOptionsDialog) {
@@ -207,7 +207,7 @@ TEST(SaveSettings, PlanAheadComesAfterTheThirteenKeysOfTheOptionsDialog) {
 TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheSavedValues) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
-    WriteFile(path,
+    writeFile(path,
               "; Kestavo settings, edited by hand\r\n"
               "\r\n"
               "[Speed]\r\n"
@@ -244,7 +244,7 @@ TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheSavedValues) {
     values.planAhead = true;
     CConfig config(path);
     ASSERT_TRUE(saveSettings(values, config));
-    EXPECT_EQ(ReadFile(path),
+    EXPECT_EQ(readFile(path),
               "; Kestavo settings, edited by hand\r\n"
               "\r\n"
               "[Speed]\r\n"
@@ -276,26 +276,26 @@ TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheSavedValues) {
               "[GAME]\r\n"
               "end_onseason=2\r\n"
               "PlanAhead:=1\r\n");
-    EXPECT_EQ(LoadFrom(path), values);
+    EXPECT_EQ(loadFrom(path), values);
 }
 
 TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
     const std::string old = "[SPEED]\nPlaySpeed:=7\n";
-    WriteFile(path, old);
+    writeFile(path, old);
     std::filesystem::permissions(path, std::filesystem::perms(0644));
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
     Settings values;
     values.playSpeed = 4;
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         CConfig config(path);
         Settings loaded;
         loadSettings(loaded, config);
         return !saveSettings(values, config) && loaded.playSpeed == 7;
     }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);

@@ -41,19 +41,19 @@ private:
     std::filesystem::path path_;
 };
 
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
+inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Runs check with the rights of an ordinary user: directly when the process is not root,
 // otherwise in a child process that has switched to the user "nobody" (uid/gid 65534).
-inline bool RunUnprivileged(const std::function<bool()>& check) {
+inline bool runUnprivileged(const std::function<bool()>& check) {
     if (::geteuid() != 0) return check();
     const pid_t child = ::fork();
     if (child < 0) return false;

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::vector<nlohmann::json> ReadLog(const std::string& path) {
+std::vector<nlohmann::json> readLog(const std::string& path) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(path);
     std::string line;
@@ -41,7 +41,7 @@ std::vector<nlohmann::json> ReadLog(const std::string& path) {
     return lines;
 }
 
-const nlohmann::json* FindEvent(const std::vector<nlohmann::json>& log, const std::string& name, std::size_t from = 0) {
+const nlohmann::json* findEvent(const std::vector<nlohmann::json>& log, const std::string& name, std::size_t from = 0) {
     for (std::size_t i = from; i < log.size(); ++i)
         if (log[i].value("event", "") == name) return &log[i];
     return nullptr;
@@ -65,7 +65,7 @@ protected:
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
-    void Click(int x, int y) {
+    void click(int x, int y) {
         XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
         XSync(dpy_, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -87,8 +87,8 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     const std::string log = (dir_ / "events.jsonl").string();
     orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "5", "--layout", "small", "--slots", "2", "--x", "60", "--y", "40", "--log", log}, display_,
                     false);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
-    const nlohmann::json window = *FindEvent(ReadLog(log), "window");
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    const nlohmann::json window = *findEvent(readLog(log), "window");
     const int wx = window.at("x").get<int>();
     const int wy = window.at("y").get<int>();
 
@@ -112,29 +112,29 @@ TEST_F(OrchalE2e, ClickingATakeablePairRemovesIt) {
     // Let the first frame arrive before clicking.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    Click(wx + pa.x + 4, wy + pa.y + 4);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "tile_held") != nullptr; }, 5000)) << "first click not seen";
-    Click(wx + pb.x + 4, wy + pb.y + 4);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "pair_removed") != nullptr; }, 5000)) << "pair not removed";
+    click(wx + pa.x + 4, wy + pa.y + 4);
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "tile_held") != nullptr; }, 5000)) << "first click not seen";
+    click(wx + pb.x + 4, wy + pb.y + 4);
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "pair_removed") != nullptr; }, 5000)) << "pair not removed";
 
-    const auto events = ReadLog(log);
-    const nlohmann::json* firstClick = FindEvent(events, "click");
+    const auto events = readLog(log);
+    const nlohmann::json* firstClick = findEvent(events, "click");
     ASSERT_NE(firstClick, nullptr);
     EXPECT_EQ(firstClick->value("hit", ""), "tile");
     EXPECT_EQ(firstClick->value("tile", -1), a);
     EXPECT_EQ(firstClick->value("x", -1), pa.x + 4);
     EXPECT_EQ(firstClick->value("y", -1), pa.y + 4);
-    const nlohmann::json* held = FindEvent(events, "tile_held");
+    const nlohmann::json* held = findEvent(events, "tile_held");
     EXPECT_EQ(held->value("tile", -1), a);
     EXPECT_EQ(held->value("slot", -1), 0);
-    const nlohmann::json* removed = FindEvent(events, "pair_removed");
+    const nlohmann::json* removed = findEvent(events, "pair_removed");
     EXPECT_EQ(removed->at("tiles"), nlohmann::json({b, a}));
     EXPECT_EQ(removed->value("remaining", -1), static_cast<int>(game.tiles().size()) - 2);
 
     // A click on the felt hits nothing and changes nothing.
-    Click(wx + 30, wy + 60);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "no_effect") != nullptr; }, 5000));
-    const auto after = ReadLog(log);
+    click(wx + 30, wy + 60);
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "no_effect") != nullptr; }, 5000));
+    const auto after = readLog(log);
     const nlohmann::json* last = nullptr;
     for (const auto& e : after)
         if (e.value("event", "") == "click") last = &e;
@@ -177,8 +177,8 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     const std::string log = (dir_ / "game.jsonl").string();
     orchal_ = startChildProcess({ORCHAL_BINARY, "--seed", "8", "--layout", "small", "--slots", "1", "--x", "20", "--y", "20", "--games", "1", "--log", log},
                     display_, false);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
-    const nlohmann::json window = *FindEvent(ReadLog(log), "window");
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "window") != nullptr; }, 10000)) << "orchal showed no window";
+    const nlohmann::json window = *findEvent(readLog(log), "window");
     const int wx = window.at("x").get<int>();
     const int wy = window.at("y").get<int>();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -197,7 +197,7 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
     };
     auto countOf = [&](const std::string& name) {
         int n = 0;
-        for (const auto& e : ReadLog(log)) n += e.value("event", "") == name ? 1 : 0;
+        for (const auto& e : readLog(log)) n += e.value("event", "") == name ? 1 : 0;
         return n;
     };
     int pairs = 0;
@@ -205,26 +205,26 @@ TEST_F(OrchalE2e, AWholeGameThroughItsDialogsThenExit) {
         for (int tile : {a, b}) {
             const ::Point p = refOf(tile);
             const int clicks = countOf("click");
-            Click(wx + p.x + 4, wy + p.y + 4);
+            click(wx + p.x + 4, wy + p.y + 4);
             ASSERT_TRUE(waitFor([&] { return countOf("click") > clicks; }, 5000));
         }
         ++pairs;
         ASSERT_TRUE(waitFor([&] { return countOf("pair_removed") == pairs; }, 5000)) << "pair " << pairs;
-        const auto events = ReadLog(log);
+        const auto events = readLog(log);
         if (events.back().value("dialog", "") == "information") {
             const ::Point ok = RegionCentre(orchal::hotSpotRegion(21, options.origin));
-            Click(wx + ok.x, wy + ok.y);
-            ASSERT_TRUE(waitFor([&] { return ReadLog(log).back().value("button", "") == "ok"; }, 5000));
+            click(wx + ok.x, wy + ok.y);
+            ASSERT_TRUE(waitFor([&] { return readLog(log).back().value("button", "") == "ok"; }, 5000));
         }
     }
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "game_won") != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "game_won") != nullptr; }, 5000));
     EXPECT_EQ(countOf("pair_removed"), static_cast<int>(game.solution().size()));
     EXPECT_EQ(countOf("no_effect"), 0);
-    const nlohmann::json* over = FindEvent(ReadLog(log), "dialog_shown", 0);
+    const nlohmann::json* over = findEvent(readLog(log), "dialog_shown", 0);
     ASSERT_NE(over, nullptr);
     const ::Point again = RegionCentre(orchal::hotSpotRegion(17, options.origin));
-    Click(wx + again.x, wy + again.y);
-    ASSERT_TRUE(waitFor([&] { return FindEvent(ReadLog(log), "exit") != nullptr; }, 5000));
+    click(wx + again.x, wy + again.y);
+    ASSERT_TRUE(waitFor([&] { return findEvent(readLog(log), "exit") != nullptr; }, 5000));
     int status = -1;
     ASSERT_TRUE(waitFor([&] { return waitpid(orchal_, &status, WNOHANG) == orchal_; }, 5000)) << "orchal did not exit";
     orchal_ = -1;

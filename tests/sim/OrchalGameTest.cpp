@@ -11,7 +11,7 @@
 namespace orchal {
 namespace {
 
-GameConfig Config(LayoutKind layout, std::uint32_t seed, int slots = 2) {
+GameConfig config(LayoutKind layout, std::uint32_t seed, int slots = 2) {
     GameConfig c;
     c.layout = layout;
     c.seed = seed;
@@ -19,19 +19,19 @@ GameConfig Config(LayoutKind layout, std::uint32_t seed, int slots = 2) {
     return c;
 }
 
-std::vector<int> Faces(const Game& g) {
+std::vector<int> faces(const Game& g) {
     std::vector<int> f;
     for (const BoardTile& t : g.tiles()) f.push_back(t.face);
     return f;
 }
 
-int FreeCount(const Game& g) {
+int freeCount(const Game& g) {
     int n = 0;
     for (std::size_t i = 0; i < g.tiles().size(); ++i) n += g.isFree(static_cast<int>(i)) ? 1 : 0;
     return n;
 }
 
-bool HasEvent(const std::vector<Event>& events, Event::Kind kind) {
+bool hasEvent(const std::vector<Event>& events, Event::Kind kind) {
     return std::any_of(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; });
 }
 
@@ -56,30 +56,30 @@ TEST(OrchalLayout, PyramidHas144PlacesStackedStraightUp) {
 
 TEST(OrchalDeal, SameSeedSameDealOtherSeedOtherDeal) {
     for (LayoutKind layout : {LayoutKind::Pyramid, LayoutKind::Small}) {
-        const Game a(Config(layout, 42));
-        const Game b(Config(layout, 42));
-        const Game c(Config(layout, 43));
-        EXPECT_EQ(Faces(a), Faces(b));
-        EXPECT_NE(Faces(a), Faces(c));
+        const Game a(config(layout, 42));
+        const Game b(config(layout, 42));
+        const Game c(config(layout, 43));
+        EXPECT_EQ(faces(a), faces(b));
+        EXPECT_NE(faces(a), faces(c));
         // Every face appears a multiple of four times.
         std::map<int, int> count;
-        for (int f : Faces(a)) ++count[f];
+        for (int f : faces(a)) ++count[f];
         for (const auto& [face, n] : count) EXPECT_EQ(n % 4, 0) << "face " << face;
     }
 }
 
 TEST(OrchalDeal, EveryDealIsClearedByItsSolutionWithOneSlot) {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
-        Game g(Config(seed % 3 == 0 ? LayoutKind::Small : LayoutKind::Pyramid, seed, 1));
+        Game g(config(seed % 3 == 0 ? LayoutKind::Small : LayoutKind::Pyramid, seed, 1));
         ASSERT_EQ(g.solution().size() * 2, g.tiles().size());
         for (const auto& [a, b] : g.solution()) {
             ASSERT_TRUE(g.isFree(a)) << "seed " << seed;
             ASSERT_TRUE(g.isFree(b)) << "seed " << seed;
             EXPECT_EQ(g.tiles()[static_cast<std::size_t>(a)].face, g.tiles()[static_cast<std::size_t>(b)].face);
             auto e1 = g.clickTile(a);
-            ASSERT_TRUE(HasEvent(e1, Event::Kind::TileHeld));
+            ASSERT_TRUE(hasEvent(e1, Event::Kind::TileHeld));
             auto e2 = g.clickTile(b);
-            ASSERT_TRUE(HasEvent(e2, Event::Kind::PairRemoved)) << "seed " << seed;
+            ASSERT_TRUE(hasEvent(e2, Event::Kind::PairRemoved)) << "seed " << seed;
             if (g.dialog() == Dialog::Info) g.press({Target::DialogYes});
         }
         EXPECT_TRUE(g.won());
@@ -89,7 +89,7 @@ TEST(OrchalDeal, EveryDealIsClearedByItsSolutionWithOneSlot) {
 }
 
 TEST(OrchalRules, FreeMeansUncoveredWithALongSideOpen) {
-    const Game g(Config(LayoutKind::Pyramid, 3));
+    const Game g(config(LayoutKind::Pyramid, 3));
     const auto& tiles = g.tiles();
     // On a fresh pyramid: row ends of layer 1 are free, tiles under layer 2 are not, the layer 4
     // tiles are free (one side open each).
@@ -110,11 +110,11 @@ TEST(OrchalRules, FreeMeansUncoveredWithALongSideOpen) {
         if (tiles[i].place == TilePlace{1, 2, 3}) {
             EXPECT_FALSE(g.isFree(static_cast<int>(i)));
         }
-    EXPECT_GT(FreeCount(g), 8);
+    EXPECT_GT(freeCount(g), 8);
 }
 
 TEST(OrchalRules, ClicksThatChangeNothing) {
-    Game g(Config(LayoutKind::Small, 9, 1));
+    Game g(config(LayoutKind::Small, 9, 1));
     // A tile that is not free.
     int blocked = -1;
     for (std::size_t i = 0; i < g.tiles().size(); ++i)
@@ -140,13 +140,13 @@ TEST(OrchalRules, ClicksThatChangeNothing) {
 
 TEST(OrchalRules, SlotsFillInOrderAndPairWithAnyHeldTile) {
     for (int slots = 1; slots <= 3; ++slots) {
-        Game g(Config(LayoutKind::Pyramid, 21, slots));
+        Game g(config(LayoutKind::Pyramid, 21, slots));
         // Hold tiles of distinct faces until the slots are full.
         std::set<int> faces;
         for (std::size_t i = 0; i < g.tiles().size() && static_cast<int>(g.held().size()) < slots; ++i) {
             if (!g.isFree(static_cast<int>(i)) || faces.count(g.tiles()[i].face)) continue;
             auto ev = g.clickTile(static_cast<int>(i));
-            ASSERT_TRUE(HasEvent(ev, Event::Kind::TileHeld));
+            ASSERT_TRUE(hasEvent(ev, Event::Kind::TileHeld));
             EXPECT_EQ(ev.back().slot, static_cast<int>(g.held().size()) - 1);
             faces.insert(g.tiles()[i].face);
         }
@@ -158,7 +158,7 @@ TEST(OrchalRules, SlotsFillInOrderAndPairWithAnyHeldTile) {
             if (g.isFree(static_cast<int>(i)) && g.tiles()[i].face == g.tiles()[static_cast<std::size_t>(held0)].face) partner = static_cast<int>(i);
         if (partner < 0) continue;  // no free partner in this deal for this slot count
         auto ev = g.clickTile(partner);
-        ASSERT_TRUE(HasEvent(ev, Event::Kind::PairRemoved));
+        ASSERT_TRUE(hasEvent(ev, Event::Kind::PairRemoved));
         EXPECT_EQ(ev[0].tileB, held0);
         EXPECT_EQ(static_cast<int>(g.held().size()), slots - 1);
         EXPECT_FALSE(g.tiles()[static_cast<std::size_t>(partner)].onBoard);
@@ -167,7 +167,7 @@ TEST(OrchalRules, SlotsFillInOrderAndPairWithAnyHeldTile) {
 }
 
 TEST(OrchalRules, HintMarksATakeablePairUntilTheNextClick) {
-    Game g(Config(LayoutKind::Pyramid, 4, 2));
+    Game g(config(LayoutKind::Pyramid, 4, 2));
     g.press({Target::Hint});
     const auto hint = g.hintTiles();
     ASSERT_EQ(hint.size(), 2u);
@@ -177,7 +177,7 @@ TEST(OrchalRules, HintMarksATakeablePairUntilTheNextClick) {
     g.press({});  // a click on nothing
     EXPECT_TRUE(g.hintTiles().empty());
     // With a held tile whose partner is free, the hint pairs that tile.
-    Game h(Config(LayoutKind::Pyramid, 4, 2));
+    Game h(config(LayoutKind::Pyramid, 4, 2));
     h.clickTile(hint[0]);
     h.press({Target::Hint});
     ASSERT_EQ(h.hintTiles().size(), 2u);
@@ -187,14 +187,14 @@ TEST(OrchalRules, HintMarksATakeablePairUntilTheNextClick) {
 TEST(OrchalRules, ShuffleAppearsWhenNoMoveIsLeftAndRestoresOne) {
     bool tested = false;
     for (std::uint32_t seed = 1; seed < 200 && !tested; ++seed) {
-        Game base(Config(LayoutKind::Small, seed, 1));
+        Game base(config(LayoutKind::Small, seed, 1));
         for (std::size_t t = 0; t < base.tiles().size() && !tested; ++t) {
             Game g = base;
             g.clickTile(static_cast<int>(t));
             if (!g.shuffleShown()) continue;
             EXPECT_FALSE(g.hasMove());
             const auto ev = g.press({Target::Shuffle});
-            EXPECT_TRUE(HasEvent(ev, Event::Kind::Shuffled));
+            EXPECT_TRUE(hasEvent(ev, Event::Kind::Shuffled));
             EXPECT_TRUE(g.hasMove());
             EXPECT_FALSE(g.shuffleShown());
             tested = true;
@@ -202,14 +202,14 @@ TEST(OrchalRules, ShuffleAppearsWhenNoMoveIsLeftAndRestoresOne) {
     }
     EXPECT_TRUE(tested);
     // No shuffle on a board that still has moves.
-    Game fresh(Config(LayoutKind::Small, 1, 2));
+    Game fresh(config(LayoutKind::Small, 1, 2));
     EXPECT_FALSE(fresh.shuffleShown());
     EXPECT_TRUE(fresh.press({Target::Shuffle}).empty());
 }
 
 TEST(OrchalDialogs, NewGameAsksThenShowsEndOfGameThenDealsAgain) {
-    Game g(Config(LayoutKind::Small, 7));
-    const auto before = Faces(g);
+    Game g(config(LayoutKind::Small, 7));
+    const auto before = faces(g);
     g.press({Target::NewGame});
     EXPECT_EQ(g.dialog(), Dialog::ConfirmNewGame);
     EXPECT_TRUE(g.press({Target::Tile, 0}).empty()) << "the board does not react behind a dialog";
@@ -220,26 +220,26 @@ TEST(OrchalDialogs, NewGameAsksThenShowsEndOfGameThenDealsAgain) {
     EXPECT_EQ(g.dialog(), Dialog::GameOver);
     EXPECT_EQ(g.gamesWon(), 0);
     const auto ev = g.press({Target::DialogYes});
-    EXPECT_TRUE(HasEvent(ev, Event::Kind::NewDeal));
+    EXPECT_TRUE(hasEvent(ev, Event::Kind::NewDeal));
     EXPECT_EQ(g.dialog(), Dialog::None);
     EXPECT_EQ(g.gameNumber(), 2);
-    EXPECT_NE(Faces(g), before);
+    EXPECT_NE(faces(g), before);
 }
 
 TEST(OrchalDialogs, PlayAgainLayoutAlternatesUnlessFixed) {
-    Game g(Config(LayoutKind::Small, 7));
+    Game g(config(LayoutKind::Small, 7));
     EXPECT_EQ(g.playAgainLayout(), 1);
     g.press({Target::NewGame});
     g.press({Target::DialogYes});
     g.press({Target::DialogYes});
     EXPECT_EQ(g.playAgainLayout(), 2);
-    GameConfig fixed = Config(LayoutKind::Small, 7);
+    GameConfig fixed = config(LayoutKind::Small, 7);
     fixed.playAgainLayout = 2;
     EXPECT_EQ(Game(fixed).playAgainLayout(), 2);
 }
 
 TEST(OrchalDialogs, IntroAndHelpAndSeasonInformation) {
-    GameConfig c = Config(LayoutKind::Small, 8);
+    GameConfig c = config(LayoutKind::Small, 8);
     c.showIntro = true;
     Game g(c);
     EXPECT_EQ(g.dialog(), Dialog::Intro);
@@ -273,12 +273,12 @@ TEST(OrchalDialogs, TriangleButtonsChangeTheSlotCount) {
     const Case cases[] = {{3, Target::SlotsLess, 2}, {1, Target::SlotsMore, 2}, {2, Target::SlotsLess, 2},
                           {2, Target::SlotsMore, 2}, {3, Target::SlotsMore, 3}, {1, Target::SlotsLess, 1}};
     for (const Case& k : cases) {
-        Game g(Config(LayoutKind::Small, 2, k.slots));
+        Game g(config(LayoutKind::Small, 2, k.slots));
         g.press({k.button});
         EXPECT_EQ(g.slotCount(), k.after) << k.slots;
     }
     // Three held tiles keep the three slots.
-    Game full(Config(LayoutKind::Pyramid, 2, 3));
+    Game full(config(LayoutKind::Pyramid, 2, 3));
     std::set<int> faces;
     for (std::size_t i = 0; i < full.tiles().size() && full.held().size() < 3; ++i)
         if (full.isFree(static_cast<int>(i)) && faces.insert(full.tiles()[i].face).second) full.clickTile(static_cast<int>(i));
@@ -288,7 +288,7 @@ TEST(OrchalDialogs, TriangleButtonsChangeTheSlotCount) {
 }
 
 TEST(OrchalSite, BrowserModeShowsSitePagesBetweenGames) {
-    GameConfig c = Config(LayoutKind::Small, 6);
+    GameConfig c = config(LayoutKind::Small, 6);
     c.browserMode = true;
     Game g(c);
     for (int game = 1; game <= 2; ++game) {
@@ -300,7 +300,7 @@ TEST(OrchalSite, BrowserModeShowsSitePagesBetweenGames) {
         g.press({Target::SiteButton});
         EXPECT_EQ(g.sitePage(), game == 1 ? SitePage::BackToGame : SitePage::ContinueGame);
         const auto ev = g.press({Target::SiteButton});
-        EXPECT_TRUE(HasEvent(ev, Event::Kind::NewDeal));
+        EXPECT_TRUE(hasEvent(ev, Event::Kind::NewDeal));
         EXPECT_EQ(g.sitePage(), SitePage::None);
         EXPECT_TRUE(g.boardActive());
     }

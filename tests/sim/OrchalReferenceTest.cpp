@@ -20,7 +20,7 @@
 namespace orchal {
 namespace {
 
-PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
+PixelBitmap crop(const PixelBitmap& src, const Region& rc) {
     PixelBitmap out(rc.width(), rc.height());
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x)
@@ -28,8 +28,8 @@ PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
     return out;
 }
 
-bool FindIn(const PixelBitmap& screen, const Region& region, const ReferenceImageInfo& info, Point& centre) {
-    const PixelBitmap cap = Crop(screen, region);
+bool findIn(const PixelBitmap& screen, const Region& region, const ReferenceImageInfo& info, Point& centre) {
+    const PixelBitmap cap = crop(screen, region);
     Point c{-1, -1};
     if (!FindSubImage(cap, readPngFile(std::string(WENDREL_SOURCE_DIR) + "/resources/" + std::to_string(info.id) + ".png").value_or(PixelBitmap{}),
                       info.tolerance, info.allowance, c))
@@ -39,7 +39,7 @@ bool FindIn(const PixelBitmap& screen, const Region& region, const ReferenceImag
 }
 
 // Whether a screen shows the element of a reference image, from the ground truth.
-bool Shows(int id, const GroundTruth& gt) {
+bool shows(int id, const GroundTruth& gt) {
     const auto on = [&](int p) { return gt.screenState[static_cast<std::size_t>(p)] == 'X'; };
     switch (id) {
         case 157: case 193: return gt.variant == 3;
@@ -67,12 +67,12 @@ bool Shows(int id, const GroundTruth& gt) {
 }
 
 // Hover looks are not drawn in the sample screens: only the normal look must be found there.
-bool HoverLook(int id) {
+bool hoverLook(int id) {
     static const std::set<int> hover = {193, 201, 204, 210, 217, 219, 221, 223, 226, 987, 990, 992};
     return hover.count(id) > 0;
 }
 
-Region SearchRegion(int id, const GroundTruth& gt, const RenderOptions& o) {
+Region searchRegion(int id, const GroundTruth& gt, const RenderOptions& o) {
     const Point origin = gt.origin;
     switch (id) {
         case 157: case 193: case 215: return {o.width / 2, o.height / 2, o.width - 1, o.height - 1};
@@ -117,14 +117,14 @@ TEST(OrchalReferences, EachImageIsFoundWhereItsElementIsShown) {
         const ReferenceScene scene = makeReferenceScene(info.id);
         const PixelBitmap screen = renderScreen(scene.game, scene.options);
         const GroundTruth gt = makeGroundTruth(scene.game, scene.options);
-        ASSERT_TRUE(Shows(info.id, gt)) << info.id;
+        ASSERT_TRUE(shows(info.id, gt)) << info.id;
         // The crop lies inside the region the recognition searches, and is found there at its centre.
         EXPECT_TRUE(PointInRegion(scene.searchRegion, {scene.crop.left, scene.crop.top}) &&
                     PointInRegion(scene.searchRegion, {scene.crop.right, scene.crop.bottom}))
             << info.id;
-        EXPECT_EQ(scene.searchRegion, SearchRegion(info.id, gt, scene.options)) << info.id;
+        EXPECT_EQ(scene.searchRegion, searchRegion(info.id, gt, scene.options)) << info.id;
         Point centre{-1, -1};
-        ASSERT_TRUE(FindIn(screen, scene.searchRegion, info, centre)) << info.id;
+        ASSERT_TRUE(findIn(screen, scene.searchRegion, info, centre)) << info.id;
         // The search takes the first match, which may sit a little off the crop (uniform strips);
         // it must still lie on the same element.
         const Hit atCrop = hitTest(scene.game, scene.options, RegionCentre(scene.crop));
@@ -148,18 +148,18 @@ TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
         const PixelBitmap screen = renderScreen(scene.game, scene.options);
         const GroundTruth gt = makeGroundTruth(scene.game, scene.options);
         for (const ReferenceImageInfo& info : referenceImages()) {
-            const Region region = SearchRegion(info.id, gt, scene.options);
+            const Region region = searchRegion(info.id, gt, scene.options);
             Point centre;
-            const bool found = FindIn(screen, region, info, centre);
+            const bool found = findIn(screen, region, info, centre);
             // A hover look may pass for the normal look within the search's tolerance; anywhere
             // the element is not shown it must never be found.
-            if (HoverLook(info.id) && Shows(info.id, gt)) continue;
-            EXPECT_EQ(found, Shows(info.id, gt)) << "image " << info.id << " in screen " << scene.name;
+            if (hoverLook(info.id) && shows(info.id, gt)) continue;
+            EXPECT_EQ(found, shows(info.id, gt)) << "image " << info.id << " in screen " << scene.name;
             foundCount[info.id] += found ? 1 : 0;
         }
     }
     for (const ReferenceImageInfo& info : referenceImages()) {
-        if (!HoverLook(info.id)) {
+        if (!hoverLook(info.id)) {
             EXPECT_GT(foundCount[info.id], 0) << "no sample screen shows " << info.id;
         }
     }
@@ -167,15 +167,15 @@ TEST(OrchalReferences, EachImageIsFoundExactlyInTheScreensThatShowIt) {
 
 TEST(OrchalReferences, HoverLooksAreFoundOnlyUnderTheMouse) {
     for (const ReferenceImageInfo& info : referenceImages()) {
-        if (!HoverLook(info.id)) continue;
+        if (!hoverLook(info.id)) continue;
         ReferenceScene scene = makeReferenceScene(info.id);
         ASSERT_TRUE(scene.options.hover.has_value()) << info.id;
         Point centre;
-        EXPECT_TRUE(FindIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
+        EXPECT_TRUE(findIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         // Where the hover changes colours by more than the tolerance, only the hovered button matches.
         scene.options.hover.reset();
         if (info.tolerance < 36) {
-            EXPECT_FALSE(FindIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
+            EXPECT_FALSE(findIn(renderScreen(scene.game, scene.options), scene.searchRegion, info, centre)) << info.id;
         }
     }
 }

@@ -15,11 +15,11 @@
 namespace orchal {
 namespace {
 
-bool Within(Bgr p, int r, int g, int b, int t) {
+bool within(Bgr p, int r, int g, int b, int t) {
     return std::abs(p.red - r) <= t && std::abs(p.green - g) <= t && std::abs(p.blue - b) <= t;
 }
 
-PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
+PixelBitmap crop(const PixelBitmap& src, const Region& rc) {
     PixelBitmap out(rc.width(), rc.height());
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x)
@@ -30,7 +30,7 @@ PixelBitmap Crop(const PixelBitmap& src, const Region& rc) {
 // The board reading's edge scan and layer table, written out from the recognition constants:
 // a run of edge-face pixels (within 5 of 230, 229, 207) with at least 20 non-edge pixels above,
 // ended by a non-edge pixel, is a tile at (end - 5, row + 5).
-int LayerForOffset(int d) {
+int layerForOffset(int d) {
     static const std::vector<std::vector<int>> rows = {
         {17, 39, 61, 83, 106, 128, 150, 172, 195, 217, 239, 261, 283, 306, 328, 350, 372, 395, 417},
         {8, 30, 52, 75, 97, 119, 141, 163, 186, 208, 230, 252, 275, 297, 319, 341, 363, 386, 408},
@@ -42,17 +42,17 @@ int LayerForOffset(int d) {
     return 0;
 }
 
-std::set<std::tuple<int, int, int>> ScanEdges(const PixelBitmap& screen, const Region& rc) {
+std::set<std::tuple<int, int, int>> scanEdges(const PixelBitmap& screen, const Region& rc) {
     std::set<std::tuple<int, int, int>> found;
-    const PixelBitmap cap = Crop(screen, rc);
-    auto edge = [&](int x, int y) { return Within(cap.at(x, y), 230, 229, 207, 5); };
+    const PixelBitmap cap = crop(screen, rc);
+    auto edge = [&](int x, int y) { return within(cap.at(x, y), 230, 229, 207, 5); };
     for (int r = 1; r < cap.height(); ++r) {
         int run = 0;
         for (int p = 2; p < cap.width(); ++p) {
             if (edge(p, r)) {
                 if (!edge(p, r - 1)) ++run;
             } else {
-                if (run >= 20) found.insert({rc.left + p - 5, rc.top + r + 5, LayerForOffset(r + 5)});
+                if (run >= 20) found.insert({rc.left + p - 5, rc.top + r + 5, layerForOffset(r + 5)});
                 run = 0;
             }
         }
@@ -60,9 +60,9 @@ std::set<std::tuple<int, int, int>> ScanEdges(const PixelBitmap& screen, const R
     return found;
 }
 
-Region BoardRegion(Point o) { return {o.x - 13, o.y - 566, o.x + 762, o.y - 94}; }
+Region boardRegion(Point o) { return {o.x - 13, o.y - 566, o.x + 762, o.y - 94}; }
 
-std::vector<std::pair<Game, RenderOptions>> BoardStates() {
+std::vector<std::pair<Game, RenderOptions>> boardStates() {
     std::vector<std::pair<Game, RenderOptions>> states;
     const Point origins[] = {{25, 605}, {31, 611}, {140, 700}};
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
@@ -88,7 +88,7 @@ std::vector<std::pair<Game, RenderOptions>> BoardStates() {
 }
 
 TEST(OrchalRender, EveryBoardTileHasItsTopEdgeAtItsReferencePointAndLayer) {
-    for (const auto& [game, options] : BoardStates()) {
+    for (const auto& [game, options] : boardStates()) {
         const PixelBitmap screen = renderScreen(game, options);
         const GroundTruth gt = makeGroundTruth(game, options);
         ASSERT_EQ(gt.variant, 3);
@@ -97,7 +97,7 @@ TEST(OrchalRender, EveryBoardTileHasItsTopEdgeAtItsReferencePointAndLayer) {
             EXPECT_GE(t.layer, 1);
             expected.insert({t.reference.x, t.reference.y, t.layer});
         }
-        EXPECT_EQ(ScanEdges(screen, BoardRegion(options.origin)), expected) << "seed origin " << options.origin.x;
+        EXPECT_EQ(scanEdges(screen, boardRegion(options.origin)), expected) << "seed origin " << options.origin.x;
         // Held tiles: exactly one edge inside each occupied slot region.
         for (const TileTruth& h : gt.held) {
             const Point o = options.origin;
@@ -105,7 +105,7 @@ TEST(OrchalRender, EveryBoardTileHasItsTopEdgeAtItsReferencePointAndLayer) {
             if (game.slotCount() == 3) slot = {o.x + 275 + 65 * h.slot, o.y - 87, o.x + 332 + 65 * h.slot, o.y - 68};
             else if (game.slotCount() == 2) slot = {o.x + 308 + 65 * h.slot, o.y - 87, o.x + 367 + 65 * h.slot, o.y - 65};
             else slot = {o.x + 335, o.y - 87, o.x + 396, o.y - 62};
-            const auto edges = ScanEdges(screen, slot);
+            const auto edges = scanEdges(screen, slot);
             ASSERT_EQ(edges.size(), 1u);
             EXPECT_EQ(std::get<0>(*edges.begin()), h.reference.x);
             EXPECT_EQ(std::get<1>(*edges.begin()), h.reference.y);
@@ -133,7 +133,7 @@ TEST(OrchalRender, TheScreenMovesWithTheOrigin) {
 
 // Loose comparison of the tile identification: inner image (18 x 23) of one tile inside the outer
 // image (22 x 27) of another at 25 offsets, tolerance 85; fewest mismatching pixels.
-int FewestMismatches(const PixelBitmap& outer, const PixelBitmap& inner) {
+int fewestMismatches(const PixelBitmap& outer, const PixelBitmap& inner) {
     int best = 1 << 30;
     for (int oy = 0; oy <= 4; ++oy)
         for (int ox = 0; ox <= 4; ++ox) {
@@ -156,8 +156,8 @@ TEST(OrchalRender, AllFacePairsDifferUnderTheLooseComparison) {
         PixelBitmap bmp(80, 60, Bgr{90, 80, 30});
         drawTile(bmp, {10, 10}, f);
         const Point ref{10 + 28, 10 + 5};
-        outer[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 23, ref.y - 2, ref.x - 2, ref.y + 24});
-        inner[static_cast<std::size_t>(f)] = Crop(bmp, {ref.x - 21, ref.y, ref.x - 4, ref.y + 22});
+        outer[static_cast<std::size_t>(f)] = crop(bmp, {ref.x - 23, ref.y - 2, ref.x - 2, ref.y + 24});
+        inner[static_cast<std::size_t>(f)] = crop(bmp, {ref.x - 21, ref.y, ref.x - 4, ref.y + 22});
         ASSERT_EQ(inner[static_cast<std::size_t>(f)].width() * inner[static_cast<std::size_t>(f)].height(), 414);
     }
     int pairs = 0;
@@ -167,7 +167,7 @@ TEST(OrchalRender, AllFacePairsDifferUnderTheLooseComparison) {
         EXPECT_TRUE(FindSubImage(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(i)], 85, 8, c));
         for (int j = 0; j < kFaceCount; ++j) {
             if (i == j) continue;
-            const int m = FewestMismatches(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(j)]);
+            const int m = fewestMismatches(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(j)]);
             fewest = std::min(fewest, m);
             EXPECT_GE(m, 44) << "faces " << i << " and " << j;
             EXPECT_FALSE(FindSubImage(outer[static_cast<std::size_t>(i)], inner[static_cast<std::size_t>(j)], 85, 8, c))
@@ -192,20 +192,20 @@ TEST(OrchalRender, HintMarksAreGreenPatchesOnTheMarkedTiles) {
     ASSERT_EQ(gt.hintMarks.size(), 2u);
     int green = 0;
     for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x) green += Within(screen.at(x, y), 132, 195, 71, 5) ? 1 : 0;
+        for (int x = 0; x < screen.width(); ++x) green += within(screen.at(x, y), 132, 195, 71, 5) ? 1 : 0;
     // Two patches of top band plus right band; a top-edge row of another tile may cross one.
     EXPECT_LE(green, 2 * (2 * 40 + 4 * 21));
     EXPECT_GE(green, 2 * (2 * 40 + 4 * 21) - 2 * 33);
     for (std::size_t k = 0; k < 2; ++k) {
         const Point m = gt.hintMarks[k];
-        EXPECT_TRUE(Within(screen.at(m.x, m.y - 11), 132, 195, 71, 0));
+        EXPECT_TRUE(within(screen.at(m.x, m.y - 11), 132, 195, 71, 0));
         const Hit hit = hitTest(g, o, m);
         EXPECT_EQ(hit.target, Target::Tile);
         EXPECT_EQ(hit.tile, g.hintTiles()[k]);
     }
     // No green anywhere without a hint.
     for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x) ASSERT_FALSE(Within(before.at(x, y), 132, 195, 71, 5));
+        for (int x = 0; x < before.width(); ++x) ASSERT_FALSE(within(before.at(x, y), 132, 195, 71, 5));
 }
 
 TEST(OrchalRender, ClicksHitTheTopmostTileAndTheButtons) {
@@ -270,7 +270,7 @@ TEST(OrchalRender, ClicksGoToTheTileDrawnOnTopMidGame) {
                     if (tile != kNotATile) {
                         ASSERT_EQ(hit.target, Target::Tile) << "seed " << seed << " at " << x << "," << y;
                         ASSERT_EQ(hit.tile, tile) << "seed " << seed << " at " << x << "," << y;
-                    } else if (!Within(screen.at(x, y), 132, 195, 71, 0)) {  // a hint mark lies over its tile
+                    } else if (!within(screen.at(x, y), 132, 195, 71, 0)) {  // a hint mark lies over its tile
                         ASSERT_NE(hit.target, Target::Tile) << "seed " << seed << " at " << x << "," << y;
                     }
                 }
@@ -340,7 +340,7 @@ namespace {
 // the board reading finds tiles by nothing else.
 TEST(OrchalRender, EveryTopEdgeRowShowsWholeWithHintMarks) {
     int checked = 0;
-    for (auto [game, options] : BoardStates()) {
+    for (auto [game, options] : boardStates()) {
         for (int round = 0; round < 4; ++round) {
             if (game.dialog() != Dialog::None) game.press({Target::DialogYes});
             if (game.shuffleShown()) break;
@@ -351,7 +351,7 @@ TEST(OrchalRender, EveryTopEdgeRowShowsWholeWithHintMarks) {
             all.insert(all.end(), gt.held.begin(), gt.held.end());
             for (const TileTruth& t : all)
                 for (int x = t.reference.x - 28; x <= t.reference.x + 4; ++x)
-                    ASSERT_TRUE(Within(screen.at(x, t.reference.y - 5), 230, 229, 207, 0))
+                    ASSERT_TRUE(within(screen.at(x, t.reference.y - 5), 230, 229, 207, 0))
                         << "tile " << t.index << " layer " << t.layer << " at " << t.reference.x << "," << t.reference.y << " x " << x
                         << " hint " << game.hintTiles()[0] << "," << game.hintTiles()[1] << " held " << game.held().size();
             ++checked;

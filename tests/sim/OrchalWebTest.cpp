@@ -34,7 +34,7 @@ using orchal::WebServer;
 using orchal::WindowEvent;
 
 // The RGBA bytes the page puts on its canvas, back as a bitmap.
-PixelBitmap FromRgba(const std::string& rgba, int width, int height) {
+PixelBitmap fromRgba(const std::string& rgba, int width, int height) {
     PixelBitmap out(width, height);
     if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return PixelBitmap();
     for (int y = 0; y < height; ++y)
@@ -46,7 +46,7 @@ PixelBitmap FromRgba(const std::string& rgba, int width, int height) {
     return out;
 }
 
-httplib::Result Post(httplib::Client& client, const std::string& body) {
+httplib::Result post(httplib::Client& client, const std::string& body) {
     return client.Post("/input", body, "text/plain");
 }
 
@@ -72,7 +72,7 @@ TEST(OrchalWebServer, ServesThePageAndTheLatestFrameOnlyWhenItChanged) {
     ASSERT_TRUE(first);
     ASSERT_EQ(first->status, 200);
     EXPECT_EQ(first->get_header_value("X-Frame"), "1");
-    EXPECT_TRUE(FromRgba(first->body, 848, 600) == frame) << "the frame's pixels changed on the way";
+    EXPECT_TRUE(fromRgba(first->body, 848, 600) == frame) << "the frame's pixels changed on the way";
 
     // Asked for the frame after the one it has, the page waits for it: with no newer frame the
     // answer is "no change", and a request made before the next frame is published is answered
@@ -118,7 +118,7 @@ TEST(OrchalWebServer, HandsEachFrameToThePageOnlyTheDelayAfterItWasDrawn) {
     ASSERT_EQ(first->status, 200);
     EXPECT_GE(std::chrono::steady_clock::now() - published, std::chrono::milliseconds(kDelayMs));
     EXPECT_EQ(first->get_header_value("X-Frame"), "1");
-    EXPECT_TRUE(FromRgba(first->body, 8, 4) == red);
+    EXPECT_TRUE(fromRgba(first->body, 8, 4) == red);
 
     published = std::chrono::steady_clock::now();
     server.publishFrame(blue);
@@ -131,7 +131,7 @@ TEST(OrchalWebServer, HandsEachFrameToThePageOnlyTheDelayAfterItWasDrawn) {
     ASSERT_EQ(second->status, 200);
     EXPECT_GE(std::chrono::steady_clock::now() - published, std::chrono::milliseconds(kDelayMs));
     EXPECT_EQ(second->get_header_value("X-Frame"), "2");
-    EXPECT_TRUE(FromRgba(second->body, 8, 4) == blue);
+    EXPECT_TRUE(fromRgba(second->body, 8, 4) == blue);
 }
 
 TEST(OrchalWebServer, TurnsThePagesMouseIntoWindowEventsInOrder) {
@@ -139,7 +139,7 @@ TEST(OrchalWebServer, TurnsThePagesMouseIntoWindowEventsInOrder) {
     ASSERT_TRUE(server.start(0));
     httplib::Client client("127.0.0.1", server.port());
     for (const char* body : {"m 10 20", "m 11 21", "p 775 462", "l", "o 900 30"}) {
-        auto r = Post(client, body);
+        auto r = post(client, body);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 204) << body;
     }
@@ -191,7 +191,7 @@ TEST(OrchalWebServer, RefusesWhatItDoesNotServe) {
         {"p 00000000000000000000000000000000000000000000000000000000000000001 1", 413},  // over the body limit
     };
     for (const Case& c : cases) {
-        auto r = Post(client, c.body);
+        auto r = post(client, c.body);
         ASSERT_TRUE(r) << c.body;
         EXPECT_EQ(r->status, c.status) << c.body;
     }
@@ -214,7 +214,7 @@ TEST(OrchalWebServer, BoundsTheEventsWaitingForTheGame) {
     client.set_keep_alive(true);
     int refused = 0;
     for (std::size_t i = 0; i < WebServer::kMaxQueuedEvents + 5; ++i) {
-        auto r = Post(client, "p 1 " + std::to_string(i));
+        auto r = post(client, "p 1 " + std::to_string(i));
         ASSERT_TRUE(r);
         refused += r->status == 503 ? 1 : 0;
     }
@@ -246,7 +246,7 @@ TEST(OrchalWebServer, ListensOnTheLoopbackInterfaceOnlyAndStops) {
 
 // ---- the program ----
 
-std::vector<nlohmann::json> ReadLog(const std::filesystem::path& path) {
+std::vector<nlohmann::json> readLog(const std::filesystem::path& path) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(path);
     std::string line;
@@ -266,7 +266,7 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     } child{startChildProcess({ORCHAL_BINARY, "--web", "0", "--seed", "5", "--log", log.string()}, "", true)};
     int port = 0;
     ASSERT_TRUE(waitFor([&] {
-        for (const auto& e : ReadLog(log))
+        for (const auto& e : readLog(log))
             if (e.value("event", "") == "web") port = e.value("port", 0);
         return port > 0;
     }, 10000)) << "no web event in the log";
@@ -283,23 +283,23 @@ TEST(OrchalWebProgram, PlaysClicksFromThePageIntoTheGameAndItsLog) {
     config.browserMode = true;
     const orchal::Game game(config);
     const orchal::RenderOptions options = orchal::pageAreaRenderOptions();
-    EXPECT_TRUE(FromRgba(frame->body, options.width, options.height) == orchal::renderScreen(game, options));
+    EXPECT_TRUE(fromRgba(frame->body, options.width, options.height) == orchal::renderScreen(game, options));
 
     // The help button, then a press on the page beside the game.
     const Point help = orchal::helpButtonCentre(options.origin);
-    ASSERT_TRUE(Post(client, "p " + std::to_string(help.x) + " " + std::to_string(help.y)));
-    ASSERT_TRUE(Post(client, "o 900 40"));
+    ASSERT_TRUE(post(client, "p " + std::to_string(help.x) + " " + std::to_string(help.y)));
+    ASSERT_TRUE(post(client, "o 900 40"));
     ASSERT_TRUE(waitFor([&] {
         bool shownDialog = false;
         bool outside = false;
-        for (const auto& e : ReadLog(log)) {
+        for (const auto& e : readLog(log)) {
             shownDialog = shownDialog || (e.value("event", "") == "dialog_shown" && e.value("dialog", "") == "information");
             outside = outside || (e.value("event", "") == "click_outside" && e.value("x", 0) == 900);
         }
         return shownDialog && outside;
     }, 5000)) << "the clicks did not reach the game";
     bool helpClick = false;
-    for (const auto& e : ReadLog(log))
+    for (const auto& e : readLog(log))
         helpClick = helpClick || (e.value("event", "") == "click" && e.value("hit", "") == "help" && e.value("x", 0) == help.x);
     EXPECT_TRUE(helpClick);
     // The dialog is on the page too.

@@ -71,27 +71,27 @@ private:
 
 // ---- findMove ----
 
-PairClicks Found(Point first, Point second = kNoPoint) { return {first, second}; }
+PairClicks found(Point first, Point second = kNoPoint) { return {first, second}; }
 
 TEST(FindMove, EmptyOrPairlessBoardFindsNothing) {
-    EXPECT_EQ(Engine::findMove({}, 1), Found(kNoPoint));
-    EXPECT_EQ(Engine::findMove({tileAt(10, 10, 'A'), tileAt(100, 10, 'B')}, 3), Found(kNoPoint));
+    EXPECT_EQ(Engine::findMove({}, 1), found(kNoPoint));
+    EXPECT_EQ(Engine::findMove({tileAt(10, 10, 'A'), tileAt(100, 10, 'B')}, 3), found(kNoPoint));
 }
 
 TEST(FindMove, EqualHeightFirstOpeningTileWins) {
     // Pairs (A, A) and (B, B) on layer 0; whichever opening tile comes first is played.
     Board board{tileAt(100, 10, 'B'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A'),
                 tileAt(400, 10, 'B')};
-    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {400, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({100, 10}, {400, 10}));
 
     std::swap(board[0], board[1]);  // now the A at x 200 opens first
-    EXPECT_EQ(Engine::findMove(board, 1), Found({200, 10}, {300, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({200, 10}, {300, 10}));
 }
 
 TEST(FindMove, EqualHeightFirstSecondTileWins) {
     // Three A tiles: the pair (0, 1) is met before (0, 2).
     const Board board{tileAt(100, 10, 'A'), tileAt(200, 10, 'A'), tileAt(300, 10, 'A')};
-    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {200, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({100, 10}, {200, 10}));
 }
 
 TEST(FindMove, HighestLayerSumWinsOnlyWhenStrictlyHigher) {
@@ -100,11 +100,11 @@ TEST(FindMove, HighestLayerSumWinsOnlyWhenStrictlyHigher) {
         tileAt(100, 90, 'B', 1), tileAt(200, 90, 'B', 2),  // height 3
         tileAt(100, 170, 'C', 3), tileAt(200, 170, 'C', 0),  // height 3, met later
     };
-    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 90}, {200, 90}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({100, 90}, {200, 90}));
 
     // The lone layer-0 pair is recorded when it is the only one.
     const Board flat{tileAt(100, 10, 'A', 0), tileAt(200, 10, 'A', 0)};
-    EXPECT_EQ(Engine::findMove(flat, 1), Found({100, 10}, {200, 10}));
+    EXPECT_EQ(Engine::findMove(flat, 1), found({100, 10}, {200, 10}));
 }
 
 TEST(FindMove, HigherPairLaterInBoardReplacesAndResetsSecond) {
@@ -112,7 +112,7 @@ TEST(FindMove, HigherPairLaterInBoardReplacesAndResetsSecond) {
     // (height 5) replaces it, so the second click falls back to (-1, -1).
     const Board board{heldTile(900, 900, 'B'), tileAt(100, 10, 'A'), tileAt(200, 10, 'A'),
                       tileAt(300, 10, 'B', 5)};
-    EXPECT_EQ(Engine::findMove(board, 2), Found({300, 10}));
+    EXPECT_EQ(Engine::findMove(board, 2), found({300, 10}));
 }
 
 TEST(FindMove, NoFreeSlotOnlyHeldTilesOpen) {
@@ -120,14 +120,14 @@ TEST(FindMove, NoFreeSlotOnlyHeldTilesOpen) {
     // lies before it in board order and is one click. With a second slot the higher B pair wins.
     const Board board{tileAt(100, 10, 'B', 4), tileAt(200, 10, 'B', 4), tileAt(300, 10, 'A'),
                       heldTile(900, 900, 'A')};
-    EXPECT_EQ(Engine::findMove(board, 1), Found({300, 10}));
-    EXPECT_EQ(Engine::findMove(board, 2), Found({100, 10}, {200, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({300, 10}));
+    EXPECT_EQ(Engine::findMove(board, 2), found({100, 10}, {200, 10}));
 }
 
 TEST(FindMove, NeighbourBlockedPartnerCounts) {
     const Board board{tileAt(100, 10, 'A'),
                       makeTile({.x = 140, .y = 10, .face = 'A', .free = false})};
-    EXPECT_EQ(Engine::findMove(board, 1), Found({100, 10}, {140, 10}));
+    EXPECT_EQ(Engine::findMove(board, 1), found({100, 10}, {140, 10}));
 }
 
 // ---- decide ----

@@ -126,14 +126,14 @@ private:
 using Places = std::vector<HandGame::Place>;
 
 // A row of tiles on layer 0 with the given faces, from column 0.
-Places Row(std::initializer_list<int> faces, int row = 0) {
+Places row(std::initializer_list<int> faces, int row = 0) {
     Places places;
     int column = 0;
     for (int face : faces) places.push_back({column++, row, 0, face});
     return places;
 }
 
-Places Join(Places a, const Places& b) {
+Places join(Places a, const Places& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -146,16 +146,16 @@ TEST(PlanAhead, PlaysKnownWinningFinishes) {
     };
     const Case cases[] = {
         // Ends A and B have no partner in reach: one of them must wait in a slot.
-        {"two slots: a parked end opens the row", Row({1, 2, 1, 2}), 2},
+        {"two slots: a parked end opens the row", row({1, 2, 1, 2}), 2},
         // Two tiles wait in slots until the pair in the middle is free.
-        {"three slots: two parked, then the middle pair", Row({1, 2, 3, 3, 2, 1}), 3},
+        {"three slots: two parked, then the middle pair", row({1, 2, 3, 3, 2, 1}), 3},
         // Each end's partner lies beside it: taking the end frees the partner.
-        {"one slot: partners beside the ends", Row({1, 1, 2, 2}), 1},
+        {"one slot: partners beside the ends", row({1, 1, 2, 2}), 1},
         // The only pair lies on top of the tile whose partner waits alone in another row.
-        {"one slot: a pair uncovers a tile", Join(Join(Row({4, 5}), Places{{0, 0, 1, 5}}), Row({4}, 2)), 1},
+        {"one slot: a pair uncovers a tile", join(join(row({4, 5}), Places{{0, 0, 1, 5}}), row({4}, 2)), 1},
         // Two lone A's: paired with each other they leave the row A B A B, which one slot
         // cannot open; one of them must go with the A at the row's end.
-        {"one slot: the row's end goes first", Join(Row({1, 2, 1, 2}), Join(Row({1}, 2), Row({1}, 4))), 1},
+        {"one slot: the row's end goes first", join(row({1, 2, 1, 2}), join(row({1}, 2), row({1}, 4))), 1},
     };
     for (const Case& c : cases) {
         HandGame game(c.places, c.slots);
@@ -190,11 +190,11 @@ TEST(PlanAhead, NeverFillsTheLastSlotWhenNoMoveWouldFollow) {
 
     // One slot and a row A B C: parking an end frees B, whose face is in sight and matches no
     // parked tile, so the slot would stay full for good.
-    EXPECT_EQ(planAheadMove(HandGame(Row({1, 2, 3}), 1).reading(), 1).first, kNone);
+    EXPECT_EQ(planAheadMove(HandGame(row({1, 2, 3}), 1).reading(), 1).first, kNone);
 
     // The same with a fourth tile lying on the first: parking it opens the tile under it, the
     // only chance left, so the last slot is filled with it.
-    HandGame game(Join(apart, Places{{0, 0, 1, 4}}), 1);
+    HandGame game(join(apart, Places{{0, 0, 1, 4}}), 1);
     const PairClicks move = planAheadMove(game.reading(), 1);
     EXPECT_EQ(move.first, (Point{112, 113}));
     EXPECT_EQ(move.second, kNone);

@@ -3,4 +3,4 @@
 
 #include "xsession/XServerEnvironment.h"
 
-XServerEnvironment* TestXServer();
+XServerEnvironment* testXServer();

@@ -43,14 +43,14 @@ struct FakeSources final : DisplaySources {
     void setShowMoveRequested(bool value) override { showMove = value; }
 };
 
-PixelBitmap Picture(int id) {
+PixelBitmap picture(int id) {
     auto picture = LoadResourceBitmap(id);
     EXPECT_TRUE(picture.has_value()) << "picture " << id << " is not embedded";
     return picture.value_or(PixelBitmap(1, 1));
 }
 
 // True when every non-white pixel of the picture appears at (x, y) of the canvas.
-bool Shows(const PixelBitmap& canvas, const PixelBitmap& picture, std::int32_t x, std::int32_t y) {
+bool shows(const PixelBitmap& canvas, const PixelBitmap& picture, std::int32_t x, std::int32_t y) {
     std::int32_t opaque = 0;
     for (std::int32_t py = 0; py < picture.height(); ++py)
         for (std::int32_t px = 0; px < picture.width(); ++px) {
@@ -62,13 +62,13 @@ bool Shows(const PixelBitmap& canvas, const PixelBitmap& picture, std::int32_t x
     return opaque > 0;
 }
 
-std::string State(std::initializer_list<int> flagged) {
+std::string state(std::initializer_list<int> flagged) {
     std::string state(40, '.');
     for (int p : flagged) state[static_cast<std::size_t>(p)] = 'X';
     return state;
 }
 
-Tile At(std::int32_t x, std::int32_t y, bool matchable, bool held = false) {
+Tile at(std::int32_t x, std::int32_t y, bool matchable, bool held = false) {
     Tile t;
     t.x = x;
     t.y = y;
@@ -83,9 +83,9 @@ protected:
     // The skin: one colour, with the display's part starting at (8, 11).
     WendrelDisplay display{sources, PixelBitmap(227, 328, kSkinColour), {8, 11}};
     PixelBitmap canvas{kWidth, kHeight};
-    PixelBitmap pointer = Picture(158);
-    PixelBitmap redFrame = Picture(165);
-    PixelBitmap blueFrame = Picture(183);
+    PixelBitmap pointer = picture(158);
+    PixelBitmap redFrame = picture(165);
+    PixelBitmap blueFrame = picture(183);
 };
 
 TEST(DisplayMapping, ScalesTheBoardRegionIntoAtMost210By160) {
@@ -118,7 +118,7 @@ TEST_F(DisplayTest, WithoutScreenStateShowsTheSkinOnly) {
 }
 
 TEST_F(DisplayTest, BoardPictureIsStretchedTo210By160AtOneOne) {
-    display.setScreenState(State({}));
+    display.setScreenState(state({}));
     display.paint(canvas);
     EXPECT_EQ(canvas.at(0, 0), kSkinColour);
     EXPECT_EQ(canvas.at(1, 1), kBoardColour);
@@ -134,9 +134,9 @@ TEST_F(DisplayTest, ButtonMarkerShowsTheButtonPictureAndThePointer) {
         Point picture;
     };
     const std::vector<Case> cases = {
-        {15, State({15}), {60, 80}},
-        {24, State({24}), {60, 63}},
-        {23, State({23}), {60, 62}},
+        {15, state({15}), {60, 80}},
+        {24, state({24}), {60, 63}},
+        {23, state({23}), {60, 62}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -151,7 +151,7 @@ TEST_F(DisplayTest, ButtonMarkerShowsTheButtonPictureAndThePointer) {
         EXPECT_EQ(canvas.at(c.picture.x + 69, c.picture.y + 11), kButtonColour);
         EXPECT_EQ(canvas.at(c.picture.x - 1, c.picture.y + 11), kSkinColour);
         EXPECT_EQ(canvas.at(c.picture.x + 70, c.picture.y + 11), kSkinColour);
-        EXPECT_TRUE(Shows(canvas, pointer, c.picture.x, c.picture.y - 12));
+        EXPECT_TRUE(shows(canvas, pointer, c.picture.x, c.picture.y - 12));
         // The board picture is not drawn under a button.
         EXPECT_EQ(canvas.at(2, 2), kSkinColour);
     }
@@ -160,7 +160,7 @@ TEST_F(DisplayTest, ButtonMarkerShowsTheButtonPictureAndThePointer) {
 TEST_F(DisplayTest, HintButtonPictureNeedsItsMarker) {
     // Position 23 is shown, but the action is the move: the board is drawn instead.
     sources.pictures.at(23) = PixelBitmap(20, 10, {0x00, 0xA0, 0xF0});
-    display.setScreenState(State({23}));
+    display.setScreenState(state({23}));
     display.setActions({kActionPlayMove});
     display.paint(canvas);
     EXPECT_EQ(canvas.at(2, 2), kBoardColour);
@@ -192,17 +192,17 @@ TEST_F(DisplayTest, MoveFramesFollowTheHintRules) {
         sources.first = a;
         sources.second = c.second;
         sources.highlightedMatches = c.matches;
-        display.setScreenState(State({}));
+        display.setScreenState(state({}));
         display.setActions({kActionPlayMove});
         display.paint(canvas);
         const PixelBitmap& frame = c.matches ? blueFrame : redFrame;
-        EXPECT_EQ(Shows(canvas, frame, 106 - 10, 80 - 3), c.framesExpected >= 1);
-        EXPECT_EQ(Shows(canvas, frame, bOnDisplay.x - 10, bOnDisplay.y - 3), c.framesExpected >= 2);
+        EXPECT_EQ(shows(canvas, frame, 106 - 10, 80 - 3), c.framesExpected >= 1);
+        EXPECT_EQ(shows(canvas, frame, bOnDisplay.x - 10, bOnDisplay.y - 3), c.framesExpected >= 2);
         // Without "always hint" the move is shown once, and the request is used up.
         if (!c.alwaysHint) {
             EXPECT_FALSE(sources.showMove);
             display.paint(canvas);
-            EXPECT_FALSE(Shows(canvas, frame, 106 - 10, 80 - 3));
+            EXPECT_FALSE(shows(canvas, frame, 106 - 10, 80 - 3));
         }
     }
 }
@@ -210,14 +210,14 @@ TEST_F(DisplayTest, MoveFramesFollowTheHintRules) {
 TEST_F(DisplayTest, AllMatchesFramesEveryMatchableTileThatIsNotHeld) {
     sources.allMatches = true;
     const Point r = {sources.region.left, sources.region.top};
-    sources.board = {At(r.x + 5, r.y + 5, true, true),  // held: never framed
-                     At(r.x + 200, r.y + 100, true), At(r.x + 400, r.y + 100, false), At(r.x + 600, r.y + 300, true)};
-    display.setScreenState(State({}));
+    sources.board = {at(r.x + 5, r.y + 5, true, true),  // held: never framed
+                     at(r.x + 200, r.y + 100, true), at(r.x + 400, r.y + 100, false), at(r.x + 600, r.y + 300, true)};
+    display.setScreenState(state({}));
     display.setActions({});
     display.paint(canvas);
     const auto framed = [&](const Tile& t) {
         const Point p = mapToDisplay(sources.region, t.position());
-        return Shows(canvas, redFrame, p.x - 10, p.y - 3);
+        return shows(canvas, redFrame, p.x - 10, p.y - 3);
     };
     EXPECT_FALSE(framed(sources.board[0]));
     EXPECT_TRUE(framed(sources.board[1]));
@@ -235,12 +235,12 @@ TEST_F(DisplayTest, AllMatchesFramesEveryMatchableTileThatIsNotHeld) {
 TEST_F(DisplayTest, AlwaysHintBlinksTheMoveUntilTheSeventhPaint) {
     sources.hint = true;
     sources.first = {sources.region.left + 388, sources.region.top + 236};
-    display.setScreenState(State({}));
+    display.setScreenState(state({}));
     display.setActions({kActionPlayMove});
     std::vector<bool> shown;
     for (int paint = 0; paint < 9; ++paint) {
         display.paint(canvas);
-        shown.push_back(Shows(canvas, redFrame, 106 - 10, 80 - 3));
+        shown.push_back(shows(canvas, redFrame, 106 - 10, 80 - 3));
     }
     // Drawn on every second paint from the first; gone after the seventh.
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, true, false, true, false, false}));
@@ -263,16 +263,16 @@ TEST_F(DisplayTest, FramesRedrawOnlyWhatChanged) {
         bool redraw;
     };
     const std::vector<Step> steps = {
-        {"the first frame", [&] { display.setScreenState(State({})); }, true},
-        {"the same screen state again", [&] { display.setScreenState(State({})); }, false},
+        {"the first frame", [&] { display.setScreenState(state({})); }, true},
+        {"the same screen state again", [&] { display.setScreenState(state({})); }, false},
         {"a new board picture",
          [&] {
              sources.capture.set(400, 300, {1, 2, 3});
              ++sources.captureSerial;
          },
          true},
-        {"a dialog's button shown", [&] { display.setScreenState(State({15})); }, true},
-        {"the board again", [&] { display.setScreenState(State({})); }, true},
+        {"a dialog's button shown", [&] { display.setScreenState(state({15})); }, true},
+        {"the board again", [&] { display.setScreenState(state({})); }, true},
         {"the move asked for", [&] { sources.showMove = true; display.setActions({kActionPlayMove}); }, true},
         {"the move shown once is gone", [] {}, true},
         {"nothing new", [] {}, false},

@@ -106,13 +106,13 @@ public:
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(TestXServer()->ready()) << TestXServer()->failure();
-        desktop = std::make_unique<X11Desktop>(TestXServer()->displayName());
+        ASSERT_TRUE(testXServer()->ready()) << testXServer()->failure();
+        desktop = std::make_unique<X11Desktop>(testXServer()->displayName());
         // One client connection for all tests: a new connection could reuse the window ids of the
         // previous test's windows before the window manager has seen them go.
         static TestClient* shared = [] {
-            auto* c = new TestClient(TestXServer()->displayName());
-            TestXServer()->atStop([c] { delete c; });
+            auto* c = new TestClient(testXServer()->displayName());
+            testXServer()->atStop([c] { delete c; });
             return c;
         }();
         client = shared;
@@ -484,7 +484,7 @@ TEST_F(X11Test, VanishedWindowsMakeCallsFailQuietly) {
     std::atomic<bool> stop{false};
     std::atomic<int> churned{0};
     std::thread churn([&] {
-        Display* d = XOpenDisplay(TestXServer()->displayName().c_str());
+        Display* d = XOpenDisplay(testXServer()->displayName().c_str());
         if (!d) return;
         while (!stop) {
             std::vector<::Window> batch;

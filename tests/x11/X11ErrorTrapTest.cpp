@@ -6,15 +6,15 @@
 namespace {
 
 // Sends a request that the server refuses: mapping a window id that names no window.
-void SendRefused(const X11Connection& connection) { XMapWindow(connection.display(), XAllocID(connection.display())); }
+void sendRefused(const X11Connection& connection) { XMapWindow(connection.display(), XAllocID(connection.display())); }
 
 // A call's trap counts the refusals of the requests it sent itself while set, and no others: not
 // those of the connection's earlier requests that the server answers meanwhile, nor those of
 // another connection of the process.
 TEST(X11ErrorTrap, CountsOnlyTheRefusalsOfItsOwnRequests) {
-    ASSERT_TRUE(TestXServer()->ready()) << TestXServer()->failure();
-    X11Connection mine(TestXServer()->displayName());
-    X11Connection other(TestXServer()->displayName());
+    ASSERT_TRUE(testXServer()->ready()) << testXServer()->failure();
+    X11Connection mine(testXServer()->displayName());
+    X11Connection other(testXServer()->displayName());
     ASSERT_TRUE(mine.connected());
     ASSERT_TRUE(other.connected());
 
@@ -34,16 +34,16 @@ TEST(X11ErrorTrap, CountsOnlyTheRefusalsOfItsOwnRequests) {
     };
     for (const Case& c : cases) {
         if (c.refusedBefore) {
-            SendRefused(mine);
+            sendRefused(mine);
             XFlush(mine.display());
         }
         const X11ErrorTrap trap(mine);
         if (c.refusedOnOther) {
-            SendRefused(other);
+            sendRefused(other);
             XSync(other.display(), False);
         }
         if (c.refusedInside) {
-            SendRefused(mine);
+            sendRefused(mine);
         } else {
             XNoOp(mine.display());
         }

@@ -22,4 +22,4 @@ public:
 
 }  // namespace
 
-XServerEnvironment* TestXServer() { return &gServer; }
+XServerEnvironment* testXServer() { return &gServer; }
