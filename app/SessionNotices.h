@@ -8,7 +8,7 @@
 #include <vector>
 
 struct DisplayFacts {
-    bool waylandSession = false;  // WaylandSession() of the program's environment
+    bool waylandSession = false;  // waylandSession() of the program's environment
     bool inputExtension = true;   // XTEST: synthetic clicks
     bool sharedMemory = true;     // MIT-SHM: fast screen copies
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Writes `width` 24-bit pixels to `dst` from `width` 32-bit ones at `src`: by byte shuffles where
-// the processor has them, else as RepackBgrxRowPortable.
+// the processor has them, else as repackBgrxRowPortable.
 void repackBgrxRow(const std::uint8_t* src, std::uint8_t* dst, int width);
 
 // The same without processor-specific instructions: four pixels per three 32-bit words.

@@ -23,7 +23,7 @@ BitmapDimensions bitmapSize(const PixelBitmap& bitmap);
 Bgr pixelAt(const PixelBitmap& bitmap, std::int32_t x, std::int32_t y);
 
 // A new bitmap of the region's size holding the source pixels from (left, top). Pixels of the
-// region that lie outside the source are black. A region that is not IsBitmapRegion gives an
+// region that lie outside the source are black. A region that is not isBitmapRegion gives an
 // empty bitmap.
 PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region);
 // The same crop into `out`, whose storage is reused when it already has the region's size.

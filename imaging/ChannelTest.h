@@ -88,7 +88,7 @@ public:
         }
 #else
         for (int i = 0; i < 48; ++i) {
-            if (!ChannelWithin(a[i], b[i], tolerance_)) channels |= std::uint64_t{1} << i;
+            if (!channelWithin(a[i], b[i], tolerance_)) channels |= std::uint64_t{1} << i;
         }
 #endif
         return (channels | (channels >> 1) | (channels >> 2)) & kPixelBits;

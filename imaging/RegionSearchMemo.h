@@ -24,7 +24,7 @@ public:
 
     // The region cut out of the snapshot as CropBitmap cuts it (black outside), made current. Its
     // remembered answers are dropped when its pixels differ from those they were found on.
-    // `region` must pass IsBitmapRegion.
+    // `region` must pass isBitmapRegion.
     const PixelBitmap& cut(const PixelBitmap& snapshot, const Region& region);
     // The answer of `search` on the current region's pixels, when it was remembered.
     const Answer* find(const Search& search) const;

@@ -200,10 +200,10 @@ bool hasWideVectors() {
     return avx2;
 }
 #else
-std::size_t CountPairWide(const GroupScan& scan, const std::uint8_t* base, __m128i (&counters)[2]) {
+std::size_t countPairWide(const GroupScan& scan, const std::uint8_t* base, __m128i (&counters)[2]) {
     return scan.Count(base, counters);
 }
-constexpr bool HasWideVectors() { return false; }
+constexpr bool hasWideVectors() { return false; }
 #endif
 
 // Working memory of the group search, kept per thread between searches so that a search
@@ -246,7 +246,7 @@ GroupBuffers& threadGroupBuffers() {
     planes.resize(rowBytes * static_cast<std::size_t>(H));
 
     // Per template pixel and channel, the range [t - T, t + T] (clamped to bytes) that matches,
-    // as its low end and width (see OutsideLanes).
+    // as its low end and width (see outsideLanes).
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     bounds.resize(6 * pixels);
     offsets.resize(pixels);

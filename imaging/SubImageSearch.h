@@ -13,7 +13,7 @@
 std::int64_t subImageAllowance(std::int32_t allowancePercent, std::int32_t width, std::int32_t height);
 
 // What FindSubImage decides before it compares any pixel of a W x H image and a w x h template
-// with the allowance of SubImageAllowance: Found at the first candidate when no channel can
+// with the allowance of subImageAllowance: Found at the first candidate when no channel can
 // exceed the tolerance (255 or more) or the allowance covers every pixel; NotFound for an empty
 // image or template, a template larger than the image, a negative allowance or a negative
 // tolerance; Compare otherwise.

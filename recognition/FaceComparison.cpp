@@ -69,13 +69,13 @@ bool faceMatches(const PackedImage& image, const PackedImage& templ, std::int32_
 #else
     const std::uint32_t t = static_cast<std::uint32_t>(tolerance);
     auto channelOver = [t](std::uint32_t a, std::uint32_t b, int shift) {
-        return !ChannelWithin(static_cast<std::uint8_t>(a >> shift), static_cast<std::uint8_t>(b >> shift), t);
+        return !channelWithin(static_cast<std::uint8_t>(a >> shift), static_cast<std::uint8_t>(b >> shift), t);
     };
     for (std::int32_t oy = 0; oy <= H - h; ++oy) {
         for (std::int32_t ox = 0; ox <= W - w; ++ox) {
             std::int64_t budget = allowance;
             for (std::int32_t k = 0; k < 2 * h && budget >= 0; ++k) {
-                const std::int32_t r = MiddleOutRow(k, h);
+                const std::int32_t r = middleOutRow(k, h);
                 if (r < 0) continue;
                 const std::uint32_t* tp = templ.row(r);
                 const std::uint32_t* ip = image.row(oy + r) + ox;

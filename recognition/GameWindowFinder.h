@@ -57,7 +57,7 @@ public:
     std::vector<WindowHandle> listCandidateWindows() const;
     // Chooses the game window for this tick: of the eligible windows, the frontmost whose title
     // names the game, else the frontmost. `gameAreaOrigin` is the origin of the latest location in
-    // snapshot coordinates, (0, 0) when none is known (IsGameAreaOriginKnown).
+    // snapshot coordinates, (0, 0) when none is known (isGameAreaOriginKnown).
     bool findGameWindow(Point gameAreaOrigin);
     // The game window is a browser window whose shown tab is not the game's (its title does not
     // name the game): nothing of the game can be seen in it.

@@ -16,5 +16,5 @@ bool initTextRendering();
 std::string readSlotText(const PixelBitmap& client, int slot, const std::vector<std::string>& candidates,
                          double scale = 1.0);
 
-// Every status text of the control cycle, for ReadSlotText.
+// Every status text of the control cycle, for readSlotText.
 const std::vector<std::string>& statusTexts();
