@@ -76,6 +76,9 @@ const char* ControlCycle::searchingStatus(AreaSearchObstacle obstacle) {
         case AreaSearchObstacle::kNotInFront: return kGameNotInFront;
         case AreaSearchObstacle::kPageNotSettling: return kPageFitStopped;
         case AreaSearchObstacle::kTabHidden: return kGameTabHidden;
+        case AreaSearchObstacle::kDrawnAt125: return kDrawnAt125;
+        case AreaSearchObstacle::kDrawnAt150: return kDrawnAt150;
+        case AreaSearchObstacle::kDrawnAt200: return kDrawnAt200;
         case AreaSearchObstacle::kNone: break;
     }
     return kSearchingForArea;
@@ -91,6 +94,9 @@ void ControlCycle::refusePress(bool busy) {
             case AreaSearchObstacle::kPartlyOffScreen: reason = kOffScreenToPlay; break;
             case AreaSearchObstacle::kNotInFront: reason = kNotInFrontToPlay; break;
             case AreaSearchObstacle::kTabHidden: reason = kTabHiddenToPlay; break;
+            case AreaSearchObstacle::kDrawnAt125: reason = kDrawnAt125ToPlay; break;
+            case AreaSearchObstacle::kDrawnAt150: reason = kDrawnAt150ToPlay; break;
+            case AreaSearchObstacle::kDrawnAt200: reason = kDrawnAt200ToPlay; break;
             case AreaSearchObstacle::kPageNotSettling:
             case AreaSearchObstacle::kNone: reason = kNoAreaToPlay; break;
         }

@@ -62,6 +62,10 @@ public:
     static constexpr const char* kGameCovered = "Game covered by a window";
     static constexpr const char* kPageFitStopped = "Page size not settling";
     static constexpr const char* kGameTabHidden = "Game's tab not shown";
+    // The game drawn larger by a scaled desktop (or the page's zoom); only 100 % is read.
+    static constexpr const char* kDrawnAt125 = "Game at 125 %: set 100 %";
+    static constexpr const char* kDrawnAt150 = "Game at 150 %: set 100 %";
+    static constexpr const char* kDrawnAt200 = "Game at 200 %: set 100 %";
     static constexpr const char* kUserHasMouse = "Paused: mouse in use";
     static constexpr const char* kMouseInputRefused = "Mouse input refused";
 
@@ -72,6 +76,9 @@ public:
     static constexpr const char* kMinimisedToPlay = "Can't play: minimised";
     static constexpr const char* kNotInFrontToPlay = "Can't play: not in front";
     static constexpr const char* kTabHiddenToPlay = "Can't play: tab hidden";
+    static constexpr const char* kDrawnAt125ToPlay = "Can't play: game at 125 %";
+    static constexpr const char* kDrawnAt150ToPlay = "Can't play: game at 150 %";
+    static constexpr const char* kDrawnAt200ToPlay = "Can't play: game at 200 %";
     static constexpr const char* kBusyToPlay = "Can't play: thinking";
     static constexpr std::uint32_t kRefusalNoticeMs = 3000;
 

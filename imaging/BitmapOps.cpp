@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "imaging/EmbeddedResources.h"
@@ -118,4 +119,38 @@ bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash) {
 
 std::optional<PixelBitmap> LoadResourceBitmap(int resourceId) {
     return loadTableBitmap(wendrelResourceTable(), resourceId);
+}
+
+PixelBitmap scaleBitmapSmooth(const PixelBitmap& source, std::int32_t percent) {
+    if (source.empty() || percent < 1) return PixelBitmap();
+    const double factor = percent / 100.0;
+    const auto side = [&](std::int32_t n) {
+        return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(n * factor)));
+    };
+    PixelBitmap out(side(source.width()), side(source.height()));
+    // Where a target pixel's centre falls in the source, kept inside it.
+    const auto at = [&](std::int32_t i, std::int32_t size) {
+        return std::clamp((i + 0.5) / factor - 0.5, 0.0, static_cast<double>(size - 1));
+    };
+    for (std::int32_t y = 0; y < out.height(); ++y) {
+        const double sy = at(y, source.height());
+        const std::int32_t y0 = static_cast<std::int32_t>(sy);
+        const std::int32_t y1 = std::min(y0 + 1, source.height() - 1);
+        const double fy = sy - y0;
+        for (std::int32_t x = 0; x < out.width(); ++x) {
+            const double sx = at(x, source.width());
+            const std::int32_t x0 = static_cast<std::int32_t>(sx);
+            const std::int32_t x1 = std::min(x0 + 1, source.width() - 1);
+            const double fx = sx - x0;
+            const Bgr a = source.at(x0, y0), b = source.at(x1, y0), c = source.at(x0, y1), d = source.at(x1, y1);
+            const auto mix = [&](std::uint8_t pa, std::uint8_t pb, std::uint8_t pc, std::uint8_t pd) {
+                const double top = pa * (1 - fx) + pb * fx;
+                const double bottom = pc * (1 - fx) + pd * fx;
+                return static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+            };
+            out.set(x, y, {mix(a.blue, b.blue, c.blue, d.blue), mix(a.green, b.green, c.green, d.green),
+                           mix(a.red, b.red, c.red, d.red)});
+        }
+    }
+    return out;
 }

@@ -29,6 +29,11 @@ PixelBitmap CropBitmap(const PixelBitmap& source, const Region& region);
 // The same crop into `out`, whose storage is reused when it already has the region's size.
 void cropBitmapInto(const PixelBitmap& source, const Region& region, PixelBitmap& out);
 
+// The bitmap scaled by percent / 100 (sides rounded) as a browser draws a picture scaled with
+// smoothing: each pixel interpolated bilinearly between the four source pixels around its centre.
+// Empty for an empty source or a percent below 1.
+PixelBitmap scaleBitmapSmooth(const PixelBitmap& source, std::int32_t percent);
+
 // CRC-32 variant over the pixel bytes: inversion after every byte, no final inversion. False,
 // with the hash 0xFFFFFFFF, for an empty bitmap.
 bool HashBitmap(const PixelBitmap& bitmap, std::uint32_t& hash);

@@ -13,6 +13,7 @@ class RegionSearchMemo {
 public:
     struct Search {
         int resourceId = 0;
+        std::int32_t scalePercent = 100;  // the picture's scale
         std::int32_t tolerance = 0;
         std::int32_t allowancePercent = 0;
         friend bool operator==(const Search&, const Search&) = default;

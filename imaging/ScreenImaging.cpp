@@ -163,15 +163,33 @@ bool ScreenImaging::FindSubImageInRegion(WindowHandle source, const PixelBitmap&
 
 bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                          std::int32_t allowancePercent, Point& centre) {
+    return findReferenceInRegion(source, resourceId, 100, region, allowancePercent, centre);
+}
+
+bool ScreenImaging::findScaledResourceInRegion(WindowHandle source, int resourceId, std::int32_t percent,
+                                               const Region& region, std::int32_t allowancePercent, Point& centre) {
+    return findReferenceInRegion(source, resourceId, percent, region, allowancePercent, centre);
+}
+
+std::optional<PixelBitmap> ScreenImaging::scaledReference(int resourceId, std::int32_t percent) const {
+    std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
+    if (!reference || percent == 100) return reference;
+    PixelBitmap scaled = scaleBitmapSmooth(*reference, percent);
+    if (scaled.empty()) return std::nullopt;
+    return scaled;
+}
+
+bool ScreenImaging::findReferenceInRegion(WindowHandle source, int resourceId, std::int32_t percent,
+                                          const Region& region, std::int32_t allowancePercent, Point& centre) {
     if (source == screen_.desktopWindow() || !isBitmapRegion(region)) {
-        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
+        const std::optional<PixelBitmap> reference = scaledReference(resourceId, percent);
         return reference && FindSubImageInRegion(source, *reference, region, allowancePercent, centre);
     }
     // A region reaching past the snapshot (a window larger than the screen) is searched only as far
     // as the image could still overlap the snapshot: beyond that lies nothing but black.
     Region searched = region;
     if (region.left < 0 || region.top < 0 || region.right >= snapshot_.width() || region.bottom >= snapshot_.height()) {
-        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
+        const std::optional<PixelBitmap> reference = scaledReference(resourceId, percent);
         if (!reference) return false;
         const Region reach{-reference->width(), -reference->height(), snapshot_.width() - 1 + reference->width(),
                            snapshot_.height() - 1 + reference->height()};
@@ -180,12 +198,12 @@ bool ScreenImaging::FindResourceInRegion(WindowHandle source, int resourceId, co
         searched = *clipped;
     }
     const PixelBitmap& capture = searches_.cut(snapshot_, searched);
-    const RegionSearchMemo::Search search{resourceId, colourTolerance_, allowancePercent};
+    const RegionSearchMemo::Search search{resourceId, percent, colourTolerance_, allowancePercent};
     RegionSearchMemo::Answer answer;
     if (const RegionSearchMemo::Answer* known = searches_.find(search)) {
         answer = *known;
     } else {
-        const std::optional<PixelBitmap> reference = loadTableBitmap(resources_, resourceId);
+        const std::optional<PixelBitmap> reference = scaledReference(resourceId, percent);
         if (!reference) return false;
         Point found;
         answer.found = FindSubImage(capture, *reference, allowancePercent, found);

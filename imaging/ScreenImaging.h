@@ -3,6 +3,7 @@
 // holds the screen snapshot and the colour tolerance that every sub-image search uses.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "imaging/EmbeddedResources.h"
@@ -60,10 +61,18 @@ public:
     // answer without searching again.
     bool FindResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                               std::int32_t allowancePercent, Point& centre);
+    // The same search for the reference image scaled by percent / 100 with scaleBitmapSmooth, as
+    // a browser draws a picture at that scale.
+    bool findScaledResourceInRegion(WindowHandle source, int resourceId, std::int32_t percent, const Region& region,
+                                    std::int32_t allowancePercent, Point& centre);
     // 0 when the capture fails.
     std::int32_t CountColourInRegion(WindowHandle source, Colour key, const Region& region, std::int32_t tolerance);
 
 private:
+    // The reference image at percent / 100 of its size; empty for an unknown resource number.
+    std::optional<PixelBitmap> scaledReference(int resourceId, std::int32_t percent) const;
+    bool findReferenceInRegion(WindowHandle source, int resourceId, std::int32_t percent, const Region& region,
+                               std::int32_t allowancePercent, Point& centre);
     // The screen rectangle that a snapshot of the window at `outer` copies.
     Region snapshotRegion(const ScreenRect& outer) const;
     // True when the snapshot holds the screen's pixels of `part` as of held_.mark, the window

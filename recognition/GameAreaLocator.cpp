@@ -13,6 +13,10 @@ constexpr std::int32_t kDimmedTolerance = 25;
 constexpr std::int32_t kDimmedAllowance = 5;
 constexpr std::int32_t kButtonTolerance = 35;
 constexpr std::int32_t kButtonAllowance = 10;
+// The help button drawn scaled and smoothed by a browser, against the reference scaled alike
+// (measured in Chromium at device scale factors 1.25, 1.5 and 2).
+constexpr std::int32_t kScaledTolerance = 50;
+constexpr std::int32_t kScaledAllowance = 5;
 
 Region homeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
 // The same strip where the game's page puts it beside the game, whatever the window's size: its
@@ -61,6 +65,7 @@ bool GameAreaLocator::locateGameArea() {
         sideIconSeen_ = false;
         iconSeenInWindow_ = false;
         areaLocked_ = false;
+        drawnScale_ = 0;
         origin_ = {};
         return false;
     }
@@ -135,7 +140,12 @@ bool GameAreaLocator::locateGameArea() {
     if (!found) {
         // The site's pages stand in for the game in a fitted browser window, and in any window
         // where the site's home icon has shown since it was chosen.
-        if (!environment_.fittedBrowserWindowValid() && !iconSeenInWindow_) return notFound();
+        if (!environment_.fittedBrowserWindowValid() && !iconSeenInWindow_) {
+            // Nothing at 100 % in the whole window: the help button is looked for as a browser on
+            // a scaled desktop draws it, so that the scale can be told.
+            if (regionCounter_ == area::kWindowSearchTick) drawnScale_ = searchDrawnScale(window, {0, 0, w, h});
+            return notFound();
+        }
         origin_ = sideIconCentre_;
         variant_ = sideIconSeen_ ? area::kVariantPageIcon : area::kVariantPageCovered;
     }
@@ -143,6 +153,7 @@ bool GameAreaLocator::locateGameArea() {
 
     if (rebuildHotSpots_) rebuildHotSpots_(origin_);
     areaLocked_ = true;
+    drawnScale_ = 0;
     search_.setColourTolerance(0);
     return true;
 }
@@ -169,6 +180,24 @@ bool GameAreaLocator::searchSnapshot(WindowHandle window, std::int32_t w, bool s
                         area::kVariantBoard) ||
            searchAnchor(window, area::kHelpHighlighted, kButtonTolerance, kButtonAllowance, anchorRegion,
                         area::kVariantBoard);
+}
+
+std::int32_t GameAreaLocator::searchDrawnScale(WindowHandle window, const Region& region) {
+    search_.setColourTolerance(kScaledTolerance);
+    const auto seenAt = [&](std::int32_t percent) {
+        Point centre;
+        return search_.findScaledResourceInRegion(window, area::kHelpNormal, percent, region, kScaledAllowance, centre) ||
+               search_.findScaledResourceInRegion(window, area::kHelpDimmed, percent, region, kScaledAllowance, centre);
+    };
+    std::int32_t seen = 0;
+    for (const std::int32_t percent : area::kDrawnScales) {
+        if (seenAt(percent)) {
+            seen = percent;
+            break;
+        }
+    }
+    search_.setColourTolerance(0);
+    return seen;
 }
 
 std::vector<Region> GameAreaLocator::trackedParts(std::int32_t windowWidth) const {

@@ -53,6 +53,9 @@ inline constexpr std::int32_t kTrackingHalfBox = 25;
 inline constexpr std::int32_t kCounterWrap = 7;
 inline constexpr std::int32_t kWindowSearchTick = 4;
 inline constexpr std::int32_t kCounterTracking = 7;
+
+// Scales other than 100 % at which a browser on a scaled desktop draws the game, in percent.
+inline constexpr std::int32_t kDrawnScales[] = {125, 150, 200};
 }  // namespace area
 
 class GameAreaLocator {
@@ -80,6 +83,10 @@ public:
     Point anchorCentre() const { return anchorCentre_; }
     Point sideIconCentre() const { return sideIconCentre_; }
     std::int32_t regionCounter() const { return regionCounter_; }
+    // While no game area is found: the scale (one of area::kDrawnScales) at which the latest
+    // search over the whole window saw the help button; 0 when it saw none. The game drawn at
+    // another scale than 100 % is not read.
+    std::int32_t drawnScale() const { return drawnScale_; }
 
     // What a tracking location in a window `windowWidth` pixels wide copies (with a read area):
     // the home-icon strips at the window's right edge and beside the game, and the tracking box
@@ -92,6 +99,7 @@ public:
         sideIconSeen_ = false;
         iconSeenInWindow_ = false;
         areaLocked_ = false;
+        drawnScale_ = 0;
         trackedSerial_.reset();
     }
 
@@ -102,6 +110,9 @@ private:
     bool searchSnapshot(WindowHandle window, std::int32_t w, bool searchForAnchor, const Region& anchorRegion);
     bool searchAnchor(WindowHandle window, int resourceId, std::int32_t tolerance, std::int32_t allowance,
                       const Region& region, int variant);
+    // The first of area::kDrawnScales at which the help button (normal or dimmed) shows in
+    // `region`; 0 when none.
+    std::int32_t searchDrawnScale(WindowHandle window, const Region& region);
 
     LocatorEnvironment& environment_;
     ScreenSearch& search_;
@@ -116,6 +127,7 @@ private:
     std::int32_t variant_ = 0;
     bool areaLocked_ = false;
     std::int32_t regionCounter_ = 0;
+    std::int32_t drawnScale_ = 0;
     ScreenRect previousWindowRect_{};
     // The snapshot serial of the latest location that tracked the anchor on a partial snapshot.
     std::optional<std::uint64_t> trackedSerial_;

@@ -140,8 +140,16 @@ AreaSearchObstacle GameScreen::areaSearchObstacle() const {
         if (checkGameVisibility(windows_, window, whole) == GameVisibility::kPartlyOffScreen)
             return AreaSearchObstacle::kPartlyOffScreen;
     }
-    if (finder_.pageFitStopped()) return AreaSearchObstacle::kPageNotSettling;
-    return finder_.zoomResetPending() ? AreaSearchObstacle::kNotInFront : AreaSearchObstacle::kNone;
+    // The zoom reset still to come may undo a drawn scale; a drawn scale explains a page that
+    // does not settle.
+    if (finder_.zoomResetPending()) return AreaSearchObstacle::kNotInFront;
+    switch (locator_.drawnScale()) {
+        case 125: return AreaSearchObstacle::kDrawnAt125;
+        case 150: return AreaSearchObstacle::kDrawnAt150;
+        case 200: return AreaSearchObstacle::kDrawnAt200;
+        default: break;
+    }
+    return finder_.pageFitStopped() ? AreaSearchObstacle::kPageNotSettling : AreaSearchObstacle::kNone;
 }
 
 std::string GameScreen::scanScreen() {

@@ -70,8 +70,9 @@ public:
     // Whether the part of the game that a step reads and clicks is fully on the screen with no
     // window in front of it; visible while no game area is known and on the site's pages.
     GameVisibility visibility() const;
-    // Why the game window shows no game area that can be found: minimised, partly off the
-    // screen, or waiting to be in front for its zoom reset.
+    // Why the game window shows no game area that can be found: minimised, another tab shown,
+    // partly off the screen, waiting to be in front for its zoom reset, or the game drawn at
+    // another scale than 100 %.
     AreaSearchObstacle areaSearchObstacle() const;
     std::int32_t gameAreaVariant() const { return locator_.variant(); }
 

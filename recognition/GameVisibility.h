@@ -23,6 +23,9 @@ enum class AreaSearchObstacle {
     kNotInFront,       // the new window's zoom reset waits for it to be in front
     kPageNotSettling,  // the browser's page did not reach the game's size in a few resizes
     kTabHidden,        // the browser window shows another tab than the game's
+    kDrawnAt125,       // the game is drawn at 125 % (a scaled desktop), which is not read
+    kDrawnAt150,       // ... at 150 %
+    kDrawnAt200,       // ... at 200 %
 };
 
 // The part of the game window that automatic play reads and clicks while the game shows: the

@@ -27,6 +27,9 @@ public:
     // Centre of the first match in `region` (snapshot coordinates); `centre` untouched on failure.
     virtual bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region,
                                       std::int32_t allowancePercent, Point& centre) = 0;
+    // The same search for the reference image as a browser draws it scaled by percent / 100.
+    virtual bool findScaledResourceInRegion(WindowHandle source, int resourceId, std::int32_t percent,
+                                            const Region& region, std::int32_t allowancePercent, Point& centre) = 0;
     virtual bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) = 0;
 };
 
@@ -44,6 +47,10 @@ public:
     bool findResourceInRegion(WindowHandle source, int resourceId, const Region& region, std::int32_t allowance,
                               Point& centre) override {
         return imaging_.FindResourceInRegion(source, resourceId, region, allowance, centre);
+    }
+    bool findScaledResourceInRegion(WindowHandle source, int resourceId, std::int32_t percent, const Region& region,
+                                    std::int32_t allowance, Point& centre) override {
+        return imaging_.findScaledResourceInRegion(source, resourceId, percent, region, allowance, centre);
     }
     bool captureRegion(WindowHandle source, const Region& region, PixelBitmap& out) override {
         return imaging_.CaptureRegion(source, region, out);

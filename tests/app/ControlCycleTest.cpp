@@ -74,6 +74,9 @@ TEST(ControlCycleMainTick, StatusFollowsWhatIsFound) {
         {"zoom reset waits for the front", true, false, false, O::kNotInFront, 0, "Game window not in front", 0},
         {"the page does not settle", true, false, false, O::kPageNotSettling, 0, "Page size not settling", 0},
         {"another tab shown", true, false, false, O::kTabHidden, 0, "Game's tab not shown", 0},
+        {"the game drawn at 125 %", true, false, false, O::kDrawnAt125, 0, "Game at 125 %: set 100 %", 0},
+        {"the game drawn at 150 %", true, false, false, O::kDrawnAt150, 0, "Game at 150 %: set 100 %", 0},
+        {"the game drawn at 200 %", true, false, false, O::kDrawnAt200, 0, "Game at 200 %: set 100 %", 0},
         {"area known", true, true, true, O::kNone, 0, "Monitoring game...", 1},
         {"area found by the search", false, false, true, O::kNone, 0, "Monitoring game...", 1},
         {"solver searching", true, true, true, O::kNone, 10000, "Thinking...", 1},
@@ -827,6 +830,9 @@ TEST(ControlCycleRefusedPress, SaysWhyForThreeSeconds) {
         {"minimised", true, O::kMinimised, "Can't play: minimised", "Game window minimised"},
         {"not in front", true, O::kNotInFront, "Can't play: not in front", "Game window not in front"},
         {"another tab shown", true, O::kTabHidden, "Can't play: tab hidden", "Game's tab not shown"},
+        {"drawn at 125 %", true, O::kDrawnAt125, "Can't play: game at 125 %", "Game at 125 %: set 100 %"},
+        {"drawn at 150 %", true, O::kDrawnAt150, "Can't play: game at 150 %", "Game at 150 %: set 100 %"},
+        {"drawn at 200 %", true, O::kDrawnAt200, "Can't play: game at 200 %", "Game at 200 %: set 100 %"},
     };
     for (const Case& c : cases) {
         for (int op = 0; op < 3; ++op) {

@@ -23,6 +23,7 @@
 #include "sim/OrchalRender.h"
 #include "tests/gui/PointerRecorder.h"
 #include "tests/gui/RealDesktopFixture.h"
+#include "ui/SkinLayout.h"
 
 namespace {
 
@@ -220,8 +221,9 @@ protected:
 
     // The web game, the browser showing it, then the program; the user brings the browser to the
     // front once the program's window is up (or, with a second window, that one). Fills
-    // secondsToFind_.
-    void startAll(const BrowserCase& row) {
+    // secondsToFind_ once the status is `statusOnceFound`; only "Monitoring game..." means that the
+    // game is read, and only then is the zoom checked for its reset.
+    void startAll(const BrowserCase& row, const std::string& statusOnceFound = ControlCycle::kMonitoring) {
         openSessionOnScreen(row.screen);
         if (HasFatalFailure()) return;
         std::vector<std::string> gameArguments = {"--layout", "small", "--seed", "31", "--slots", "2"};
@@ -270,9 +272,9 @@ protected:
             ASSERT_TRUE(statusBecomes(ControlCycle::kGameTabHidden, 30000)) << "status " << status();
             showTab(true);
         }
-        ASSERT_TRUE(statusBecomes(ControlCycle::kMonitoring, 60000))
-            << "the program did not find the game; status " << status();
+        ASSERT_TRUE(statusBecomes(statusOnceFound, 60000)) << "the program did not find the game; status " << status();
         secondsToFind_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (statusOnceFound != ControlCycle::kMonitoring) return;
         if (front != browser) {
             EXPECT_EQ(session_->desktop().foregroundWindow(), front) << "the user's window lost the front";
         }
@@ -431,5 +433,53 @@ const BrowserCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BrowserCase>& info) { return std::string(info.param.name); });
+
+// A desktop scaled to 125 % or 150 % (Chromium's device scale factor): the game is drawn larger,
+// which the zoom reset cannot undo, and is not read. The status says at which scale and what the
+// user can do, a press of AutoPlay says why it cannot play, and nothing is clicked.
+struct ScaledCase {
+    BrowserCase row;
+    const char* status;
+    const char* refusal;
+};
+
+void PrintTo(const ScaledCase& c, std::ostream* out) { *out << c.row.name; }
+
+class ScaledDesktop : public Browser, public ::testing::WithParamInterface<ScaledCase> {};
+
+TEST_P(ScaledDesktop, TheGameDrawnLargerIsToldAndNeverClicked) {
+    const ScaledCase& c = GetParam();
+    startAll(c.row, c.status);
+    if (HasFatalFailure()) return;
+    placeRecorders();
+    session_->clickProgramButton(skin::kAutoPlayButton);
+    EXPECT_TRUE(statusBecomes(c.refusal, 2000)) << "status " << status();
+    EXPECT_TRUE(statusBecomes(c.status, 5000)) << "status " << status();
+    EXPECT_FALSE(session_->autoPlayRunning());
+    sleep(5000);
+    const auto events = session_->events();
+    std::printf("| %s | status \"%s\" %.1f s after start; AutoPlay pressed: \"%s\" | clicks on the game %d, "
+                "beside it on the page %d, on the test's windows %d |\n",
+                c.row.name, c.status, secondsToFind_, c.refusal, countEvents(events, "click"),
+                countEvents(events, "click_outside"), session_->pressesReceived());
+    EXPECT_EQ(countEvents(events, "click"), 0);
+    EXPECT_EQ(countEvents(events, "click_outside"), 0);
+    EXPECT_EQ(session_->pressesReceived(), 0);
+    EXPECT_TRUE(session_->programRunning());
+    EXPECT_EQ(session_->endProgram(), 0);
+}
+
+// The browser window as the user left it: the page is scaled, and so is its window.
+const ScaledCase kScaledCases[] = {
+    {{"ChromiumScaled125", BrowserKind::kChromium, {1920, 1200}, {870, 700}, WindowAfter::kUnchanged, 0, false,
+      {"--force-device-scale-factor=1.25"}, {}},
+     ControlCycle::kDrawnAt125, ControlCycle::kDrawnAt125ToPlay},
+    {{"ChromiumScaled150", BrowserKind::kChromium, {1920, 1200}, {870, 700}, WindowAfter::kUnchanged, 0, false,
+      {"--force-device-scale-factor=1.5"}, {}},
+     ControlCycle::kDrawnAt150, ControlCycle::kDrawnAt150ToPlay},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaledDesktop, ::testing::ValuesIn(kScaledCases),
+                         [](const ::testing::TestParamInfo<ScaledCase>& info) { return std::string(info.param.row.name); });
 
 }  // namespace

@@ -126,6 +126,31 @@ TEST(BitmapOps, HashOfAnEmptyBitmapFails) {
     EXPECT_EQ(hash, 0xFFFFFFFFu);
 }
 
+// Each target pixel is interpolated between the source pixels around its centre, those at the
+// edges kept inside the source.
+TEST(BitmapOps, SmoothScalingInterpolatesBetweenPixelCentres) {
+    PixelBitmap source(2, 1);
+    source.set(0, 0, {0, 0, 0});
+    source.set(1, 0, {200, 100, 40});
+    const PixelBitmap doubled = scaleBitmapSmooth(source, 200);
+    ASSERT_EQ(doubled.width(), 4);
+    ASSERT_EQ(doubled.height(), 2);
+    const Bgr expected[] = {{0, 0, 0}, {50, 25, 10}, {150, 75, 30}, {200, 100, 40}};
+    for (std::int32_t y = 0; y < 2; ++y)
+        for (std::int32_t x = 0; x < 4; ++x) EXPECT_EQ(doubled.at(x, y), expected[x]) << x << ", " << y;
+
+    PixelBitmap square(3, 3);
+    for (std::int32_t i = 0; i < 9; ++i) square.set(i % 3, i / 3, {static_cast<std::uint8_t>(20 * i), 7, 9});
+    EXPECT_EQ(scaleBitmapSmooth(square, 100), square);
+    const PixelBitmap larger = scaleBitmapSmooth(square, 150);
+    EXPECT_EQ(larger.width(), 5);  // 4.5 rounded
+    EXPECT_EQ(larger.height(), 5);
+    // Its centre pixel falls at (1 1/6, 1 1/6) in the source: 80 100 / 140 160 weighted.
+    EXPECT_EQ(larger.at(2, 2), (Bgr{93, 7, 9}));
+    EXPECT_TRUE(scaleBitmapSmooth(square, 0).empty());
+    EXPECT_TRUE(scaleBitmapSmooth(PixelBitmap(), 150).empty());
+}
+
 TEST(EmbeddedResources, FixtureFolderIsEmbeddedByNumber) {
     const ResourceTable table = imagingTestResources();
     ASSERT_EQ(table.count, 3u);

@@ -266,6 +266,32 @@ TEST_F(RegionSearch, CentreIsInSourceCoordinates) {
     EXPECT_EQ(centre, (Point{155, 227}));
 }
 
+// The reference image as a browser draws it at another scale: each scale is a search of its own,
+// also when repeated on the same pixels.
+TEST_F(RegionSearch, AScaledSearchLooksForThePictureAtItsScale) {
+    const PixelBitmap doubled = scaleBitmapSmooth(marker, 200);
+    for (std::int32_t y = 0; y < doubled.height(); ++y)
+        for (std::int32_t x = 0; x < doubled.width(); ++x)
+            screen.framebuffer.set(50 + 200 + x, 20 + 300 + y, doubled.at(x, y));
+    ASSERT_TRUE(imaging.TakeSnapshot(kGame));
+    const Region window{0, 0, 299, 399};
+    for (int round = 0; round < 2; ++round) {
+        Point centre{-1, -1};
+        ASSERT_TRUE(imaging.findScaledResourceInRegion(kGame, 300, 200, window, 0, centre)) << round;
+        EXPECT_EQ(centre, (Point{204, 303})) << round;
+        ASSERT_TRUE(imaging.findScaledResourceInRegion(kGame, 300, 100, window, 0, centre)) << round;
+        EXPECT_EQ(centre, (Point{105, 207})) << round;
+        centre = {-5, -5};
+        EXPECT_FALSE(imaging.findScaledResourceInRegion(kGame, 300, 150, window, 0, centre)) << round;
+        EXPECT_FALSE(imaging.findScaledResourceInRegion(kGame, 301, 200, window, 0, centre)) << round;
+        EXPECT_EQ(centre, (Point{-5, -5}));
+    }
+    // On the live screen through the desktop window.
+    Point centre{-1, -1};
+    ASSERT_TRUE(imaging.findScaledResourceInRegion(kDesktop, 300, 200, Region{240, 310, 270, 330}, 0, centre));
+    EXPECT_EQ(centre, (Point{254, 323}));
+}
+
 TEST_F(RegionSearch, FailuresLeaveTheCallersPointAlone) {
     Point centre{-5, -5};
     EXPECT_FALSE(imaging.FindResourceInRegion(kGame, 301, Region{0, 0, 299, 399}, 100, centre));   // unknown

@@ -3,6 +3,7 @@
 // which place, and a record of every search with the tolerance it ran under.
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "recognition/ScreenSearch.h"
@@ -19,7 +20,10 @@ public:
     // The image `resourceId` is visible with its centre at `centre`.
     void show(int resourceId, Point centre) { shown_[resourceId].push_back(centre); }
     void hide(int resourceId) { shown_.erase(resourceId); }
-    void hideAll() { shown_.clear(); }
+    void hideAll() {
+        shown_.clear();
+        shownScaled_.clear();
+    }
 
     bool takeSnapshot(WindowHandle) override {
         ++snapshots;
@@ -40,15 +44,16 @@ public:
     bool findResourceInRegion(WindowHandle, int resourceId, const Region& region, std::int32_t allowance,
                               Point& centre) override {
         calls.push_back({resourceId, region, tolerance_, allowance});
-        auto it = shown_.find(resourceId);
-        if (it == shown_.end()) return false;
-        for (Point p : it->second) {
-            if (PointInRegion(region, p)) {
-                centre = p;
-                return true;
-            }
-        }
-        return false;
+        return seen(shown_, resourceId, region, centre);
+    }
+    // The image `resourceId`, drawn at `percent`, is visible with its centre at `centre`.
+    void showScaled(int resourceId, std::int32_t percent, Point centre) {
+        shownScaled_[{resourceId, percent}].push_back(centre);
+    }
+    bool findScaledResourceInRegion(WindowHandle, int resourceId, std::int32_t percent, const Region& region,
+                                    std::int32_t allowance, Point& centre) override {
+        scaledCalls.push_back({resourceId, region, tolerance_, allowance});
+        return seen(shownScaled_, {resourceId, percent}, region, centre);
     }
     bool captureRegion(WindowHandle, const Region& region, PixelBitmap& out) override {
         captures.push_back(region);
@@ -64,6 +69,7 @@ public:
     }
 
     std::vector<SearchCall> calls;
+    std::vector<SearchCall> scaledCalls;
     std::vector<Region> captures;
     int snapshots = 0;
     int refreshes = 0;
@@ -73,6 +79,21 @@ public:
     std::uint64_t serial = 0;
 
 private:
+    template <typename Key>
+    static bool seen(const std::map<Key, std::vector<Point>>& shown, const Key& key, const Region& region,
+                     Point& centre) {
+        auto it = shown.find(key);
+        if (it == shown.end()) return false;
+        for (Point p : it->second) {
+            if (PointInRegion(region, p)) {
+                centre = p;
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::map<int, std::vector<Point>> shown_;
+    std::map<std::pair<int, std::int32_t>, std::vector<Point>> shownScaled_;
     std::int32_t tolerance_ = 0;
 };

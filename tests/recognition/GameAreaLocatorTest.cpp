@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/recognition/FakeScreenSearch.h"
@@ -282,6 +283,68 @@ TEST_F(GameAreaLocatorTest, AHiddenTabFindsNothingUntilItIsShown) {
     env.tabHidden = false;
     tickTo(4);
     EXPECT_EQ(locator.origin(), (Point{155, 750}));
+}
+
+// The game drawn larger by a scaled desktop is not read: the search over the whole window that
+// finds nothing at 100 % looks for the help button at each scale, and the scale it saw is kept
+// until the game is found at 100 % or the window is lost.
+TEST(GameAreaLocatorScale, TheHelpButtonDrawnLargerTellsTheScaleAndFindsNoArea) {
+    for (const std::int32_t percent : area::kDrawnScales) {
+        for (const int id : {area::kHelpNormal, area::kHelpDimmed}) {
+            SCOPED_TRACE(std::to_string(percent) + " %, image " + std::to_string(id));
+            FakeLocatorEnvironment env;
+            FakeScreenSearch search;
+            GameAreaLocator locator(env, search, {});
+            search.showScaled(id, percent, {30, 40});
+            for (int tick = 1; tick <= 3; ++tick) locator.locateGameArea();
+            EXPECT_EQ(locator.drawnScale(), 0) << "only the search over the whole window looks";
+            EXPECT_TRUE(search.scaledCalls.empty());
+            EXPECT_FALSE(locator.locateGameArea());
+            EXPECT_EQ(locator.drawnScale(), percent);
+            ASSERT_FALSE(search.scaledCalls.empty());
+            EXPECT_EQ(search.scaledCalls.back().region, (Region{0, 0, 1280, 1000}));
+            EXPECT_EQ(search.scaledCalls.back().tolerance, 50);
+            EXPECT_EQ(search.scaledCalls.back().allowance, 5);
+            EXPECT_EQ(search.tolerance(), 0);
+            EXPECT_EQ(locator.origin(), (Point{0, 0}));
+            EXPECT_FALSE(locator.locateGameArea());
+            EXPECT_EQ(locator.drawnScale(), percent) << "kept between the searches over the whole window";
+
+            search.show(area::kHelpNormal, {900, 640});
+            for (int tick = 0; tick < 6 && !locator.locateGameArea(); ++tick) {
+            }
+            EXPECT_TRUE(locator.areaLocked());
+            EXPECT_EQ(locator.drawnScale(), 0) << "found at 100 %";
+        }
+    }
+}
+
+TEST_F(GameAreaLocatorTest, ADrawnScaleEndsWithTheWindowAndIsNotSearchedWhereThePagesStandIn) {
+    search.showScaled(area::kHelpNormal, 150, {30, 40});
+    tickTo(4);
+    EXPECT_EQ(locator.drawnScale(), 150);
+    search.hideAll();
+    tickTo(4);
+    EXPECT_EQ(locator.drawnScale(), 0) << "no longer seen";
+
+    search.showScaled(area::kHelpNormal, 150, {30, 40});
+    tickTo(4);
+    ASSERT_EQ(locator.drawnScale(), 150);
+    env.windowFound = false;
+    locator.locateGameArea();
+    EXPECT_EQ(locator.drawnScale(), 0) << "no window, no scale";
+    env.windowFound = true;
+    tickTo(4);
+    ASSERT_EQ(locator.drawnScale(), 150);
+    locator.onGameWindowChanged();
+    EXPECT_EQ(locator.drawnScale(), 0) << "another window";
+
+    // A fitted browser window shows the site's page instead: nothing is searched at a scale.
+    env.fitted = true;
+    search.scaledCalls.clear();
+    for (int tick = 1; tick <= 6; ++tick) EXPECT_TRUE(locator.locateGameArea());
+    EXPECT_TRUE(search.scaledCalls.empty());
+    EXPECT_EQ(locator.drawnScale(), 0);
 }
 
 TEST_F(GameAreaLocatorTest, VanishedWindowOrFailedSnapshotFindsNothing) {
