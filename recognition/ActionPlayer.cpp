@@ -38,8 +38,8 @@ Region cornerBox(Point origin) { return {origin.x + 661, origin.y - 527, origin.
 Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board) {
     Region rect{tile.x + 3, tile.y + 3, tile.x + 6, tile.y + 6};
     // Near the board's top-right corner the game draws over the tile's click point.
-    const Region cornerBox = cornerBox(origin);
-    if (PointInRegion(cornerBox, RegionCentre(rect))) {
+    const Region corner = cornerBox(origin);
+    if (PointInRegion(corner, RegionCentre(rect))) {
         rect = ShiftRegionY(rect, 13);
         rect = ShiftRegionX(rect, -4);
     }
@@ -69,7 +69,7 @@ Region ActionPlayer::tileClickRect(Point tile, Point origin, const Board& board)
     for (std::int32_t y = face.top; y + h - 1 <= face.bottom; ++y) {
         for (std::int32_t x = face.left; x + w - 1 <= face.right; ++x) {
             const Region candidate{x, y, x + w, y + h};
-            if (PointInRegion(cornerBox, RegionCentre(candidate)) || covered(clickPoints(candidate))) continue;
+            if (PointInRegion(corner, RegionCentre(candidate)) || covered(clickPoints(candidate))) continue;
             const std::int64_t dx = x - rect.left;
             const std::int64_t dy = y - rect.top;
             const std::int64_t distance = dx * dx + dy * dy;

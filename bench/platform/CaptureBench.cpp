@@ -35,7 +35,7 @@ void BM_MemoryDesktopCopy(benchmark::State& state) {
 BENCHMARK(BM_MemoryDesktopCopy)->Unit(benchmark::kMillisecond);
 
 // One private X server for the whole program, stopped when it exits.
-X11Desktop* desktop() {
+X11Desktop* sharedDesktop() {
     static XServerEnvironment server;
     static std::unique_ptr<X11Desktop> desktop;
     if (!desktop && server.start(/*withWindowManager=*/false)) desktop = std::make_unique<X11Desktop>(server.displayName());
@@ -43,7 +43,7 @@ X11Desktop* desktop() {
 }
 
 void BM_X11Copy(benchmark::State& state) {
-    X11Desktop* desktop = desktop();
+    X11Desktop* desktop = sharedDesktop();
     if (!desktop) {
         state.SkipWithError("no X server (Xvfb missing?)");
         return;

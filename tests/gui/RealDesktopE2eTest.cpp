@@ -214,9 +214,9 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     // anything else; then the obstacle goes and play resumes by itself.
     const auto expectWaitThenResume = [&](const char* reason, const std::function<void()>& clear) {
         EXPECT_TRUE(statusBecomes(reason, 5000)) << status();
-        const int clicks = clicks();
+        const int before = clicks();
         sleep(3000);
-        EXPECT_EQ(clicks(), clicks) << "clicked while: " << reason;
+        EXPECT_EQ(clicks(), before) << "clicked while: " << reason;
         EXPECT_EQ(status(), reason);
         EXPECT_TRUE(session_->autoPlayRunning());
         clear();

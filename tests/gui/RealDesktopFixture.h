@@ -107,11 +107,11 @@ protected:
 
     // The game area's origin (relative to the game window's outer frame) and the part of the game
     // that automatic play reads and clicks, as the recognition finds them in this process.
-    void readGameArea(Point& origin, Region& playArea) {
+    void readGameArea(Point& origin, Region& area) {
         LocalGameReading reading(session_->desktop(), session_->desktop(), session_->programWindow());
         ASSERT_TRUE(reading.locate(10000));
         origin = reading.screen.gameAreaOrigin();
-        playArea = playArea(origin);
+        area = playArea(origin);
     }
 
     int clicks() { return countEvents(session_->events(), "click"); }

@@ -14,7 +14,7 @@ constexpr Bgr kNearWhite{0xFE, 0xFF, 0xFF};  // one step off white in one channe
 constexpr Bgr kGround{0x20, 0x40, 0x60};
 
 // A picture from rows of characters: '.' white, 'r' red, 'n' near white.
-PixelBitmap picture(const std::vector<std::string>& rows) {
+PixelBitmap pictureFrom(const std::vector<std::string>& rows) {
     PixelBitmap bitmap(static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()));
     for (std::int32_t y = 0; y < bitmap.height(); ++y)
         for (std::int32_t x = 0; x < bitmap.width(); ++x) {
@@ -36,7 +36,7 @@ void expectDrawn(const PixelBitmap& target, const PixelBitmap& picture, std::int
 }
 
 TEST(TransparentBlit, MaskMarksExactWhiteOnly) {
-    const CTransBmp picture(picture({".rn", "n.r"}));
+    const CTransBmp picture(pictureFrom({".rn", "n.r"}));
     const TransparencyMask mask = picture.MakeTransparencyMask();
     ASSERT_EQ(mask.width, 3);
     ASSERT_EQ(mask.height, 2);
@@ -61,14 +61,14 @@ TEST(TransparentBlit, DrawsOpaquePixelsAndLeavesWhiteOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PixelBitmap target(8, 6, kGround);
-        const CTransBmp picture(picture(c.rows));
+        const CTransBmp picture(pictureFrom(c.rows));
         picture.DrawTransparent(target, c.x, c.y);
         expectDrawn(target, picture.picture(), c.x, c.y);
     }
 }
 
 TEST(TransparentBlit, StretchedAtOwnSizeEqualsPlainDraw) {
-    const CTransBmp picture(picture({"r.rn", ".rr.", "n..r"}));
+    const CTransBmp picture(pictureFrom({"r.rn", ".rr.", "n..r"}));
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 2}, std::pair{-1, 4}}) {
         PixelBitmap plain(9, 7, kGround);
         PixelBitmap stretched(9, 7, kGround);
@@ -81,7 +81,7 @@ TEST(TransparentBlit, StretchedAtOwnSizeEqualsPlainDraw) {
 TEST(TransparentBlit, StretchedFillsTheRequestedSizeAndBlendsEdges) {
     // A 4 x 4 picture whose left half is red and right half white, shrunk to 2 x 2 and grown to
     // 8 x 8: the red half covers its share of the requested size, white stays out.
-    const CTransBmp picture(picture({"rr..", "rr..", "rr..", "rr.."}));
+    const CTransBmp picture(pictureFrom({"rr..", "rr..", "rr..", "rr.."}));
     PixelBitmap small(6, 6, kGround);
     picture.DrawTransparentStretched(small, 1, 1, 2, 2);
     EXPECT_EQ(small.at(1, 1), kRed);
@@ -98,7 +98,7 @@ TEST(TransparentBlit, StretchedFillsTheRequestedSizeAndBlendsEdges) {
 
     // Shrinking by 3 to 2 mixes the red column with the white one in the middle cell: the cell
     // blends the picture with the background rather than hiding either.
-    const CTransBmp odd(picture({"r.r", "r.r", "r.r"}));
+    const CTransBmp odd(pictureFrom({"r.r", "r.r", "r.r"}));
     PixelBitmap blended(2, 2, kGround);
     odd.DrawTransparentStretched(blended, 0, 0, 2, 2);
     const Bgr mixed = blended.at(0, 0);
@@ -112,7 +112,7 @@ TEST(TransparentBlit, EmptyPicturesAndSizesDrawNothing) {
     const PixelBitmap before = target;
     CTransBmp().DrawTransparent(target, 0, 0);
     CTransBmp().DrawTransparentStretched(target, 0, 0, 3, 3);
-    CTransBmp(picture({"rr"})).DrawTransparentStretched(target, 0, 0, 0, 5);
+    CTransBmp(pictureFrom({"rr"})).DrawTransparentStretched(target, 0, 0, 0, 5);
     EXPECT_EQ(target, before);
 }
 
