@@ -13,10 +13,11 @@ constexpr std::int32_t kDimmedTolerance = 25;
 constexpr std::int32_t kDimmedAllowance = 5;
 constexpr std::int32_t kButtonTolerance = 35;
 constexpr std::int32_t kButtonAllowance = 10;
-// The help button drawn scaled and smoothed by a browser, against the reference scaled alike
-// (measured in Chromium at device scale factors 1.25, 1.5 and 2).
+// The help button drawn scaled and smoothed by a browser, against the reference scaled alike. In
+// Chromium at device scale factors 1.25, 1.5 and 2, at this tolerance, the button at its scale
+// needed an allowance of 5, 1 and 0 %, at the two other scales (or at 100 %) 26 % or more.
 constexpr std::int32_t kScaledTolerance = 50;
-constexpr std::int32_t kScaledAllowance = 5;
+constexpr std::int32_t kScaledAllowance = 12;
 
 Region homeStrip(std::int32_t w) { return {w - kHomeStripWidth, kHomeStripTop, w, kHomeStripBottom}; }
 // The same strip where the game's page puts it beside the game, whatever the window's size: its

@@ -304,7 +304,7 @@ TEST(GameAreaLocatorScale, TheHelpButtonDrawnLargerTellsTheScaleAndFindsNoArea) 
             ASSERT_FALSE(search.scaledCalls.empty());
             EXPECT_EQ(search.scaledCalls.back().region, (Region{0, 0, 1280, 1000}));
             EXPECT_EQ(search.scaledCalls.back().tolerance, 50);
-            EXPECT_EQ(search.scaledCalls.back().allowance, 5);
+            EXPECT_EQ(search.scaledCalls.back().allowance, 12);
             EXPECT_EQ(search.tolerance(), 0);
             EXPECT_EQ(locator.origin(), (Point{0, 0}));
             EXPECT_FALSE(locator.locateGameArea());
