@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/LocalTime.h"
+
 std::uint32_t SystemCycleClock::tickCount() {
     auto since = std::chrono::steady_clock::now().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
@@ -14,10 +16,6 @@ std::int64_t SystemCycleClock::localTimeMs() {
     std::int64_t utcMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    std::int64_t offsetMs = 0;
-    if (localtime_r(&seconds, &local) != nullptr) {
-        offsetMs = static_cast<std::int64_t>(local.tm_gmtoff) * 1000;
-    }
-    return utcMs + offsetMs;
+    const std::optional<LocalCalendarTime> local = localCalendarTime(seconds);
+    return utcMs + (local ? local->utcOffsetSeconds * 1000 : 0);
 }

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/LocalTime.h"
+
 std::uint32_t SystemClock::tickCount() const {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
@@ -17,8 +19,7 @@ void SystemClock::sleep(std::uint32_t milliseconds) {
 LocalDateTime SystemClock::localTime() const {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts{};
-    localtime_r(&seconds, &parts);
+    const std::tm parts = localCalendarTime(seconds).value_or(LocalCalendarTime{}).fields;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
             static_cast<std::int32_t>(ms)};
