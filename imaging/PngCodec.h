@@ -1,6 +1,7 @@
 #pragma once
-// PNG files and in-memory PNG data to and from PixelBitmap (libpng). Used for the embedded
-// reference images, test fixtures and diagnostic screenshots.
+// PNG files and in-memory PNG data to and from PixelBitmap: libpng on Linux (PngCodec.cpp), stb on
+// Windows (PngCodecStb.cpp). Paths are UTF-8. Used for the embedded reference images, test
+// fixtures and diagnostic screenshots.
 
 #include <cstddef>
 #include <cstdint>
