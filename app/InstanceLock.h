@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per settings folder. The first copy holds an flock on a lock file in the
-// settings folder for its whole life; the kernel drops the lock when the process ends in any way,
-// so a crash or SIGKILL cannot leave it held. The holder writes where its window is into the file,
+// One running copy per settings folder. The first copy holds a lock on a lock file in the
+// settings folder for its whole life (flock on Linux, LockFileEx on Windows: InstanceLockPosix.cpp,
+// InstanceLockWin32.cpp); the system drops the lock when the process ends in any way, so a crash
+// or a kill cannot leave it held. The holder writes where its window is into the file,
 // so that a second start can bring that window to the front.
 
 #include <cstdint>
@@ -42,6 +43,6 @@ public:
 
 private:
     std::filesystem::path file_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the file descriptor, or the HANDLE; -1 when none
     State state_ = State::Unavailable;
 };

@@ -1,3 +1,4 @@
+// The instance lock on Linux: flock on a descriptor that is not inherited.
 #include "app/InstanceLock.h"
 
 #include <fcntl.h>
@@ -5,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 InstanceLock::InstanceLock(const std::filesystem::path& file) : file_(file) {
@@ -16,38 +15,30 @@ InstanceLock::InstanceLock(const std::filesystem::path& file) : file_(file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     // Not inherited: a page opener or sound player outliving the program must not keep the lock.
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    handle_ = fd;
     int result = 0;
     do {
-        result = ::flock(fd_, LOCK_EX | LOCK_NB);
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
         state_ = State::Held;
     } else {
         state_ = errno == EWOULDBLOCK ? State::HeldByOther : State::Unavailable;
-        ::close(fd_);
-        fd_ = -1;
+        ::close(fd);
+        handle_ = -1;
     }
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 bool InstanceLock::publishWindow(const PublishedWindow& window) {
     if (state_ != State::Held) return false;
     const std::string line = window.display + " " + std::to_string(window.window) + "\n";
-    if (::ftruncate(fd_, 0) != 0) return false;
-    return ::pwrite(fd_, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
-}
-
-std::optional<PublishedWindow> InstanceLock::publishedWindow() const {
-    std::ifstream in(file_);
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    std::istringstream fields(line);
-    PublishedWindow published;
-    if (!(fields >> published.display >> published.window) || published.window == 0) return std::nullopt;
-    return published;
+    const int fd = static_cast<int>(handle_);
+    if (::ftruncate(fd, 0) != 0) return false;
+    return ::pwrite(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size());
 }

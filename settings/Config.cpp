@@ -10,13 +10,6 @@ std::string upToNul(std::string_view text) { return std::string(text.substr(0, t
 
 }  // namespace
 
-std::string executableDirectory() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !executable.is_absolute()) return {};
-    return executable.parent_path().string();
-}
-
 CConfig::CConfig() {
     const std::filesystem::path directory = settingsDirectory();
     if (!directory.empty()) iniPath_ = directory / kIniFileName;

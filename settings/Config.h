@@ -15,8 +15,8 @@
 
 inline constexpr std::string_view kIniFileName = "Kestavo.ini";
 
-// The directory of the running executable (from /proc/self/exe), without a trailing slash;
-// empty when it cannot be determined.
+// The directory of the running executable in UTF-8 (from /proc/self/exe, or GetModuleFileNameW),
+// without a trailing slash; empty when it cannot be determined. SettingsFolder<system>.cpp.
 std::string executableDirectory();
 
 class CConfig {

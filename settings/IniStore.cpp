@@ -1,12 +1,10 @@
 #include "settings/IniStore.h"
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "settings/IniFileSystem.h"
+#include "util/Utf8Path.h"
 
 namespace {
 
@@ -225,79 +223,24 @@ std::int32_t parseProfileInt(std::string_view text, std::int32_t defaultValue) {
     return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit) {
-    IniFileText result;
-    if (path.empty()) return result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        result.state = (errno == ENOENT || errno == ENOTDIR) ? IniFileState::Missing
-                                                             : IniFileState::Unreadable;
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        result.state = S_ISDIR(info.st_mode) ? IniFileState::Folder : IniFileState::Unreadable;
-        return result;
-    }
-    const std::size_t wanted = limit + 1;  // one byte more tells a file at the limit from a longer one
-    std::string text;
-    text.resize(info.st_size > 0 ? std::min<std::size_t>(static_cast<std::size_t>(info.st_size), wanted)
-                                 : std::size_t{4096});
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < wanted) {
-        if (got == text.size()) text.resize(std::min(wanted, text.size() * 2));
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed = true;
-            break;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (failed) {
-        result.state = IniFileState::Unreadable;
-        return result;
-    }
-    text.resize(got);
-    if (got > limit) {
-        text.resize(limit);
-        const std::size_t lastNewline = text.rfind('\n');
-        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
-        result.state = IniFileState::TooLarge;
-    } else {
-        result.state = IniFileState::Read;
-    }
-    result.text = std::move(text);
-    return result;
-}
-
 namespace {
 
-bool writeAll(int fd, std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+std::string temporaryPrefix(const std::filesystem::path& file) { return "." + utf8FromPath(file.filename()) + ".tmp."; }
+
+// The writer's process id in a temporary file's name, or nothing when the name is not one.
+std::optional<std::uint64_t> temporaryWriter(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    std::uint64_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || pid == 0 || end == name.data() + name.size() || *end != '.') return std::nullopt;
+    const std::string_view counter = name.substr(static_cast<std::size_t>(end - name.data()) + 1);
+    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return pid;
 }
 
-void syncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);  // best effort: the rename is already done
-    ::close(fd);
-}
+}  // namespace
 
-// The file that path names after following symbolic links; nothing for a loop of links.
 std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
     constexpr int kMaxLinks = 40;  // as the kernel allows when it resolves a path
     std::filesystem::path target = path;
@@ -311,71 +254,23 @@ std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& pat
     return std::nullopt;
 }
 
-// Temporary files of a replacement are named ".<file name>.tmp.<process id>.<counter>".
-std::string temporaryPrefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + ".tmp.";
+std::filesystem::path nextTemporaryFile(const std::filesystem::path& file, std::uint64_t processId) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : ".";
+    return directory / pathFromUtf8(temporaryPrefix(file) + std::to_string(processId) + "." + std::to_string(counter++));
 }
 
-// The writer's process id in a temporary file's name, or nothing when the name is not one.
-std::optional<pid_t> temporaryWriter(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return std::nullopt;
-    name.remove_prefix(prefix.size());
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '.') return std::nullopt;
-    const std::string_view counter = name.substr(static_cast<std::size_t>(end - name.data()) + 1);
-    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    return pid;
-}
-
-// Removes the temporary files of writers killed mid-write: a writer that still runs keeps its
-// file, and this process's own files are never touched here.
-void removeStaleTemporaries(const std::filesystem::path& directory, const std::filesystem::path& path) {
-    const std::string prefix = temporaryPrefix(path);
+void removeStaleTemporaries(const std::filesystem::path& file, std::uint64_t ownProcessId,
+                            const std::function<bool(std::uint64_t)>& running) {
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string prefix = temporaryPrefix(file);
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        const std::optional<pid_t> writer = temporaryWriter(it->path().filename().string(), prefix);
-        if (!writer || *writer == ::getpid()) continue;
-        if (::kill(*writer, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        const std::optional<std::uint64_t> writer = temporaryWriter(utf8FromPath(it->path().filename()), prefix);
+        if (!writer || *writer == ownProcessId || running(*writer)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
     }
-}
-
-}  // namespace
-
-bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_view text) {
-    if (linkOrFile.empty() || !linkOrFile.has_filename()) return false;
-    // Renaming over a link would replace the link: the file it points to is the one to replace.
-    const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
-    if (!target || !target->has_filename()) return false;
-    const std::filesystem::path& path = *target;
-    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-
-    struct stat old {};
-    const bool hadOld = ::stat(path.c_str(), &old) == 0;
-    if (hadOld && (!S_ISREG(old.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
-
-    removeStaleTemporaries(directory, path);
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = directory / (temporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = writeAll(fd, text);
-    if (ok && hadOld) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncDirectory(directory);
-    return true;
 }
 
 bool writeIniEntries(const std::filesystem::path& path, std::span<const IniEntry> entries) {

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -14,7 +13,7 @@ namespace fs = std::filesystem;
 class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("wendrel_instance_lock_" + std::to_string(getpid()));
+        dir_ = fs::temp_directory_path() / ("wendrel_instance_lock_" + std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -25,8 +24,8 @@ protected:
     fs::path dir_;
 };
 
-// flock locks belong to the open file, so a second opening in this process conflicts exactly as a
-// second process does.
+// The lock belongs to the opened file (flock) or handle (LockFileEx), so a second opening in this
+// process conflicts exactly as a second process does.
 TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstEnds) {
     auto first = std::make_unique<InstanceLock>(file());
     ASSERT_EQ(first->state(), InstanceLock::State::Held);

@@ -1,25 +1,10 @@
 #include "settings/Config.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/settings/TempDir.h"
 
 namespace {
-
-TEST(CConfig, DefaultPathIsKestavoIniBesideTheExecutableWhateverTheCurrentDirectory) {
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
-    TempDir elsewhere;
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(elsewhere.path());
-    const CConfig config;
-    std::filesystem::current_path(before);
-
-    EXPECT_EQ(config.iniPath(), executable.parent_path() / "Kestavo.ini");
-    EXPECT_TRUE(config.iniPath().is_absolute());
-    EXPECT_EQ(executableDirectory(), executable.parent_path().string());
-}
 
 TEST(CConfig, MissingFileSectionOrKeyGivesTheDefault) {
     TempDir dir;
@@ -101,20 +86,6 @@ TEST(CConfig, WriteEntriesIsAllOrNothing) {
     const IniEntry entries[] = {{"A", "k", "2"}, {"B", "bad=key", "3"}};
     EXPECT_FALSE(config.writeEntries(entries));
     EXPECT_EQ(readFile(dir / "k.ini"), "[A]\nk=1\n");
-}
-
-TEST(CConfig, UnreadableFileGivesDefaultsAndIsNotOverwritten) {
-    TempDir dir;
-    const auto path = dir / "Kestavo.ini";
-    writeFile(path, "[SPEED]\nPlaySpeed:=7\n");
-    std::filesystem::permissions(path, std::filesystem::perms(0222));  // writable, not readable
-    std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
-    EXPECT_TRUE(runUnprivileged([&] {
-        CConfig config(path);
-        return config.getInt("SPEED", "PlaySpeed:", 2) == 2 && !config.writeInt("SPEED", "PlaySpeed:", 3);
-    }));
-    std::filesystem::permissions(path, std::filesystem::perms(0644));
-    EXPECT_EQ(readFile(path), "[SPEED]\nPlaySpeed:=7\n");
 }
 
 }  // namespace

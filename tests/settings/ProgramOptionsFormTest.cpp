@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/settings/TempDir.h"
+#include "tests/settings/Unprivileged.h"
 
 namespace {
 

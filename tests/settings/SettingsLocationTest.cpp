@@ -4,6 +4,7 @@
 
 #include "settings/Config.h"
 #include "tests/settings/TempDir.h"
+#include "tests/settings/Unprivileged.h"
 
 namespace {
 

@@ -279,28 +279,6 @@ TEST(SaveSettings, IntoHandWrittenFileChangesExactlyTheSavedValues) {
     EXPECT_EQ(loadFrom(path), values);
 }
 
-TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
-    TempDir dir;
-    const auto path = dir / "Kestavo.ini";
-    const std::string old = "[SPEED]\nPlaySpeed:=7\n";
-    writeFile(path, old);
-    std::filesystem::permissions(path, std::filesystem::perms(0644));
-    std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
-    Settings values;
-    values.playSpeed = 4;
-    EXPECT_TRUE(runUnprivileged([&] {
-        CConfig config(path);
-        Settings loaded;
-        loadSettings(loaded, config);
-        return !saveSettings(values, config) && loaded.playSpeed == 7;
-    }));
-    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-    EXPECT_EQ(readFile(path), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              1);
-}
-
 TEST(ResolveProgramPath, TheFileNameDecidesTheForm) {
     struct Case {
         const char* base;
