@@ -2,7 +2,7 @@
 PRESET ?= asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench release demo soak run fuzz fuzz-build install package clean
+.PHONY: deps build windows test bench release demo soak run fuzz fuzz-build install package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -10,6 +10,12 @@ deps:
 build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+# The portable core and its tests cross-compiled for Windows with mingw-w64 (build/windows/); the
+# tests run under Wine (`make test`, label windows).
+windows: deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
 
 # The libFuzzer targets (clang 14, AddressSanitizer and UBSan), each run for a set time on its
 # stored inputs and then on new ones. `make test` gives each FUZZ_CHECK_SECONDS.
@@ -24,15 +30,17 @@ fuzz: fuzz-build
 	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 # The tests of the code that runs on two threads under ThreadSanitizer, a short run of each fuzz
-# target, then every test tier (labels unit, scenario, e2e) under AddressSanitizer and UBSan.
+# target, every test tier (labels unit, scenario, e2e) under AddressSanitizer and UBSan, then the
+# Windows build's tests under Wine.
 THREADED_TESTS := solver_tests
 
-test: build fuzz-build
+test: build fuzz-build windows
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS) --target $(THREADED_TESTS)
 	@ctest --preset tsan -R '^$(THREADED_TESTS)$$'
 	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_CHECK_SECONDS)
 	@ctest --preset $(PRESET) -j $(JOBS)
+	@bash scripts/run-windows-tests.sh build/windows -j $(JOBS)
 
 release: deps
 	@cmake --preset release >/dev/null

@@ -3,7 +3,8 @@ include_guard(GLOBAL)
 # wendrel_embed_resources(<library> DIRECTORY <dir> FUNCTION <name>)
 # Builds a static library whose function `ResourceTable <name>()` (imaging/EmbeddedResources.h)
 # returns the decoded pixels of every <number>.png in <dir>. The folder is globbed again at each build, so
-# added or removed pictures are picked up without re-running CMake by hand.
+# added or removed pictures are picked up without re-running CMake by hand. A cross build runs the
+# embedder through its emulator (Wine).
 function(wendrel_embed_resources name)
   cmake_parse_arguments(ARG "" "DIRECTORY;FUNCTION" "" ${ARGN})
   if(NOT ARG_DIRECTORY OR NOT ARG_FUNCTION)
@@ -15,7 +16,7 @@ function(wendrel_embed_resources name)
   add_custom_command(
     OUTPUT ${table}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:wendrel_resource_embedder> ${table} ${ARG_FUNCTION} ${pictures}
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:wendrel_resource_embedder> ${table} ${ARG_FUNCTION} ${pictures}
     DEPENDS wendrel_resource_embedder ${pictures}
     COMMENT "Embedding pictures of ${ARG_DIRECTORY}"
     VERBATIM)

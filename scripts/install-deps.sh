@@ -19,6 +19,8 @@ packages=(
   dpkg-dev file                               # the Debian package (CPack, dpkg-shlibdeps)
   desktop-file-utils appstream lintian        # checks of the package's contents
   chromium firefox-esr                        # the browser end-to-end tests
+  g++-mingw-w64-x86-64-posix wine wine64      # the Windows build (`make windows`) and its tests
+  libstb-dev                                  # its PNG codec (stb_image, header only)
 )
 
 missing=()
