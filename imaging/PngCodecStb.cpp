@@ -27,7 +27,7 @@ std::uint8_t overWhite(unsigned value, unsigned alpha) {
 
 }  // namespace
 
-std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size) {
+std::optional<PixelBitmap> decodePng(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     int width = 0;
     int height = 0;
@@ -52,15 +52,15 @@ std::optional<PixelBitmap> DecodePng(const std::uint8_t* data, std::size_t size)
     return result;
 }
 
-std::optional<PixelBitmap> ReadPngFile(const std::string& path) {
+std::optional<PixelBitmap> readPngFile(const std::string& path) {
     std::ifstream in(pathFromUtf8(path), std::ios::binary);
     if (!in) return std::nullopt;
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return std::nullopt;
-    return DecodePng(bytes.data(), bytes.size());
+    return decodePng(bytes.data(), bytes.size());
 }
 
-bool WritePngFile(const std::string& path, const PixelBitmap& bitmap) {
+bool writePngFile(const std::string& path, const PixelBitmap& bitmap) {
     if (bitmap.empty()) return false;
     std::vector<std::uint8_t> rgb(bitmap.bytes().size());
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {

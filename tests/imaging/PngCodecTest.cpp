@@ -11,7 +11,7 @@
 #include "imaging/PngCodec.h"
 #include "util/Utf8Path.h"
 
-ResourceTable ImagingTestResources();
+ResourceTable imagingTestResources();
 
 namespace {
 
@@ -23,9 +23,9 @@ void ExpectTableMatchesFiles(const ResourceTable& table, const std::filesystem::
         if (entry.path().extension() != ".png" || stem.find_first_not_of("0123456789") != std::string::npos) continue;
         ++files;
         SCOPED_TRACE(utf8FromPath(entry.path()));
-        const EmbeddedResource* embedded = FindEmbeddedResource(table, std::stoi(stem));
+        const EmbeddedResource* embedded = findEmbeddedResource(table, std::stoi(stem));
         ASSERT_NE(embedded, nullptr);
-        const std::optional<PixelBitmap> decoded = ReadPngFile(utf8FromPath(entry.path()));
+        const std::optional<PixelBitmap> decoded = readPngFile(utf8FromPath(entry.path()));
         if (embedded->pixels == nullptr) {  // not a PNG: neither codec decodes it
             EXPECT_FALSE(decoded.has_value());
             continue;
@@ -40,17 +40,17 @@ void ExpectTableMatchesFiles(const ResourceTable& table, const std::filesystem::
 }
 
 TEST(PngCodecStb, DecodesEveryEmbeddedPictureToTheEmbeddedPixels) {
-    ExpectTableMatchesFiles(WendrelResourceTable(), std::filesystem::path(WENDREL_SOURCE_DIR) / "resources");
-    ExpectTableMatchesFiles(ImagingTestResources(), std::filesystem::path(WENDREL_SOURCE_DIR) / "tests/imaging/fixtures");
+    ExpectTableMatchesFiles(wendrelResourceTable(), std::filesystem::path(WENDREL_SOURCE_DIR) / "resources");
+    ExpectTableMatchesFiles(imagingTestResources(), std::filesystem::path(WENDREL_SOURCE_DIR) / "tests/imaging/fixtures");
 }
 
 TEST(PngCodecStb, WrittenPicturesReadBackExactly) {
-    ASSERT_GT(WendrelResourceTable().count, 0u);
-    const std::optional<PixelBitmap> picture = LoadTableBitmap(WendrelResourceTable(), WendrelResourceTable().entries[0].id);
+    ASSERT_GT(wendrelResourceTable().count, 0u);
+    const std::optional<PixelBitmap> picture = loadTableBitmap(wendrelResourceTable(), wendrelResourceTable().entries[0].id);
     ASSERT_TRUE(picture.has_value());
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "wendrel-png-codec-test.png";
-    ASSERT_TRUE(WritePngFile(utf8FromPath(file), *picture));
-    const std::optional<PixelBitmap> read = ReadPngFile(utf8FromPath(file));
+    ASSERT_TRUE(writePngFile(utf8FromPath(file), *picture));
+    const std::optional<PixelBitmap> read = readPngFile(utf8FromPath(file));
     std::filesystem::remove(file);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, *picture);

@@ -26,10 +26,10 @@ TEST(IniFile, ReplaceKeepsPermissionsAndLeavesNoTemporaryFile) {
     TempDir dir;
     const auto path = dir / "x.ini";
     ASSERT_TRUE(replaceFileAtomically(path, "first\n"));
-    EXPECT_EQ(ReadFile(path), "first\n");
+    EXPECT_EQ(readFile(path), "first\n");
     std::filesystem::permissions(path, std::filesystem::perms(0640));
     ASSERT_TRUE(replaceFileAtomically(path, "second\n"));
-    EXPECT_EQ(ReadFile(path), "second\n");
+    EXPECT_EQ(readFile(path), "second\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
@@ -56,10 +56,10 @@ TEST(IniFile, ReplaceRemovesTemporaryFilesOfWritersThatNoLongerRun) {
         "x.ini.tmp." + dead + ".0",
     };
     for (const auto& names : {removed, kept}) {
-        for (const std::string& name : names) WriteFile(dir / name, "partial");
+        for (const std::string& name : names) writeFile(dir / name, "partial");
     }
     ASSERT_TRUE(replaceFileAtomically(dir / "x.ini", "whole\n"));
-    EXPECT_EQ(ReadFile(dir / "x.ini"), "whole\n");
+    EXPECT_EQ(readFile(dir / "x.ini"), "whole\n");
     for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
@@ -84,10 +84,10 @@ TEST(IniFile, ReplaceWritesThroughSymbolicLinks) {
     for (const Case& c : cases) {
         for (const auto& [name, target] : c.links) std::filesystem::create_symlink(target, dir / name);
         const auto link = dir / c.links.front().first;
-        if (c.file != "created-d.ini") WriteFile(dir / c.file, "[A]\nk=1\n");
+        if (c.file != "created-d.ini") writeFile(dir / c.file, "[A]\nk=1\n");
         const IniEntry entry{"A", "k", "2"};
         ASSERT_TRUE(writeIniEntries(link, std::span(&entry, 1))) << c.name;
-        EXPECT_EQ(ReadFile(dir / c.file), "[A]\nk=2\n") << c.name;
+        EXPECT_EQ(readFile(dir / c.file), "[A]\nk=2\n") << c.name;
         for (const auto& [name, target] : c.links) {
             EXPECT_TRUE(std::filesystem::is_symlink(dir / name)) << c.name << ": " << name;
             EXPECT_EQ(std::filesystem::read_symlink(dir / name), target) << c.name;
@@ -113,8 +113,8 @@ TEST(IniFile, ReadOnlyFileAndReadOnlyDirectoryAreNotReplaced) {
     std::filesystem::create_directory(dir / "open");
     const auto lockedDirFile = dir / "locked" / "x.ini";
     const auto readOnlyFile = dir / "open" / "x.ini";
-    WriteFile(lockedDirFile, "[A]\nk=1\n");
-    WriteFile(readOnlyFile, "[A]\nk=1\n");
+    writeFile(lockedDirFile, "[A]\nk=1\n");
+    writeFile(readOnlyFile, "[A]\nk=1\n");
     std::filesystem::permissions(lockedDirFile, std::filesystem::perms(0644));
     std::filesystem::permissions(readOnlyFile, std::filesystem::perms(0444));
     std::filesystem::permissions(dir / "locked", std::filesystem::perms(0555));
@@ -122,13 +122,13 @@ TEST(IniFile, ReadOnlyFileAndReadOnlyDirectoryAreNotReplaced) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
 
     const IniEntry entry{"A", "k", "2"};
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         return !writeIniEntries(lockedDirFile, std::span(&entry, 1)) &&
                !writeIniEntries(readOnlyFile, std::span(&entry, 1)) &&
                IniDocument(readIniFile(lockedDirFile).text).value("A", "k") == "1";
     }));
-    EXPECT_EQ(ReadFile(lockedDirFile), "[A]\nk=1\n");
-    EXPECT_EQ(ReadFile(readOnlyFile), "[A]\nk=1\n");
+    EXPECT_EQ(readFile(lockedDirFile), "[A]\nk=1\n");
+    EXPECT_EQ(readFile(readOnlyFile), "[A]\nk=1\n");
     for (const char* sub : {"locked", "open"}) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / sub),
                                 std::filesystem::directory_iterator()),

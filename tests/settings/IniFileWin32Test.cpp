@@ -47,16 +47,16 @@ TEST(IniFileWin32, ReadOnlyFileIsNotReplacedAndOtherAttributesStay) {
     TempDir dir;
     const auto readOnly = dir / "read-only.ini";
     const auto hidden = dir / "hidden.ini";
-    WriteFile(readOnly, "[A]\nk=1\n");
-    WriteFile(hidden, "[A]\nk=1\n");
+    writeFile(readOnly, "[A]\nk=1\n");
+    writeFile(hidden, "[A]\nk=1\n");
     ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
 
     const IniEntry entry{"A", "k", "2"};
     EXPECT_FALSE(writeIniEntries(readOnly, std::span(&entry, 1)));
-    EXPECT_EQ(ReadFile(readOnly), "[A]\nk=1\n");
+    EXPECT_EQ(readFile(readOnly), "[A]\nk=1\n");
     ASSERT_TRUE(writeIniEntries(hidden, std::span(&entry, 1)));
-    EXPECT_EQ(ReadFile(hidden), "[A]\nk=2\n");
+    EXPECT_EQ(readFile(hidden), "[A]\nk=2\n");
     EXPECT_TRUE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(FilesIn(dir.path()), 2u) << "no temporary file is left";
@@ -76,10 +76,10 @@ TEST(IniFileWin32, ReplaceRemovesTemporaryFilesOfWritersThatNoLongerRun) {
     const std::vector<std::string> kept = {".x.ini.tmp." + alive + ".3", ".x.ini.tmp." + dead + ".1b",
                                            ".y.ini.tmp." + dead + ".0"};
     for (const auto& names : {removed, kept}) {
-        for (const std::string& name : names) WriteFile(dir / name, "partial");
+        for (const std::string& name : names) writeFile(dir / name, "partial");
     }
     ASSERT_TRUE(replaceFileAtomically(dir / "x.ini", "whole\n"));
-    EXPECT_EQ(ReadFile(dir / "x.ini"), "whole\n");
+    EXPECT_EQ(readFile(dir / "x.ini"), "whole\n");
     for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
@@ -95,7 +95,7 @@ TEST(IniFileWin32, FolderNamedOutsideTheCodePageHoldsTheFile) {
     ASSERT_TRUE(config.writeInt("SPEED", "PlaySpeed:", 6));
     EXPECT_EQ(CConfig(folder / "Kestavo.ini").getInt("SPEED", "PlaySpeed:", 2), 6);
     EXPECT_EQ(utf8FromPath(folder.filename()), folderName);
-    EXPECT_EQ(ReadFile(folder / "Kestavo.ini"), "[SPEED]\nPlaySpeed:=6\n");
+    EXPECT_EQ(readFile(folder / "Kestavo.ini"), "[SPEED]\nPlaySpeed:=6\n");
 }
 
 }  // namespace

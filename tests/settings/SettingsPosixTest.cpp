@@ -25,34 +25,34 @@ TEST(CConfig, DefaultPathIsKestavoIniBesideTheExecutableWhateverTheCurrentDirect
 TEST(CConfig, UnreadableFileGivesDefaultsAndIsNotOverwritten) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
-    WriteFile(path, "[SPEED]\nPlaySpeed:=7\n");
+    writeFile(path, "[SPEED]\nPlaySpeed:=7\n");
     std::filesystem::permissions(path, std::filesystem::perms(0222));  // writable, not readable
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         CConfig config(path);
         return config.getInt("SPEED", "PlaySpeed:", 2) == 2 && !config.writeInt("SPEED", "PlaySpeed:", 3);
     }));
     std::filesystem::permissions(path, std::filesystem::perms(0644));
-    EXPECT_EQ(ReadFile(path), "[SPEED]\nPlaySpeed:=7\n");
+    EXPECT_EQ(readFile(path), "[SPEED]\nPlaySpeed:=7\n");
 }
 
 TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
     TempDir dir;
     const auto path = dir / "Kestavo.ini";
     const std::string old = "[SPEED]\nPlaySpeed:=7\n";
-    WriteFile(path, old);
+    writeFile(path, old);
     std::filesystem::permissions(path, std::filesystem::perms(0644));
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
     Settings values;
     values.playSpeed = 4;
-    EXPECT_TRUE(RunUnprivileged([&] {
+    EXPECT_TRUE(runUnprivileged([&] {
         CConfig config(path);
         Settings loaded;
         loadSettings(loaded, config);
         return !saveSettings(values, config) && loaded.playSpeed == 7;
     }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);

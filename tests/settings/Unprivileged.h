@@ -8,7 +8,7 @@
 
 // Runs check with the rights of an ordinary user: directly when the process is not root,
 // otherwise in a child process that has switched to the user "nobody" (uid/gid 65534).
-inline bool RunUnprivileged(const std::function<bool()>& check) {
+inline bool runUnprivileged(const std::function<bool()>& check) {
     if (::geteuid() != 0) return check();
     const pid_t child = ::fork();
     if (child < 0) return false;
