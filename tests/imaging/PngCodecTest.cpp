@@ -16,7 +16,7 @@ ResourceTable imagingTestResources();
 namespace {
 
 // The numbered pictures of a folder, each decoded from its file and compared with its table entry.
-void ExpectTableMatchesFiles(const ResourceTable& table, const std::filesystem::path& folder) {
+void expectTableMatchesFiles(const ResourceTable& table, const std::filesystem::path& folder) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string stem = utf8FromPath(entry.path().stem());
@@ -40,8 +40,8 @@ void ExpectTableMatchesFiles(const ResourceTable& table, const std::filesystem::
 }
 
 TEST(PngCodecStb, DecodesEveryEmbeddedPictureToTheEmbeddedPixels) {
-    ExpectTableMatchesFiles(wendrelResourceTable(), std::filesystem::path(WENDREL_SOURCE_DIR) / "resources");
-    ExpectTableMatchesFiles(imagingTestResources(), std::filesystem::path(WENDREL_SOURCE_DIR) / "tests/imaging/fixtures");
+    expectTableMatchesFiles(wendrelResourceTable(), std::filesystem::path(WENDREL_SOURCE_DIR) / "resources");
+    expectTableMatchesFiles(imagingTestResources(), std::filesystem::path(WENDREL_SOURCE_DIR) / "tests/imaging/fixtures");
 }
 
 TEST(PngCodecStb, WrittenPicturesReadBackExactly) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::size_t FilesIn(const std::filesystem::path& folder) {
+std::size_t filesIn(const std::filesystem::path& folder) {
     return static_cast<std::size_t>(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
@@ -59,7 +59,7 @@ TEST(IniFileWin32, ReadOnlyFileIsNotReplacedAndOtherAttributesStay) {
     EXPECT_EQ(readFile(hidden), "[A]\nk=2\n");
     EXPECT_TRUE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(FilesIn(dir.path()), 2u) << "no temporary file is left";
+    EXPECT_EQ(filesIn(dir.path()), 2u) << "no temporary file is left";
 }
 
 // A save killed mid-write leaves its temporary file; the next save removes those of writers that
