@@ -18,12 +18,12 @@ TEST(SettingsLocation, ProgramFolderWhenWritableElseTheUsersConfigurationFolder)
         const char* expected;
     };
     const Case cases[] = {
-        {"/home/ann/wendrel", true, {"/home/ann/.cfg", "/home/ann"}, "/home/ann/wendrel"},
-        {"/usr/bin", false, {"/home/ann/.cfg", "/home/ann"}, "/home/ann/.cfg/orvane-wendrel"},
-        {"/usr/bin", false, {"", "/home/ann"}, "/home/ann/.config/orvane-wendrel"},
-        {"/usr/bin", false, {"relative/cfg", "/home/ann"}, "/home/ann/.config/orvane-wendrel"},
-        {"/usr/bin", false, {"", ""}, ""},
-        {"", true, {"", "/home/ann"}, "/home/ann/.config/orvane-wendrel"},  // executable unknown
+        {"/home/ann/wendrel", true, {"/home/ann/.cfg", "/home/ann", ""}, "/home/ann/wendrel"},
+        {"/usr/bin", false, {"/home/ann/.cfg", "/home/ann", ""}, "/home/ann/.cfg/orvane-wendrel"},
+        {"/usr/bin", false, {"", "/home/ann", ""}, "/home/ann/.config/orvane-wendrel"},
+        {"/usr/bin", false, {"relative/cfg", "/home/ann", ""}, "/home/ann/.config/orvane-wendrel"},
+        {"/usr/bin", false, {"", "", ""}, ""},
+        {"", true, {"", "/home/ann", ""}, "/home/ann/.config/orvane-wendrel"},  // executable unknown
     };
     for (const Case& c : cases) {
         int asked = 0;
@@ -52,7 +52,7 @@ TEST(SettingsLocation, WritableAndReadOnlyFoldersOnDisk) {
     fs::permissions(configHome, fs::perms::all);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const SettingsEnvironment environment{configHome.string(), "/nonexistent"};
+    const SettingsEnvironment environment{configHome.string(), "/nonexistent", ""};
 
     EXPECT_TRUE(runUnprivileged([&] {
         if (!folderWritable(writable) || folderWritable(readOnly) || folderWritable(dir / "missing")) return false;
