@@ -8,7 +8,8 @@ shift
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 wineserver=/usr/lib/wine/wineserver64
-"$wineserver" -p
+# A server left running for this build's prefix (an interrupted run) serves this run too.
+"$wineserver" -p 2>/dev/null || true
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # The prefix's services start with its first program and outlive it: started here, they do not
 # hold a test's output open until ctest gives up on it.
