@@ -2,40 +2,23 @@
 // (unchanged, or set to other values), loaded again and saved again. The second load gives the
 // saved options and the second save writes the very bytes of the first.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "settings/Settings.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/settings/TempDir.h"
 
 namespace {
 
-// One directory per process, in memory when /dev/shm exists (a save flushes to disk).
+// One directory per process, removed at exit (in memory when /dev/shm exists: a save flushes to disk).
 const std::filesystem::path& iniPath() {
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "wendrel-ini-fuzz-XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr, "a temporary directory");
-        static const std::filesystem::path directory = pattern;
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(directory, error);
-        });
-        return directory / "Kestavo.ini";
-    }();
+    static const TempDir directory;
+    static const std::filesystem::path path = directory / "Kestavo.ini";
+    FUZZ_CHECK(!directory.path().empty(), "a temporary directory");
     return path;
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Values the options dialog could hand over, chosen by the input.
@@ -76,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings chosen = saveLoaded ? Settings{} : chosenValues(in);
     const std::string file = in.bytes(size);
     const std::filesystem::path& path = iniPath();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    }
+    writeFile(path, file);
 
     Settings loaded;
     {
@@ -92,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings values = saveLoaded ? loaded : chosen;
     CConfig config(path);
     FUZZ_CHECK(saveSettings(values, config), "the options are saved");
-    const std::string saved = readAll(path);
+    const std::string saved = readFile(path);
 
     Settings reloaded;
     loadSettings(reloaded, CConfig(path));
     FUZZ_CHECK(reloaded == corrected(values), "the saved options load again");
 
     FUZZ_CHECK(saveSettings(values, config), "the options are saved again");
-    FUZZ_CHECK(readAll(path) == saved, "a second save writes the same bytes");
+    FUZZ_CHECK(readFile(path) == saved, "a second save writes the same bytes");
     return 0;
 }
