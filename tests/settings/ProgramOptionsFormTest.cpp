@@ -5,47 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/settings/OpenedForm.h"
 #include "tests/settings/TempDir.h"
-#include "tests/settings/Unprivileged.h"
 
 namespace {
-
-// The form opened on the settings loaded from an ini file with this text.
-struct OpenedForm {
-    explicit OpenedForm(const std::string& iniText) : config(dir / "Kestavo.ini") {
-        writeFile(config.iniPath(), iniText);
-        loadSettings(settings, config);
-        form.emplace(settings);
-    }
-    std::string file() const { return readFile(config.iniPath()); }
-
-    TempDir dir;
-    CConfig config;
-    Settings settings;
-    std::optional<ProgramOptionsForm> form;
-};
-
-const char* const kAllKeysInOrder =
-    "[SPEED]\n"
-    "PlaySpeed:=7\n"
-    "[GENERAL]\n"
-    "AlwaysHint:=0\n"
-    "MinimizeToTray:=1\n"
-    "AlwaysOnTop:=0\n"
-    "[AUTO-PLAY]\n"
-    "AlwaysPlayAgain:=1\n"
-    "PlayTime:=3\n"
-    "[SOUND]\n"
-    "PlaySoundOnStart2:=1\n"
-    "SoundFile:=sounds/ding.wav\n"
-    "[GAME]\n"
-    "end_onseason=4\n"
-    "PlanAhead:=0\n"
-    "[BADGE]\n"
-    "Seasons:=1\n"
-    "Flowers:=0\n"
-    "Avail:=1\n"
-    "highlite:=1\n";
 
 TEST(ProgramOptionsForm, OpenAndOkWritesAllKeysInOrder) {
     // Written in another order and with other spellings of the values; OK rewrites every key.
@@ -226,13 +189,12 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
     struct Case {
         const char* name;
         std::string soundFile;
-        std::filesystem::perms folder;
         std::string says;
     };
+    // A folder that cannot be written: tests/settings/SettingsPosixTest.cpp.
     const Case cases[] = {
-        {"line break in the sound file name", "new\nline.wav", std::filesystem::perms(0777), "line break"},
-        {"carriage return", "a\r.wav", std::filesystem::perms(0777), "line break"},
-        {"folder that cannot be written", "a.wav", std::filesystem::perms(0555), "could not be saved to"},
+        {"line break in the sound file name", "new\nline.wav", "line break"},
+        {"carriage return", "a\r.wav", "line break"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,12 +202,9 @@ TEST(ProgramOptionsForm, RefusedSaveSaysWhyAndLosesNothing) {
         opened.form->values().soundFile = c.soundFile;
         opened.form->values().playSpeed = 9;
         const Settings before = opened.form->values();
-        std::filesystem::permissions(opened.dir.path(), c.folder);
-        EXPECT_TRUE(runUnprivileged([&] {
-            const std::optional<std::string> failure = opened.form->save(opened.config);
-            return failure && failure->find(c.says) != std::string::npos;
-        }));
-        std::filesystem::permissions(opened.dir.path(), std::filesystem::perms(0700));
+        const std::optional<std::string> failure = opened.form->save(opened.config);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find(c.says), std::string::npos) << *failure;
         EXPECT_EQ(opened.form->values(), before);   // the dialog keeps what the user entered
         EXPECT_EQ(opened.file(), kAllKeysInOrder);  // and the file is as it was
     }

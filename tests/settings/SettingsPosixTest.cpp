@@ -4,6 +4,7 @@
 
 #include "settings/Config.h"
 #include "settings/Settings.h"
+#include "tests/settings/OpenedForm.h"
 #include "tests/settings/TempDir.h"
 #include "tests/settings/Unprivileged.h"
 
@@ -56,6 +57,21 @@ TEST(SaveSettings, FailsCleanlyInAnUnwritableDirectory) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(ProgramOptionsForm, RefusedSaveInAFolderThatCannotBeWrittenSaysSoAndLosesNothing) {
+    OpenedForm opened(kAllKeysInOrder);
+    opened.form->values().soundFile = "a.wav";
+    opened.form->values().playSpeed = 9;
+    const Settings before = opened.form->values();
+    std::filesystem::permissions(opened.dir.path(), std::filesystem::perms(0555));
+    EXPECT_TRUE(runUnprivileged([&] {
+        const std::optional<std::string> failure = opened.form->save(opened.config);
+        return failure && failure->find("could not be saved to") != std::string::npos;
+    }));
+    std::filesystem::permissions(opened.dir.path(), std::filesystem::perms(0700));
+    EXPECT_EQ(opened.form->values(), before);   // the dialog keeps what the user entered
+    EXPECT_EQ(opened.file(), kAllKeysInOrder);  // and the file is as it was
 }
 
 }  // namespace
