@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <string>
@@ -57,14 +58,29 @@ TEST(NormaliseAbsoluteMove, ScalesToTheWindowsAbsoluteRange) {
         Point expected;
     };
     const Case cases[] = {
-        {{1919, 1079}, {1920, 1080}, {65535, 65535}},
+        {{1919, 1079}, {1920, 1080}, {65502, 65476}},
         {{0, 0}, {1920, 1080}, {0, 0}},
-        {{960, 540}, {1920, 1080}, {32784, 32797}},
-        {{1, 1}, {1280, 1024}, {51, 64}},
+        {{960, 540}, {1920, 1080}, {32768, 32768}},
+        {{1, 1}, {1280, 1024}, {52, 64}},
         {{5, 5}, {1, 1}, {0, 0}},  // degenerate screen: no division by zero
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normaliseAbsoluteMove(c.pixel.x, c.pixel.y, c.screen), c.expected) << c.pixel.x << "," << c.pixel.y;
+    }
+}
+
+// Windows maps an absolute coordinate n back to pixel floor(n * W / 65536): every pixel of every
+// column and row comes back as itself, on common and odd screen sizes.
+TEST(NormaliseAbsoluteMove, WindowsMapsEveryPixelBackToItself) {
+    for (const ScreenSize screen : {ScreenSize{1920, 1080}, ScreenSize{1280, 1024}, ScreenSize{3840, 2160},
+                                    ScreenSize{1366, 768}, ScreenSize{848, 600}, ScreenSize{7, 3}}) {
+        int wrong = 0;
+        for (std::int32_t x = 0; x < std::max(screen.width, screen.height); ++x) {
+            const Point n = normaliseAbsoluteMove(x, x, screen);
+            if (x < screen.width && (n.x > 65535 || static_cast<std::int64_t>(n.x) * screen.width / 65536 != x)) ++wrong;
+            if (x < screen.height && (n.y > 65535 || static_cast<std::int64_t>(n.y) * screen.height / 65536 != x)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << screen.width << " x " << screen.height;
     }
 }
 
