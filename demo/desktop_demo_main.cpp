@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 50;
 constexpr int kStoppedPolls = 40;  // 2 s
 
-void sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Resident memory (MB) and CPU time (s) of a process, from /proc.
 struct ProcessUse {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     auto gameStart = Clock::now();
     int stoppedPolls = 0;
     while (reported < games) {
-        sleep(kPollMs);
+        sleepMs(kPollMs);
         const std::vector<DealSummary> deals = session.deals();
         while (reported < games && reported < static_cast<int>(deals.size()) &&
                deals[static_cast<std::size_t>(reported)].ended) {

@@ -194,7 +194,7 @@ void CBaseTemplateDlg::showAboutBox() {
     about.ShowModal();
 }
 
-void CBaseTemplateDlg::openPage(const std::string& address) { openPage(address); }
+void CBaseTemplateDlg::openPage(const std::string& address) { ::openPage(address); }
 
 void CBaseTemplateDlg::setText(int slot, const std::string& text) { CSkinDialog::setText(slot, text, true); }
 

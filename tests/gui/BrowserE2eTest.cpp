@@ -254,9 +254,9 @@ protected:
             // Control+plus twice: 110 %, then 125 %; the zoom bubble closes after about 3 s.
             for (int i = 0; i < 2; ++i) {
                 session_->pressKeys({XK_Control_L, XK_equal});
-                sleep(500);
+                sleepMs(500);
             }
-            sleep(3500);
+            sleepMs(3500);
             ASSERT_FALSE(pageAt100Percent()) << "the page was not zoomed";
         }
         if (row.scene == Scene::kBackgroundTab) {
@@ -306,7 +306,7 @@ protected:
                 return width(outer) == 848 + 8;
             }, 10000)) << "window width " << width(outer);
         } else {
-            sleep(3000);
+            sleepMs(3000);
             outer = outerRect(browser);
             EXPECT_EQ(width(outer), width(startWindow_)) << "the window was resized";
             EXPECT_EQ(height(outer), height(startWindow_)) << "the window was resized";
@@ -320,7 +320,7 @@ protected:
     // Plays the row's games with AutoPlay and checks them; prints the row's figures.
     void playGames(const BrowserCase& row) {
         // Window sizes settle within a few ticks of the fitting; the recorders go around the result.
-        sleep(3000);
+        sleepMs(3000);
         placeRecorders();
         const auto start = std::chrono::steady_clock::now();
         startAutoPlay();
@@ -333,7 +333,7 @@ protected:
             PointerRecorder pointer(session_->displayName());
             ASSERT_TRUE(pointer.ready());
             EXPECT_TRUE(statusBecomes(ControlCycle::kGameTabHidden, 5000)) << "status " << status();
-            sleep(5000);
+            sleepMs(5000);
             const auto events = pointer.events();
             EXPECT_EQ(std::count_if(events.begin(), events.end(),
                                     [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; }),
@@ -347,7 +347,7 @@ protected:
             played = waitFor([&] { return session_->deals().size() > row.games; }, 60000);
         } else if (played) {
             played = waitFor([&] { return countEvents(session_->events(), "site_page_shown") > 0; }, 10000);
-            sleep(5000);  // AutoPlay goes on looking at the page
+            sleepMs(5000);  // AutoPlay goes on looking at the page
         }
         const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
         const RunFigures f = figures(session_->deals(), session_->events(), row.games);
@@ -456,7 +456,7 @@ TEST_P(ScaledDesktop, TheGameDrawnLargerIsToldAndNeverClicked) {
     EXPECT_TRUE(statusBecomes(c.refusal, 2000)) << "status " << status();
     EXPECT_TRUE(statusBecomes(c.status, 5000)) << "status " << status();
     EXPECT_FALSE(session_->autoPlayRunning());
-    sleep(5000);
+    sleepMs(5000);
     const auto events = session_->events();
     std::printf("| %s | status \"%s\" %.1f s after start; AutoPlay pressed: \"%s\" | clicks on the game %d, "
                 "beside it on the page %d, on the test's windows %d |\n",

@@ -57,7 +57,7 @@ TEST_F(RealDesktop, AutoPlayPlaysSeededDealsAndClicksOnlyInsideTheGame) {
             session_->createWindow({client.left + 40, client.top + 30, client.left + 240, client.top + 150},
                                    DesktopSession::WindowKind::kOrdinary,
                                    "A window over the board");
-            sleep(500);
+            sleepMs(500);
         }
         startAutoPlay();
         ASSERT_TRUE(playDeals(2, 180000)) << "a deal did not end";
@@ -115,13 +115,13 @@ TEST_F(RealDesktop, HoldingTheMouseButtonStopsAutoPlay) {
         }, 3000 + 1500) && held;
         if (held) std::this_thread::sleep_until(pressed + std::chrono::milliseconds(3500));
         session_->pressButton(false);
-        sleep(200);
+        sleepMs(200);
     }
     ASSERT_TRUE(held) << "every hold was released by the program's own clicks";
     ASSERT_TRUE(stopped) << "AutoPlay kept running under a held button";
     const int pairs = countEvents(session_->events(), "pair_removed");
     EXPECT_TRUE(statusBecomes(ControlCycle::kMonitoring, 3000));
-    sleep(2000);
+    sleepMs(2000);
     EXPECT_EQ(countEvents(session_->events(), "pair_removed"), pairs) << "play went on after the stop";
     EXPECT_EQ(session_->endProgram(), 0);
 }
@@ -158,7 +158,7 @@ TEST_F(RealDesktop, AVanishedGameIsLookedForAndFoundAgain) {
     session_->stopGame();
     EXPECT_TRUE(statusBecomes(ControlCycle::kGameNotFound, 5000)) << status();
     EXPECT_TRUE(waitFor([&] { return !session_->autoPlayRunning(); }, 3000));
-    sleep(2000);
+    sleepMs(2000);
     EXPECT_TRUE(session_->programRunning());
     EXPECT_EQ(session_->pressesReceived(), 0) << "clicks landed where the game was";
 
@@ -174,7 +174,7 @@ TEST_F(RealDesktop, PlayHintRemovesExactlyOnePair) {
     if (HasFatalFailure()) return;
     session_->clickProgramButton(skin::kPlayHintButton);
     ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "pair_removed") == 1; }, 10000));
-    sleep(3000);
+    sleepMs(3000);
     const auto events = session_->events();
     EXPECT_EQ(countEvents(events, "pair_removed"), 1);
     EXPECT_EQ(countEvents(events, "no_effect"), 0);
@@ -189,7 +189,7 @@ TEST_F(RealDesktop, WithoutPlayAgainAutoPlayStopsAtTheEndOfTheGame) {
     startAutoPlay();
     ASSERT_TRUE(waitFor([&] { return countEvents(session_->events(), "dialog_shown") > 0 &&
                                      !session_->autoPlayRunning(); }, 120000));
-    sleep(2000);
+    sleepMs(2000);
     const auto events = session_->events();
     EXPECT_EQ(countEvents(events, "new_deal"), 0) << "the program played on";
     bool gameOver = false;
@@ -215,7 +215,7 @@ TEST_F(RealDesktop, AGameItCannotSeeWholeGetsNoClickUntilItCan) {
     const auto expectWaitThenResume = [&](const char* reason, const std::function<void()>& clear) {
         EXPECT_TRUE(statusBecomes(reason, 5000)) << status();
         const int before = clicks();
-        sleep(3000);
+        sleepMs(3000);
         EXPECT_EQ(clicks(), before) << "clicked while: " << reason;
         EXPECT_EQ(status(), reason);
         EXPECT_TRUE(session_->autoPlayRunning());
@@ -276,7 +276,7 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
         ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
             return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), isProgramPress);
         }, 20000)) << "the program did not click";
-        sleep(i * 17);
+        sleepMs(i * 17);
         session_->movePointer(stop);
         std::size_t moved = record.count();
         ASSERT_TRUE(record.waitUntil([&](const std::vector<PointerEvent>& events) {
@@ -288,13 +288,13 @@ TEST_F(RealDesktop, StopPressedWhileTheProgramClicksStopsItAndTheProgramClicksNo
             }
             return false;
         }, 2000));
-        sleep(120 + i * 60);
+        sleepMs(120 + i * 60);
         session_->pressButton(true);
-        sleep(40);
+        sleepMs(40);
         session_->pressButton(false);
         const bool off = waitFor([&] { return !session_->autoPlayRunning(); }, 2000);
         stopped += off ? 1 : 0;
-        sleep(300);
+        sleepMs(300);
         const auto events = record.events();
         const int after = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), isProgramPress));
         const int onStop = static_cast<int>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(moved), events.end(), [&](const PointerEvent& e) {
@@ -335,10 +335,10 @@ TEST_F(RealDesktop, EveryHoldOfThreeSecondsStopsAutoPlay) {
             return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(),
                                [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
         }, 20000)) << "the program did not click";
-        sleep(i * 37);
+        sleepMs(i * 37);
         const Point place{40 + i * 97, screen.height - 30 - (i % 3) * 5};
         session_->movePointer(place);
-        sleep(150);
+        sleepMs(150);
         const std::size_t pressedAt = record.count();
         const auto pressed = std::chrono::steady_clock::now();
         session_->pressButton(true);
@@ -393,7 +393,7 @@ TEST_F(RealDesktop, ASignalDuringAClickReleasesTheButtonAndEndsCleanly) {
         ASSERT_NE(status, -1) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-        sleep(1000);
+        sleepMs(1000);
         EXPECT_FALSE(session_->desktop().isPhysicalButtonDown(MouseButton::Left)) << "the button stayed down";
         const auto events = record.events();
         const auto presses = std::count_if(events.begin(), events.end(), [](const PointerEvent& e) { return e.kind == PointerEvent::Kind::kPress; });
@@ -426,7 +426,7 @@ TEST(ProgramOnALostDisplay, SaysTheConnectionWasLostAndEndsWithAFailure) {
             return false;
         }, 20000)) << "the program's window did not show";
     }
-    sleep(1000);
+    sleepMs(1000);
     server.stop();
     int status = 0;
     const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);

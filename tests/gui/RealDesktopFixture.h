@@ -34,7 +34,7 @@
 
 namespace {
 
-void sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int countEvents(const std::vector<nlohmann::json>& events, const std::string& kind) {
     int n = 0;

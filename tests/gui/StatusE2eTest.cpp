@@ -63,7 +63,7 @@ TEST_F(DesktopStatus, TheProgramMovesItsWindowOffTheGameButNotDuringADrag) {
     session_->moveWindow(program, overBoard);
     ASSERT_TRUE(waitFor([&] { return regionsOverlap(programRegion(), playOnScreen); }, 3000));
     const Region held = programRegion();
-    sleep(2000);
+    sleepMs(2000);
     EXPECT_EQ(programRegion(), held) << "moved while the button was held";
     session_->pressButton(false);
     EXPECT_TRUE(waitFor([&] { return !regionsOverlap(programRegion(), playOnScreen); }, 3000))
