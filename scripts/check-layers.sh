@@ -19,6 +19,7 @@ imaging         1
 platform        2
 platform/memory 3
 platform/x11    3
+platform/win32  3
 input           3
 xsession        3
 settings        4

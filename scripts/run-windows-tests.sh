@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests (ctest label windows) under Wine: a private prefix in the build
-# folder, prepared once, and a persistent wineserver for the run (else every test waits seconds for
-# the server to go), stopped afterwards. Usage: run-windows-tests.sh <build folder> [ctest arguments...]
+# Runs the Windows build's tests (ctest label windows) under Wine on a private Xvfb with openbox
+# (scripts/with-xsession.sh; the Win32 back end's tests draw and copy windows): a private prefix in
+# the build folder, prepared once, and a persistent wineserver for the run (else every test waits
+# seconds for the server to go), stopped afterwards.
+# Usage: run-windows-tests.sh <build folder> [ctest arguments...]
 set -euo pipefail
+if [ -z "${WENDREL_WINE_XSESSION:-}" ]; then
+  export WENDREL_WINE_XSESSION=1
+  exec bash "$(dirname "$0")/with-xsession.sh" bash "$0" "$@"
+fi
 build="$(cd "$1" && pwd)"
 shift
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
