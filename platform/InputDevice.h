@@ -11,7 +11,8 @@ public:
     // The cursor's position in screen pixels.
     virtual Point cursorPosition() const = 0;
     // One absolute cursor move to a screen pixel (a back end that wants the 0..65535 scale
-    // converts with normaliseAbsoluteMove). False when the window system refused it.
+    // converts with normaliseAbsoluteMove, platform/PlatformHelpers.h). False when the window
+    // system refused it.
     virtual bool injectMouseMove(Point screen) = 0;
     // One press or release of a physical button at the cursor's current position. False when the
     // window system refused it.

@@ -1,5 +1,6 @@
 #pragma once
-// Waiting with event pumping, the logical mouse-button test and two window helpers.
+// Waiting with event pumping, the logical mouse-button test, two window helpers and the Windows
+// absolute-move scale.
 
 #include <cstdint>
 #include <optional>
@@ -36,3 +37,9 @@ std::optional<bool> coveredInFront(const WindowSystem& windows, WindowHandle win
 // Snapshot coordinates to screen coordinates: the point moved by the top-left corner of the
 // window's outer rectangle; nothing for a window that does not exist.
 std::optional<Point> WindowToScreen(const WindowSystem& windows, WindowHandle window, Point point);
+
+// The Windows absolute-move scale (SendInput with MOUSEEVENTF_ABSOLUTE): pixel (x, y) of a W x H
+// screen as ceil(x * 65536 / W) and ceil(y * 65536 / H), the one rounding that Windows maps back to
+// the same pixel (floor(n * W / 65536)) on every column and row; 65535 / (W - 1) or a rounding
+// down lands some pixels one off. A screen 1 pixel wide or high maps to 0.
+Point normaliseAbsoluteMove(std::int32_t x, std::int32_t y, ScreenSize screen);
