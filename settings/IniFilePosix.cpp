@@ -48,17 +48,7 @@ IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit) {
         result.state = IniFileState::Unreadable;
         return result;
     }
-    text.resize(got);
-    if (got > limit) {
-        text.resize(limit);
-        const std::size_t lastNewline = text.rfind('\n');
-        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
-        result.state = IniFileState::TooLarge;
-    } else {
-        result.state = IniFileState::Read;
-    }
-    result.text = std::move(text);
-    return result;
+    return iniFileTextRead(std::move(text), got, limit);
 }
 
 namespace {

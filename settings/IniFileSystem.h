@@ -1,11 +1,14 @@
 #pragma once
-// The rules the ini file's replacement follows on every system; the system calls are in
+// The rules the ini file's reading and replacement follow on every system; the system calls are in
 // IniFilePosix.cpp and IniFileWin32.cpp.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+
+#include "settings/IniStore.h"
 
 // The file that path names after following symbolic links; nothing for a loop of links.
 std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path);
@@ -18,3 +21,7 @@ std::filesystem::path nextTemporaryFile(const std::filesystem::path& file, std::
 // which `running` holds keeps its file, and the files of `ownProcessId` are never touched here.
 void removeStaleTemporaries(const std::filesystem::path& file, std::uint64_t ownProcessId,
                             const std::function<bool(std::uint64_t)>& running);
+
+// The result of reading `got` bytes into `text` (of at least that size) with a read limit of
+// `limit`: longer than the limit, the text keeps the complete lines of its first `limit` bytes.
+IniFileText iniFileTextRead(std::string text, std::size_t got, std::size_t limit);

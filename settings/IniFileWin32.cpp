@@ -93,17 +93,7 @@ IniFileText readIniFile(const std::filesystem::path& path, std::size_t limit) {
         if (n == 0) break;
         got += n;
     }
-    text.resize(got);
-    if (got > limit) {
-        text.resize(limit);
-        const std::size_t lastNewline = text.rfind('\n');
-        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
-        result.state = IniFileState::TooLarge;
-    } else {
-        result.state = IniFileState::Read;
-    }
-    result.text = std::move(text);
-    return result;
+    return iniFileTextRead(std::move(text), got, limit);
 }
 
 bool replaceFileAtomically(const std::filesystem::path& linkOrFile, std::string_view text) {

@@ -282,3 +282,18 @@ bool writeIniEntries(const std::filesystem::path& path, std::span<const IniEntry
     }
     return replaceFileAtomically(path, document.text());
 }
+
+IniFileText iniFileTextRead(std::string text, std::size_t got, std::size_t limit) {
+    IniFileText result;
+    text.resize(got);
+    if (got > limit) {
+        text.resize(limit);
+        const std::size_t lastNewline = text.rfind('\n');
+        text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+        result.state = IniFileState::TooLarge;
+    } else {
+        result.state = IniFileState::Read;
+    }
+    result.text = std::move(text);
+    return result;
+}
