@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/IniStore.h"
+#include "tests/settings/StaleTemporaries.h"
 #include "tests/settings/TempDir.h"
 #include "tests/settings/Unprivileged.h"
 
@@ -55,13 +56,7 @@ TEST(IniFile, ReplaceRemovesTemporaryFilesOfWritersThatNoLongerRun) {
         ".y.ini.tmp." + dead + ".0",     // another file's
         "x.ini.tmp." + dead + ".0",
     };
-    for (const auto& names : {removed, kept}) {
-        for (const std::string& name : names) writeFile(dir / name, "partial");
-    }
-    ASSERT_TRUE(replaceFileAtomically(dir / "x.ini", "whole\n"));
-    EXPECT_EQ(readFile(dir / "x.ini"), "whole\n");
-    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    expectSaveRemovesOnly(dir.path(), removed, kept);
 }
 
 // A user keeps the settings elsewhere and links them beside the program: a save replaces the

@@ -8,6 +8,7 @@
 
 #include "settings/Config.h"
 #include "settings/IniStore.h"
+#include "tests/settings/StaleTemporaries.h"
 #include "tests/settings/TempDir.h"
 #include "util/Utf8Path.h"
 
@@ -75,13 +76,7 @@ TEST(IniFileWin32, ReplaceRemovesTemporaryFilesOfWritersThatNoLongerRun) {
     const std::vector<std::string> removed = {".x.ini.tmp." + dead + ".0", ".x.ini.tmp." + dead + ".17"};
     const std::vector<std::string> kept = {".x.ini.tmp." + alive + ".3", ".x.ini.tmp." + dead + ".1b",
                                            ".y.ini.tmp." + dead + ".0"};
-    for (const auto& names : {removed, kept}) {
-        for (const std::string& name : names) writeFile(dir / name, "partial");
-    }
-    ASSERT_TRUE(replaceFileAtomically(dir / "x.ini", "whole\n"));
-    EXPECT_EQ(readFile(dir / "x.ini"), "whole\n");
-    for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    expectSaveRemovesOnly(dir.path(), removed, kept);
 }
 
 // Paths are UTF-8 inside the program and wide at the system's calls: a folder named outside the
