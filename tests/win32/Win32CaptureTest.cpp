@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Capture.h"
+#include "tests/win32/TestWindows.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ LRESULT CALLBACK patternWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return 0;
 }
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 // Pixels of `copy` (of screen region `region`) that differ from the window's picture (its client
 // area at `client`), and of those off the screen that are not black. Every pixel of the region on
 // the screen lies in the window.
@@ -72,11 +65,8 @@ int differingPixels(const PixelBitmap& copy, const Region& region, Point client,
 }
 
 TEST(Win32Capture, WindowComesBackExactlyAlsoPartlyOffTheScreen) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = patternWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"WendrelCaptureTest";
-    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const WNDCLASSW windowClass = registerTestWindowClass(patternWindowProc, L"WendrelCaptureTest");
+    ASSERT_NE(windowClass.lpszClassName, nullptr);
     const Region screen = virtualScreen();
     ASSERT_GT(screen.width(), kWidth);
 

@@ -9,6 +9,7 @@
 
 #include "platform/win32/Win32Capture.h"
 #include "platform/win32/Win32Input.h"
+#include "tests/win32/TestWindows.h"
 
 namespace {
 
@@ -22,20 +23,9 @@ LRESULT CALLBACK recordingWindowProc(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 TEST(Win32Input, ClicksLandOnTheExactClientPoint) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = recordingWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"WendrelInputTest";
-    ASSERT_NE(RegisterClassW(&windowClass), 0);
+    const WNDCLASSW windowClass = registerTestWindowClass(recordingWindowProc, L"WendrelInputTest");
+    ASSERT_NE(windowClass.lpszClassName, nullptr);
     const Point at{301, 207};
     const HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"input", WS_POPUP | WS_VISIBLE,
                                         at.x, at.y, 517, 389, nullptr, nullptr, windowClass.hInstance, nullptr);
